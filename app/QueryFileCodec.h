@@ -1,0 +1,35 @@
+// Query files on disk and the text the editor holds. The editor works in UTF-8; a file is read as
+// UTF-8 when its bytes are valid UTF-8 and as Windows-1252 otherwise, and the encoding and the line
+// end it came with are remembered so that saving writes the same kind of file back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class QueryFileEncoding {
+    Utf8,        // no byte-order mark
+    Utf8Bom,     // begins with EF BB BF, which the editor never shows
+    Windows1252,
+};
+
+enum class QueryFileLineEnd { LF, CRLF, CR };
+
+struct QueryFileText {
+    std::string utf8; // the text as the editor holds it; line ends exactly as in the file
+    QueryFileEncoding encoding = QueryFileEncoding::Utf8;
+    QueryFileLineEnd lineEnd = QueryFileLineEnd::LF;
+};
+
+class CQueryFileCodec {
+public:
+    static QueryFileText Decode(std::string_view bytes);
+
+    // The file bytes of an editor text. Returns false, leaving out untouched, when the text holds
+    // a character that the encoding cannot represent (only Windows-1252 can refuse).
+    static bool Encode(std::string_view utf8, QueryFileEncoding encoding, std::string& out);
+
+    // The line end of the first line break; LF for a text without one.
+    static QueryFileLineEnd DetectLineEnd(std::string_view text);
+
+    static bool IsValidUtf8(std::string_view bytes);
+};
