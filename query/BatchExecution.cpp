@@ -335,7 +335,6 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
 
 bool CBatchExecution::StartSplitter()
 {
-    IRunWindow& f = m_window;
     m_run.SetSplitterRunning(true);
     try {
         Reap(m_view.m_pSplitterThread);
@@ -459,7 +458,6 @@ void CBatchExecution::LocateBatchInEditor(long position)
 bool CBatchExecution::StartExecutionThread(const ado::RecordsetPtr& recordset, const ado::ConnectionPtr& connection,
                                            long recordsAffected)
 {
-    IRunWindow& f = m_window;
     auto block = std::make_shared<CExecutionBlock>();
     block->state = m_pRun;
     block->recordset = recordset;
@@ -513,7 +511,6 @@ bool CBatchExecution::StartExportStep(int error)
 
 bool CBatchExecution::StartFailedCompletion(const wxString& errorText)
 {
-    IRunWindow& f = m_window;
     std::shared_ptr<CQueryRunState> state = m_pRun;
     const bool textOutput = m_bTextOutput;
     const long batchStart = m_nBatchStart;

@@ -80,6 +80,10 @@ void CBatchExecution::OnTimer()
     if (!m_run.IsBusy() && !searching)
         return;
     m_timer.FormatExecTime();
+    if (m_run.IsSearching()) {
+        f.ShowSearchProgress();
+        return;
+    }
     if (!m_run.IsExecuting())
         return;
     m_text.UpdateResultSetPane();

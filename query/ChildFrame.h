@@ -117,6 +117,7 @@ public:
 
     // Pane 0 text and its tip.
     void SetFindStatusText(const wxString& text) override;
+    void ShowSearchProgress() override;
 
     // ---- Runs and workers ----
 
@@ -410,6 +411,7 @@ private:
     // The hits of the last search, in report order, and the one Next/Previous stands on (-1:
     // before the first).
     std::vector<CFindInFilesHit> m_findHits;
+    const CFindInFiles* m_pSearch = nullptr; // the search under way, else null
     long m_nHitCursor = -1;
     bool m_bFindInFilesTagMode = false;
     bool m_bFindFileNamesOnly = false;

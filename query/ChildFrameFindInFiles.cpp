@@ -15,9 +15,11 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -84,7 +86,10 @@ void CChildFrame::OnFindInFiles(wxCommandEvent&)
         return;
     CFindInFilesRequest request;
     {
+        // Reading the histories may take a moment on a slow disk.
+        auto busy = std::make_unique<wxBusyCursor>();
         CFindInFilesDlg dialog(this);
+        busy.reset();
         if (dialog.ShowModal() != wxID_OK)
             return;
         request.findWhat = dialog.m_strFindWhat;
@@ -117,6 +122,12 @@ void CChildFrame::ShowOccurrences(const wxString& text)
         m_wndStatusBar->SetStatusText(text, 3);
 }
 
+void CChildFrame::ShowSearchProgress()
+{
+    if (m_pSearch)
+        ShowOccurrences(m_pSearch->OccurrencesText());
+}
+
 void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
 {
     if (IsBusy())
@@ -140,6 +151,12 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
 
     try {
         CFindInFiles search(request);
+        m_pSearch = &search;
+        // The timer's ticks show the count from here on.
+        struct CForget {
+            const CFindInFiles*& search;
+            ~CForget() { search = nullptr; }
+        } forget{m_pSearch};
         ShowOccurrences(search.OccurrencesText());
         auto lastIdle = std::chrono::steady_clock::now();
         bool done = false;
@@ -156,12 +173,11 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
                 lastIdle = now;
                 if (m_pExecution->View().m_strStatusText != search.StatusText())
                     SetFindStatusText(search.StatusText());
-                ShowOccurrences(search.OccurrencesText());
             }
             if ((idle || EventsWaiting()) && !PumpBetweenSteps(idle))
                 search.Stop();
         }
-        m_findHits = search.Hits();
+        m_findHits = search.TakeHits();
         SetFindStatusText(search.StatusText());
         ShowOccurrences(search.OccurrencesText());
     } catch (const std::exception&) {
@@ -190,7 +206,7 @@ bool CChildFrame::HasFindInFilesHitAtLine(long line) const
     const auto found = std::lower_bound(m_findHits.begin(), m_findHits.end(), line, ByReportLine);
     if (found == m_findHits.end() || found->reportLine != line)
         return false;
-    return wxFileName::FileExists(wxString::FromUTF8(found->path));
+    return wxFileName::FileExists(wxString::FromUTF8(found->Path()));
 }
 
 bool CChildFrame::OpenFindInFilesHitAtLine(long line)
@@ -203,7 +219,7 @@ bool CChildFrame::OpenFindInFilesHitAtLine(long line)
 
 bool CChildFrame::OpenFindInFilesHit(const CFindInFilesHit& hit)
 {
-    const wxString path = wxString::FromUTF8(hit.path);
+    const wxString path = wxString::FromUTF8(hit.Path());
     if (path.empty() || hit.line <= 0 || !wxFileName::FileExists(path))
         return false;
     const CFindInFilesHit shown = hit; // the list may change while the file opens

@@ -135,6 +135,9 @@ public:
     // selection holds no tag of its own.
     bool IsGoToErrorBatchEnabled();
     void OnGoToErrorBatch(wxCommandEvent& event);
+    // Where Go to Error Batch/Tag looks: the point the context menu was opened at while it is
+    // shown, else the caret.
+    long TagPosition() const { return m_nMenuPosition >= 0 ? m_nMenuPosition : GetCurrentPos(); }
 
     // ---- Printing (ResultViewPrint.cpp) ----
 
@@ -200,6 +203,7 @@ private:
     int m_bSortSelection = 0;
     // The grid context menu's items while it is open: their commands take these states.
     std::optional<CGridMenuModel> m_gridMenu;
+    long m_nMenuPosition = -1; // the text's context menu was opened by a click here; -1: none
     int m_nTabSize = 4;
     wxFindReplaceData m_findData{wxFR_DOWN};
     wxFindReplaceDialog* m_pFindDialog = nullptr;

@@ -67,13 +67,13 @@ bool CResultView::GoToErrorBatchAtCaret()
 bool CResultView::IsGoToErrorBatchEnabled()
 {
     if (!IsGridVisible() && m_pFrame->IsFindInFilesTagMode())
-        return m_pFrame->HasFindInFilesHitAtLine(LineFromPosition(GetCurrentPos()));
+        return m_pFrame->HasFindInFilesHitAtLine(LineFromPosition(TagPosition()));
     if (IsGridVisible() || !m_pFrame->HasErrorBatches())
         return false;
     const wxString selected = GetSelectedText();
     if (selected.Contains(error_batch_text::kOpenTag.data()) || selected.Contains(error_batch_text::kCloseTag.data()))
         return false;
-    const wxString tag = GetErrorBatchAt(GetCurrentPos());
+    const wxString tag = GetErrorBatchAt(TagPosition());
     if (tag.empty())
         return false;
     return m_pFrame->FindErrorBatch(tag) >= 0;
@@ -81,11 +81,13 @@ bool CResultView::IsGoToErrorBatchEnabled()
 
 void CResultView::OnGoToErrorBatch(wxCommandEvent&)
 {
+    const long at = TagPosition();
     if (!IsGridVisible() && m_pFrame->IsFindInFilesTagMode()) {
-        m_pFrame->OpenFindInFilesHitAtLine(LineFromPosition(GetCurrentPos()));
+        m_pFrame->OpenFindInFilesHitAtLine(LineFromPosition(at));
         return;
     }
-    GoToErrorBatchAtCaret();
+    if (!IsGridVisible() && m_pFrame->HasErrorBatches())
+        GoToErrorBatchAt(GetErrorBatchAt(at), at);
 }
 
 void CResultView::OnLButtonDblClk(wxMouseEvent& event)

@@ -159,16 +159,20 @@ void CResultView::ShowTextContextMenu(const wxPoint& position, bool byKeyboard)
     if (IsGridVisible())
         return;
     if (!byKeyboard) {
-        // A right click outside the selection moves the caret there.
+        // A right click outside the selection moves the caret there; inside it the selection
+        // stays for Copy, and Go to Error Batch/Tag takes the line clicked.
         const int at = PositionFromPoint(position);
         const int from = GetSelectionStart(), to = GetSelectionEnd();
         if (from == to || at < from || at > to)
             SetSelection(at, at);
+        m_nMenuPosition = at;
     }
     SetFocus();
     wxMenu menu;
     menu.Append(ID_EDIT_COPY, "&Copy")->Enable(GetSelectionStart() != GetSelectionEnd());
     menu.Append(ID_EDIT_SELECT_ALL, "Select &All")->Enable(GetLength() > 0);
     AppendMenuCommand(&menu, ID_GO_TO_ERROR_BATCH)->Enable(IsGoToErrorBatchEnabled());
+    // The chosen command has run when the menu returns.
     PopupMenu(&menu, position);
+    m_nMenuPosition = -1;
 }

@@ -46,6 +46,8 @@ public:
     virtual CTVStatusBar* GetQueryStatusBar() const = 0;
     // Status pane 0 of the window, with its tip.
     virtual void SetFindStatusText(const wxString& text) = 0;
+    // Each tick of the elapsed time while a Find in Files search runs: its progress in the panes.
+    virtual void ShowSearchProgress() = 0;
     // The database list, disabled while a run may change the database; null when there is none.
     virtual CItemComboBoxEx* GetDatabaseList() const = 0;
     virtual CSchemaPane* GetSchemaView() const = 0;

@@ -319,7 +319,8 @@ struct CFindInFiles::Walk {
 };
 
 struct CFindInFiles::FileScan {
-    std::string path;
+    std::shared_ptr<const std::string> path;
+    std::string shownPath; // as the report shows it
     std::string text;      // decoded, UTF-8
     size_t pos = 0;        // start of the next line to search
     size_t counted = 0;    // the line number below is that of the line starting here
@@ -510,7 +511,8 @@ bool CFindInFiles::OpenFile(const std::string& path)
         return false;
     ++m_filesSearched;
     m_file = std::make_unique<FileScan>();
-    m_file->path = path;
+    m_file->path = std::make_shared<const std::string>(path);
+    m_file->shownPath = DisplayText(path);
     m_file->text = CQueryFileCodec::Decode(bytes).utf8;
     return true;
 }
@@ -587,7 +589,7 @@ void CFindInFiles::AddHit(long lineNumber, std::string_view lineText, long posit
 {
     ++m_occurrences;
     m_hits.push_back({m_file->path, lineNumber, position, length, m_reportLines});
-    std::string out = DisplayText(m_file->path);
+    std::string out = m_file->shownPath;
     if (!m_request.fileNamesOnly) {
         out += " (" + std::to_string(lineNumber) + "): ";
         AppendDisplayText(out, lineText);

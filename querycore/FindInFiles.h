@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The types that a "*.*" search skips unless the settings hold others.
@@ -49,11 +50,14 @@ struct CFindInFilesRequest {
 
 // One matching line of the report.
 struct CFindInFilesHit {
-    std::string path;     // the file's absolute path, as the file system spells it
+    // The file's absolute path, as the file system spells it; the hits of one file share it.
+    std::shared_ptr<const std::string> file;
     long line = 0;        // 1-based
     long position = 0;    // byte offset of the occurrence in the line's UTF-8 text
     long length = 0;      // bytes of the occurrence in that text
     long reportLine = 0;  // 0-based line of the report that shows it
+
+    const std::string& Path() const { return *file; }
 };
 
 class CFindInFiles {
@@ -91,6 +95,8 @@ public:
 
     // The hits in report order; the hit that a report line shows, or null.
     const std::vector<CFindInFilesHit>& Hits() const { return m_hits; }
+    // The hits, handed over once the search is done; Hits() is empty afterwards.
+    std::vector<CFindInFilesHit> TakeHits() { return std::move(m_hits); }
     const CFindInFilesHit* HitAtReportLine(long reportLine) const;
 
     // The absolute folders searched, in order.

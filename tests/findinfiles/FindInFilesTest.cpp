@@ -206,7 +206,7 @@ TEST_F(FindInFilesTest, FileTypesTable)
         RunToEnd(search);
         std::set<std::string> names;
         for (const CFindInFilesHit& hit : search.Hits())
-            names.insert(fs::path(hit.path).filename().string());
+            names.insert(fs::path(hit.Path()).filename().string());
         EXPECT_EQ(names, c.names);
     }
 }
@@ -263,10 +263,10 @@ TEST_F(FindInFilesTest, AgreesWithGrepOnTheQueryFiles)
         const std::vector<std::string> report = Lines(RunToEnd(search));
         std::vector<std::string> ours;
         for (const CFindInFilesHit& hit : search.Hits()) {
-            const std::string prefix = hit.path + " (" + std::to_string(hit.line) + "): ";
+            const std::string prefix = hit.Path() + " (" + std::to_string(hit.line) + "): ";
             const std::string& line = report.at(static_cast<size_t>(hit.reportLine));
             ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line.substr(0, 200);
-            ours.push_back(hit.path + ":" + std::to_string(hit.line) + ":" + line.substr(prefix.size()));
+            ours.push_back(hit.Path() + ":" + std::to_string(hit.line) + ":" + line.substr(prefix.size()));
         }
         std::sort(ours.begin(), ours.end());
         const std::vector<std::string> grep = GrepLines(R(), c.grepFlags, c.word);
@@ -288,9 +288,9 @@ TEST_F(FindInFilesTest, EachHitNamesItsFileLineAndOccurrence)
         const std::vector<std::string> report = Lines(RunToEnd(search));
         ASSERT_FALSE(search.Hits().empty());
         for (const CFindInFilesHit& hit : search.Hits()) {
-            SCOPED_TRACE(hit.path + ":" + std::to_string(hit.line));
+            SCOPED_TRACE(hit.Path() + ":" + std::to_string(hit.line));
             EXPECT_EQ(search.HitAtReportLine(hit.reportLine), &hit);
-            const std::string text = CQueryFileCodec::Decode(FileBytes(hit.path)).utf8;
+            const std::string text = CQueryFileCodec::Decode(FileBytes(hit.Path())).utf8;
             size_t start = 0;
             for (long n = 1; n < hit.line; ++n)
                 start = text.find('\n', start) + 1;
@@ -306,9 +306,9 @@ TEST_F(FindInFilesTest, EachHitNamesItsFileLineAndOccurrence)
         const CFindInFilesHit* valid = nullptr;
         const CFindInFilesHit* odd = nullptr;
         for (const CFindInFilesHit& hit : search.Hits()) {
-            if (hit.path == R() + "/utf8.sql" && hit.line == 2)
+            if (hit.Path() == R() + "/utf8.sql" && hit.line == 2)
                 valid = &hit;
-            if (hit.path == R() + "/odd (1): name [x].sql")
+            if (hit.Path() == R() + "/odd (1): name [x].sql")
                 odd = &hit;
         }
         ASSERT_NE(valid, nullptr);

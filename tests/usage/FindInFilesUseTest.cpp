@@ -22,6 +22,7 @@
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -307,8 +308,9 @@ TEST_P(FindInFilesUseTest, TheDialogRefusesWhatItCannotSearchAndRemembersWhatItS
         ASSERT_TRUE(FindInFiles(frame, driver));
         EXPECT_EQ(answers.Texts(), std::vector<wxString>{refusal.message});
         EXPECT_TRUE(focused);
-        if (refusal.message.Contains("does not exist"))
+        if (refusal.message.Contains("does not exist")) {
             EXPECT_EQ(selected, missing);
+        }
         // Nothing was searched.
         EXPECT_EQ(frame->GetResultView()->GetText(), "");
     }
@@ -412,6 +414,52 @@ TEST_P(FindInFilesUseTest, ASearchListsItsHitsAndTheKeysAndADoubleClickOpenThem)
     editor.SetSelection(0, 0);
     wxUIActionSimulator().Char(WXK_F3);
     EXPECT_TRUE(PumpUntil([&] { return editor.GetSelectedText() == "ALPHA"; }, kWait)) << editor.GetSelectedText();
+}
+
+TEST_P(FindInFilesUseTest, NamesOnlyListsEachFileOnceAndTheContextMenuOpensTheLineClicked)
+{
+    CSettingsStore::Get().WriteProfileInt("Find In Files", "File Names Only", 1);
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    Search(frame, "alpha", Root());
+    ASSERT_TRUE(PumpUntil([&] { return Pane(frame, 0) == "Find in files completed"; }, kWait)) << Pane(frame, 0);
+    const wxString a = Root() + "/a.sql", b = Root() + "/sub dir (x)/b.sql";
+    wxStyledTextCtrl& results = *frame->GetResultView();
+    const wxString report = results.GetText();
+    EXPECT_TRUE(report.Contains("Output file names only: Yes\n\n" + a + "\n" + b + "\nTotal occurrences found: 2;"))
+        << report;
+
+    // Everything selected, then a right click on the second file's line: Go to Error Batch/Tag
+    // opens the file clicked, not the one under the caret, at its first hit.
+    results.SetFocus();
+    Settle();
+    wxUIActionSimulator().Char('A', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return results.GetSelectedText() == results.GetText(); }, kWait));
+    const int at = results.GetText().Find(b);
+    ASSERT_GE(at, 0);
+    const int position = results.PositionRelative(0, at);
+    bool opened = false;
+    const auto onOpen = [&opened](wxMenuEvent& event) {
+        event.Skip();
+        if (event.GetMenu() && !opened) {
+            opened = true;
+            wxTheApp->CallAfter([] { wxUIActionSimulator().Char('g'); });
+        }
+    };
+    results.Bind(wxEVT_MENU_OPEN, onOpen);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(results.ClientToScreen(results.PointFromPosition(position)) +
+                    wxPoint(4, results.TextHeight(0) / 2));
+    Settle();
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    wxStyledTextCtrl& editor = Editor(frame);
+    EXPECT_TRUE(PumpUntil([&] { return editor.GetText() == "nothing\nsome ALPHA too\n"; }, kWait)) << editor.GetText();
+    results.Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(editor.GetSelectedText(), "ALPHA");
+    EXPECT_EQ(editor.LineFromPosition(editor.GetSelectionStart()), 1);
+    // The pane shows which hit is open.
+    EXPECT_EQ(results.GetSelectedText(), b);
 }
 
 // A tree big enough that a search is still under way when the keys reach it; made once, and
