@@ -1,6 +1,8 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace ado::detail {
 
@@ -62,9 +64,20 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& codePoint)
 bool IsValidUtf8(std::string_view text)
 {
     char32_t cp;
-    for (size_t pos = 0; pos < text.size();)
-        if (!DecodeUtf8(text, pos, cp))
+    for (size_t pos = 0; pos < text.size();) {
+        // Runs of ASCII, the bulk of most text, are passed eight bytes at a time.
+        std::uint64_t word;
+        while (pos + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            pos += sizeof word;
+        }
+        if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else if (pos < text.size() && !DecodeUtf8(text, pos, cp))
             return false;
+    }
     return true;
 }
 

@@ -3,7 +3,8 @@
 // of the search beside grep's on the same tree (grep -rnF, grep -rniF), as ratios to grep.
 // The search runs in a child process of this program, stepped to its end as a window steps it,
 // its report written to a file as grep's is (grep stops at the first hit when writing to
-// /dev/null).
+// /dev/null). The child's peak holds its hit list; its longest step is the longest a window's
+// events wait during the search.
 //
 // Environment: TORVANE_BENCH_FIND_MB, the size of the tree in megabytes (default 500, in 10,000
 // files of equal size); the file count shrinks with it, down to one file per 50 KB.
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +30,9 @@ namespace {
 constexpr const char* kRareWord = "zanzibar";
 constexpr const char* kCommonWord = "select";
 
-// The child: searches folder for word and writes the report to standard output.
-int Search(const std::string& folder, const std::string& word, bool matchCase)
+// The child: searches folder for word and writes the report to standard output, and the
+// longest step (the longest the window's events wait during a search) to gapPath.
+int Search(const std::string& folder, const std::string& word, bool matchCase, const std::string& gapPath)
 {
     CFindInFilesRequest request;
     request.findWhat = wxString::FromUTF8(word);
@@ -38,11 +41,16 @@ int Search(const std::string& folder, const std::string& word, bool matchCase)
     request.matchCase = matchCase;
     CFindInFiles search(request);
     bool done = false;
+    std::chrono::steady_clock::duration longest{};
     while (!done) {
+        const auto start = std::chrono::steady_clock::now();
         done = search.Step();
-        const std::string out = search.TakeOutput().utf8_string();
+        const std::string out = search.TakeOutput();
         fwrite(out.data(), 1, out.size(), stdout);
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
+    std::ofstream(gapPath, std::ios::app)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << '\n';
     return 0;
 }
 
@@ -80,20 +88,21 @@ void MakeTree(const std::filesystem::path& root, long megabytes)
 
 int main(int argc, char** argv)
 try {
-    if (argc == 5 && std::string(argv[1]) == "--search")
-        return Search(argv[2], argv[3], std::string(argv[4]) == "case");
+    if (argc == 6 && std::string(argv[1]) == "--search")
+        return Search(argv[2], argv[3], std::string(argv[4]) == "case", argv[5]);
 
     const char* mbText = std::getenv("TORVANE_BENCH_FIND_MB");
     const long megabytes = std::max(1L, mbText ? std::atol(mbText) : 500L);
     const auto dir = std::filesystem::temp_directory_path() / fmt::format("torvane-bench-fif-{}", getpid());
     const auto tree = dir / "tree";
     const std::string out = (dir / "report.txt").string();
+    const std::string gaps = (dir / "gaps.txt").string();
     MakeTree(tree, megabytes);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
     fmt::print("\nFind in Files over {} MB of .sql files (best of 3 runs; peak = resident set)\n\n", megabytes);
-    fmt::print("{:<10} {:<12} {:<26} {:>9} {:>9} {:>10} {:>13}\n", "word", "case", "searcher", "seconds", "peak MB",
-               "lines", "time vs grep");
+    fmt::print("{:<10} {:<12} {:<26} {:>9} {:>9} {:>10} {:>13} {:>14}\n", "word", "case", "searcher", "seconds",
+               "peak MB", "lines", "time vs grep", "longest step");
     for (const char* word : {kRareWord, kCommonWord}) {
         for (const bool matchCase : {true, false}) {
             const std::string grepFlags = matchCase ? "-rnF" : "-rniF";
@@ -102,15 +111,24 @@ try {
                 std::ifstream in(out);
                 return static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
             }();
-            const Measure ours = Best({self, "--search", tree.string(), word, matchCase ? "case" : "nocase"}, out);
+            std::filesystem::remove(gaps);
+            const Measure ours =
+                Best({self, "--search", tree.string(), word, matchCase ? "case" : "nocase", gaps}, out);
+            long longestMs = 0;
+            for (std::ifstream in(gaps); in;) {
+                long ms = 0;
+                if (in >> ms)
+                    longestMs = std::max(longestMs, ms);
+            }
             std::ifstream in(out);
             // The report's header (8 lines) and totals line are not hits.
             const long ourLines = static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n')) - 9;
             const char* caseText = matchCase ? "match case" : "any case";
             fmt::print("{:<10} {:<12} {:<26} {:>9.3f} {:>9.1f} {:>10} {:>13.2f}\n", word, caseText, "grep " + grepFlags,
                        grep.seconds, grep.peakKb / 1024.0, grepLines, 1.0);
-            fmt::print("{:<10} {:<12} {:<26} {:>9.3f} {:>9.1f} {:>10} {:>13.2f}\n", word, caseText, "Find in Files",
-                       ours.seconds, ours.peakKb / 1024.0, ourLines, ours.seconds / grep.seconds);
+            fmt::print("{:<10} {:<12} {:<26} {:>9.3f} {:>9.1f} {:>10} {:>13.2f} {:>11} ms\n", word, caseText,
+                       "Find in Files", ours.seconds, ours.peakKb / 1024.0, ourLines, ours.seconds / grep.seconds,
+                       longestMs);
         }
     }
     std::filesystem::remove_all(dir);

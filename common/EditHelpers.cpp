@@ -8,6 +8,7 @@
 #include <wx/stc/stc.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -122,6 +123,19 @@ void SetReadOnlyText(wxStyledTextCtrl& edit, const wxString& text)
 
 void AppendMessageText(wxStyledTextCtrl& edit, const wxString& text, bool append)
 {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    AppendMessageTextUtf8(edit, std::string_view(utf8.data(), utf8.length()), append);
+}
+
+void AppendMessageTextUtf8(wxStyledTextCtrl& edit, std::string_view text, bool append)
+{
+    // The control holds UTF-8: the raw calls spare a round trip through wide characters.
+    const auto put = [&edit, text, append] {
+        if (append)
+            edit.AppendTextRaw(text.data(), static_cast<int>(text.size()));
+        else
+            edit.SetTextRaw(std::string(text).c_str());
+    };
     WritableScope writable(edit);
     const bool undo = edit.GetUndoCollection();
     edit.SetUndoCollection(false);
@@ -130,10 +144,10 @@ void AppendMessageText(wxStyledTextCtrl& edit, const wxString& text, bool append
     if (following) {
         if (append) {
             edit.GotoPos(length);
-            edit.AppendText(text);
+            put();
         } else {
             edit.Freeze();
-            edit.SetText(text);
+            put();
             edit.Thaw();
         }
         edit.GotoPos(edit.GetLength());
@@ -143,10 +157,7 @@ void AppendMessageText(wxStyledTextCtrl& edit, const wxString& text, bool append
         const int firstVisible = edit.GetFirstVisibleLine();
         const int xOffset = edit.GetXOffset();
         edit.Freeze();
-        if (append)
-            edit.AppendText(text);
-        else
-            edit.SetText(text);
+        put();
         const int newLength = edit.GetLength();
         edit.SetAnchor(std::min(anchor, newLength));
         edit.SetCurrentPos(std::min(caret, newLength));

@@ -6,6 +6,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <string_view>
+
 class wxStyledTextCtrl;
 class wxDC;
 
@@ -42,6 +44,7 @@ void MatchBrace(wxStyledTextCtrl& edit);
 // caret stands at the end with nothing selected the view follows the output; otherwise the
 // user's selection, first visible line and horizontal scroll position are kept.
 void AppendMessageText(wxStyledTextCtrl& edit, const wxString& text, bool append);
+void AppendMessageTextUtf8(wxStyledTextCtrl& edit, std::string_view text, bool append);
 // Replaces the whole text of a read-only control.
 void SetReadOnlyText(wxStyledTextCtrl& edit, const wxString& text);
 

@@ -341,7 +341,7 @@ private:
     void OnUpdateFindInFiles(wxUpdateUIEvent& event);
     void OnUpdateStopFindInFiles(wxUpdateUIEvent& event);
     // The pane's text, header first, as the search hands it out.
-    void AppendFindOutput(const wxString& text);
+    void AppendFindOutput(std::string_view text);
     void ShowOccurrences(const wxString& text);
     // Next and Previous walk the hits when there are no error batches.
     void GoToFindInFilesHit(bool next);

@@ -105,12 +105,12 @@ void CChildFrame::OnFindInFiles(wxCommandEvent&)
     RunFindInFiles(request);
 }
 
-void CChildFrame::AppendFindOutput(const wxString& text)
+void CChildFrame::AppendFindOutput(std::string_view text)
 {
     if (text.empty() || !m_pResultView)
         return;
     m_pResultView->Freeze();
-    AppendMessageText(*m_pResultView, text, true);
+    AppendMessageTextUtf8(*m_pResultView, text, true);
     m_pResultView->Thaw();
 }
 

@@ -273,6 +273,9 @@ public:
             utf8::Append(encoded, cp);
             m_firstBytes[static_cast<unsigned char>(encoded[0])] = true;
         }
+        for (int b = 0; b < 256; ++b)
+            if (m_firstBytes[static_cast<size_t>(b)])
+                m_candidates.push_back(static_cast<unsigned char>(b));
     }
 
     // The first occurrence that lies wholly in text[from, to), and end past it; npos when none.
@@ -287,6 +290,8 @@ public:
                 end = p + m_pattern.size();
             return p;
         }
+        if (m_candidates.size() <= kMaxScanned)
+            return FindByCandidates(window, from, to, end);
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(window.data());
         for (size_t i = from; i < to; ++i) {
             if (!m_firstBytes[bytes[i]])
@@ -301,10 +306,40 @@ public:
     }
 
 private:
+    // A text whose first character begins with a few bytes only (a letter's two cases, mostly)
+    // is looked for with memchr per byte, which passes over many bytes at a time.
+    static constexpr size_t kMaxScanned = 4;
+
+    size_t FindByCandidates(std::string_view window, size_t from, size_t to, size_t& end) const
+    {
+        std::array<size_t, kMaxScanned> next{};
+        const auto scan = [&window, to](unsigned char byte, size_t start) {
+            const void* at = std::memchr(window.data() + start, byte, to - start);
+            return at ? static_cast<size_t>(static_cast<const char*>(at) - window.data()) : to;
+        };
+        const size_t count = m_candidates.size();
+        for (size_t k = 0; k < count; ++k)
+            next[k] = scan(m_candidates[k], from);
+        for (;;) {
+            const size_t i = *std::min_element(next.begin(), next.begin() + static_cast<long>(count));
+            if (i >= to)
+                return npos;
+            const long e = MatchNoCaseAt(window, i, m_pattern);
+            if (e >= 0) {
+                end = static_cast<size_t>(e);
+                return i;
+            }
+            for (size_t k = 0; k < count; ++k)
+                if (next[k] == i)
+                    next[k] = scan(m_candidates[k], i + 1);
+        }
+    }
+
     std::string m_pattern;
     bool m_matchCase;
     bool m_never = false;
     std::array<bool, 256> m_firstBytes{};
+    std::vector<unsigned char> m_candidates; // the bytes set in m_firstBytes
 };
 
 struct CFindInFiles::Walk {
@@ -384,7 +419,7 @@ const CFindInFilesHit* CFindInFiles::HitAtReportLine(long reportLine) const
     return it != m_hits.end() && it->reportLine == reportLine ? &*it : nullptr;
 }
 
-wxString CFindInFiles::TakeOutput()
+std::string CFindInFiles::TakeOutput()
 {
     const auto now = m_clock();
     if (m_headerTaken) {
@@ -393,8 +428,8 @@ wxString CFindInFiles::TakeOutput()
     }
     m_headerTaken = true;
     m_lastTake = now;
-    wxString text = wxString::FromUTF8(m_pending);
-    m_pending.clear();
+    std::string text;
+    text.swap(m_pending);
     return text;
 }
 

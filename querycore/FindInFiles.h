@@ -78,10 +78,10 @@ public:
     void Stop() { m_stop = true; }
     bool IsStopped() const { return m_stop; }
 
-    // The report text gathered since the last take, with "\n" line ends: the header on the first
+    // The report text (UTF-8) gathered since the last take, with "\n" line ends: the header on the first
     // take, then at most once per kFindOutputInterval, and the rest once the search has ended.
     // Empty when nothing is due.
-    wxString TakeOutput();
+    std::string TakeOutput();
 
     // The pane 0 text: "Searching " + folder while it runs, "Find in files completed" or "Find in
     // files canceled" at the end.

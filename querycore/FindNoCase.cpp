@@ -11,6 +11,16 @@ bool MatchesAt(std::string_view text, size_t pos, std::string_view pattern, size
     while (p < pattern.size()) {
         if (pos >= text.size())
             return false;
+        // ASCII against ASCII, by far the most common, without decoding.
+        const auto ta = static_cast<unsigned char>(text[pos]), pb = static_cast<unsigned char>(pattern[p]);
+        if (ta < 0x80 && pb < 0x80) {
+            const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+            if (ta != pb && upper(ta) != upper(pb))
+                return false;
+            ++pos;
+            ++p;
+            continue;
+        }
         char32_t a = utf8::Next(text, pos);
         char32_t b = utf8::Next(pattern, p);
         if (a != b && utf8::ToUpper(a) != utf8::ToUpper(b))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <clocale>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 
@@ -96,9 +97,15 @@ bool FromUtf16(std::string_view bytes, Utf16Order order, std::string& out, size_
 std::optional<Utf16Order> Utf16OrderOfZeros(std::string_view bytes)
 {
     size_t evenZeros = 0, oddZeros = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0')
-            ++(i % 2 ? oddZeros : evenZeros);
+    // Most text holds no zero at all: memchr passes over it many bytes at a time.
+    for (const char* at = bytes.data(); at < bytes.data() + bytes.size();) {
+        const void* zero = std::memchr(at, '\0', static_cast<size_t>(bytes.data() + bytes.size() - at));
+        if (!zero)
+            break;
+        at = static_cast<const char*>(zero);
+        ++((at - bytes.data()) % 2 ? oddZeros : evenZeros);
+        ++at;
+    }
     const size_t units = bytes.size() / 2;
     if (oddZeros > evenZeros && oddZeros * 4 >= units)
         return Utf16Order::LittleEndian;

@@ -85,10 +85,10 @@ protected:
     // Runs the search to its end and returns its report.
     static std::string RunToEnd(CFindInFiles& search)
     {
-        std::string report = search.TakeOutput().utf8_string();
+        std::string report = search.TakeOutput();
         while (!search.Step()) {
         }
-        report += search.TakeOutput().utf8_string();
+        report += search.TakeOutput();
         return report;
     }
 
@@ -348,7 +348,7 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
         CFindInFilesRequest request = Request("id", "*.*");
         request.lookInSubfolders = true;
         CFindInFiles search(request, [&now] { return now; });
-        std::string report = search.TakeOutput().utf8_string();
+        std::string report = search.TakeOutput();
         EXPECT_EQ(report, CFindInFiles::HeaderText(request).utf8_string());
         while (search.Hits().empty())
             ASSERT_FALSE(search.Step());
@@ -356,7 +356,7 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
         now += kFindOutputInterval - milliseconds(1);
         EXPECT_EQ(search.TakeOutput(), "");
         now += milliseconds(1);
-        const std::string batch = search.TakeOutput().utf8_string();
+        const std::string batch = search.TakeOutput();
         EXPECT_EQ(batch.rfind(R() + "/README (1): id readme\n", 0), 0u) << batch;
         report += batch;
         EXPECT_EQ(search.TakeOutput(), "");
@@ -365,7 +365,7 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
         while (!search.Step()) {
         }
         EXPECT_TRUE(search.IsDone());
-        report += search.TakeOutput().utf8_string();
+        report += search.TakeOutput();
         EXPECT_EQ(search.TakeOutput(), "");
         const std::vector<std::string> lines = Lines(report);
         if (stop) {
