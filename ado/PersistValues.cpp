@@ -1,5 +1,7 @@
 #include "PersistValues.h"
 
+#include "Unicode.h"
+
 #include "platform/com/Calendar.h"
 
 #include <fmt/format.h>
@@ -251,13 +253,7 @@ bool ToCurrency(const _variant_t& value, int64_t& out)
 std::string ShortText(std::string_view text)
 {
     constexpr size_t kLimit = 60;
-    size_t end = 0, count = 0;
-    while (end < text.size() && count < kLimit) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-        ++count;
-    }
+    const size_t end = detail::Utf8OffsetOfCodePoint(text, kLimit);
     if (end == text.size())
         return std::string(text);
     return std::string(text.substr(0, end)) + "...";

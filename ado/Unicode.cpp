@@ -105,6 +105,38 @@ size_t CountCodePoints(std::string_view text)
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
 }
 
+size_t Utf8SequenceLength(char lead)
+{
+    const unsigned char c = static_cast<unsigned char>(lead);
+    if ((c & 0xE0) == 0xC0)
+        return 2;
+    if ((c & 0xF0) == 0xE0)
+        return 3;
+    if ((c & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+size_t Utf8CutLength(std::string_view text, size_t maxBytes)
+{
+    const size_t end = std::min(text.size(), maxBytes);
+    size_t lead = end;
+    while (lead > 0 && IsUtf8Continuation(text[lead - 1]))
+        --lead;
+    if (lead == 0)
+        return end;
+    // The last character before the cut keeps its place only when all its bytes are there.
+    return end - (lead - 1) < Utf8SequenceLength(text[lead - 1]) ? lead - 1 : end;
+}
+
+size_t Utf8OffsetOfCodePoint(std::string_view text, size_t count)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!IsUtf8Continuation(text[i]) && count-- == 0)
+            return i;
+    return text.size();
+}
+
 bool Utf8ToUtf16(std::string_view text, std::u16string& out)
 {
     out.clear();

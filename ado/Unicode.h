@@ -15,6 +15,23 @@ inline bool IsUtf8Continuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// The bytes of the sequence a byte begins, from its high bits: 1 for ASCII, and for a
+// continuation or invalid byte, which stands alone.
+size_t Utf8SequenceLength(char lead);
+
+// The length of the longest start of text, at most maxBytes bytes, that ends after a whole
+// character: a character the limit would split is left out, and so is one the text ends inside
+// (as text a driver cut to fit its buffer).
+size_t Utf8CutLength(std::string_view text, size_t maxBytes);
+inline std::string_view CutUtf8(std::string_view text, size_t maxBytes)
+{
+    return text.substr(0, Utf8CutLength(text, maxBytes));
+}
+
+// The byte offset where the code point numbered count (from 0) begins, or the text's size when
+// it has no more; code points are counted as CountCodePoints does.
+size_t Utf8OffsetOfCodePoint(std::string_view text, size_t count);
+
 // Decodes the code point at pos and advances pos; false for a malformed sequence, an
 // overlong form, a surrogate or a value above U+10FFFF.
 bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& codePoint);

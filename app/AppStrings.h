@@ -1,22 +1,23 @@
-// The numbered texts of the program's string table and the fixed texts of start-up.
+// The texts the program's shell shows: at start-up, for the command line, the connections and
+// the main window.
 #pragma once
 
 #include "platform/PrintDestinations.h"
 
 namespace strings {
 
-// 100
+// When the object runtime cannot start.
 inline constexpr const char* kOleInitFailed =
     "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
-// 61220
+// When no printer is set up.
 inline constexpr const char* kNoPrinter = CPrintDestinations::kNoPrinter;
-// 61223
+// When the data layer is missing or older than the program needs.
 inline constexpr const char* kAdoMissing =
     "The Microsoft Data Access Components (MDAC) 2.5 or higher were not found. These components are the "
     "core of Microsoft's Universal Data Access (UDA) strategy and can be downloaded from "
     "https://packages.debian.org/bookworm/unixodbc"
     ".\n\nYou will be unable to use this application until these components have been installed.";
-// 61226
+// A file the program was asked to open is not there.
 inline constexpr const char* kFileNotFound = "'%s'.\nCannot open file. File not found.";
 
 inline constexpr const char* kSystemRequirements = "System requirements:\n\n"

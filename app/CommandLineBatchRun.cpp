@@ -9,7 +9,6 @@
 #include "querycore/QueryFileCodec.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "platform/ShellRegistration.h"
 #include "querycore/BatchFlow.h"
 #include "querycore/BatchLoop.h"
 #include "querycore/BatchSplitter.h"
@@ -44,32 +43,20 @@ constexpr std::chrono::milliseconds kStopGrace{600};
 
 int CCommandLineBatchRun::Main(const std::vector<wxString>& args)
 {
-    std::vector<wxString> argv{"torvane"};
-    argv.insert(argv.end(), args.begin(), args.end());
     CTorvaneCommandLineInfo info;
-    ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-
-    const CTorvaneCommandLineInfo::StartAction action = args.empty() ? CTorvaneCommandLineInfo::ShowUsage
-                                                                      : info.GetStartAction();
-    switch (action) {
-    case CTorvaneCommandLineInfo::Unregister:
-        CShellRegistration::Unregister();
-        CSettingsStore::Get().DeleteAll();
-        TVMessageBox(strings::kUnregistered, wxOK | wxICON_INFORMATION);
+    switch (command_line::TriageArguments(args, info)) {
+    case command_line::Triage::Unregistered:
         return kSucceeded;
-    case CTorvaneCommandLineInfo::ShowUsage:
-        command_line::ShowUsage();
+    case command_line::Triage::Ended:
         return kRefused;
-    case CTorvaneCommandLineInfo::ShellCommand:
+    case command_line::Triage::ShellCommand:
         TVMessageBox(kNeedsDisplay, wxOK | wxICON_STOP);
         return kRefused;
-    case CTorvaneCommandLineInfo::ProcessOptions:
+    case command_line::Triage::Request:
         break;
     }
 
     const CommandLineRequest request = info.GetRequest();
-    if (command_line::ShowRefusal(request))
-        return kRefused;
     if (!request.batch || request.files.empty()) {
         TVMessageBox(kNeedsDisplay, wxOK | wxICON_STOP);
         return kRefused;

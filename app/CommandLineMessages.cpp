@@ -1,6 +1,10 @@
 #include "CommandLineMessages.h"
 
+#include "AppStrings.h"
+#include "CommandLineInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/ShellRegistration.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -61,6 +65,33 @@ bool ShowRefusal(const CommandLineRequest& request)
         return false;
     }
     return false;
+}
+
+void ParseArguments(const std::vector<wxString>& args, CTorvaneCommandLineInfo& info)
+{
+    std::vector<wxString> argv{wxString("torvane")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+}
+
+Triage TriageArguments(const std::vector<wxString>& args, CTorvaneCommandLineInfo& info)
+{
+    ParseArguments(args, info);
+    switch (args.empty() ? CTorvaneCommandLineInfo::ShowUsage : info.GetStartAction()) {
+    case CTorvaneCommandLineInfo::Unregister:
+        CShellRegistration::Unregister();
+        CSettingsStore::Get().DeleteAll();
+        TVMessageBox(strings::kUnregistered, wxOK | wxICON_INFORMATION);
+        return Triage::Unregistered;
+    case CTorvaneCommandLineInfo::ShowUsage:
+        ShowUsage();
+        return Triage::Ended;
+    case CTorvaneCommandLineInfo::ShellCommand:
+        return Triage::ShellCommand;
+    case CTorvaneCommandLineInfo::ProcessOptions:
+        break;
+    }
+    return ShowRefusal(info.GetRequest()) ? Triage::Ended : Triage::Request;
 }
 
 } // namespace command_line

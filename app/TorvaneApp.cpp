@@ -168,17 +168,10 @@ int CTorvaneApp::ExitInstance()
     }
 }
 
-void CTorvaneApp::ParseArguments(CTorvaneCommandLineInfo& info) const
-{
-    std::vector<wxString> argv{wxString("torvane")};
-    argv.insert(argv.end(), m_args.begin(), m_args.end());
-    ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-}
-
 std::optional<wxString> CTorvaneApp::ShellFileArgument() const
 {
     CTorvaneCommandLineInfo info;
-    ParseArguments(info);
+    command_line::ParseArguments(m_args, info);
     if (info.m_nShellCommand != CCommandLineInfo::FileOpen || !wxFileName::FileExists(info.m_strFileName))
         return std::nullopt;
     wxFileName fn(info.m_strFileName);
@@ -373,20 +366,19 @@ void CTorvaneApp::RunStartupAction()
 bool CTorvaneApp::ParseCommandLineOptions()
 {
     CTorvaneCommandLineInfo info;
-    ParseArguments(info);
-    switch (info.GetStartAction()) {
-    case CTorvaneCommandLineInfo::Unregister:
-        return Unregister();
-    case CTorvaneCommandLineInfo::ShowUsage:
-        command_line::ShowUsage();
+    switch (command_line::TriageArguments(m_args, info)) {
+    case command_line::Triage::Unregistered:
+        m_bUnregistered = true;
         return false;
-    case CTorvaneCommandLineInfo::ShellCommand:
+    case command_line::Triage::Ended:
+        return false;
+    case command_line::Triage::ShellCommand:
         RestoreWindowPlacement(*m_pMainFrame, m_nCmdShow);
         m_pMainFrame->Update();
         if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
             OpenDocumentFile(info.m_strFileName);
         return true;
-    case CTorvaneCommandLineInfo::ProcessOptions:
+    case command_line::Triage::Request:
         break;
     }
     return ProcessCommandLineOptions(info);
@@ -395,9 +387,6 @@ bool CTorvaneApp::ParseCommandLineOptions()
 bool CTorvaneApp::ProcessCommandLineOptions(const CTorvaneCommandLineInfo& info)
 {
     const CommandLineRequest request = info.GetRequest();
-    if (command_line::ShowRefusal(request))
-        return false;
-
     RestoreWindowPlacement(*m_pMainFrame, m_nCmdShow);
     m_pMainFrame->Update();
 
@@ -490,15 +479,6 @@ wxDocument* CTorvaneApp::OpenFilesFromCommandLine(const std::optional<wxString>&
         frame->Refresh();
     }
     return last;
-}
-
-bool CTorvaneApp::Unregister()
-{
-    SetDefaultEditor(false);
-    CSettingsStore::Get().DeleteAll();
-    m_bUnregistered = true;
-    TVMessageBox(strings::kUnregistered, wxOK | wxICON_INFORMATION);
-    return false;
 }
 
 wxDocument* CTorvaneApp::OpenDocumentFile(const wxString& file)

@@ -98,10 +98,8 @@ private:
     void LoadRecentFileList();
     void SaveRecentFileList();
     void RunStartupAction();
-    void ParseArguments(CTorvaneCommandLineInfo& info) const;
     bool ParseCommandLineOptions();
     bool ProcessCommandLineOptions(const CTorvaneCommandLineInfo& info);
-    bool Unregister();
     std::optional<wxString> ShellFileArgument() const;
     // Opens the files (the first with the connect string, the others on the same connection) and,
     // with the execute flag and a connection, runs them: with a batch only the last window,

@@ -24,7 +24,7 @@ struct CommandLineBatch {
 // The decision taken from the options.
 struct CommandLineRequest {
     enum Kind {
-        Usage,   // show the usage text, string 61221 (information icon) and end the program
+        Usage,   // show the usage text (information icon) and end the program
         Refused, // show message with icon and end the program
         Open,    // connect and open (below)
     };

@@ -2,9 +2,9 @@
 // fixed: menus, accelerators, status texts and tests refer to them.
 #pragma once
 
-// The window library takes command ids below 32767 only: the program's command numbers from
-// 30000 up are used shifted down by 30000, which also keeps them clear of the library's own
-// ids (4999 to 5999). Numbers below 30000 are used as they are.
+// The window library takes command ids below 32767 only and keeps 4999 to 5999 for its own:
+// TVCommandId places an id written from 30000 up below that limit and clear of the library's
+// range; one below 30000 is taken as it is.
 constexpr int TVCommandId(int number)
 {
     return number >= 30000 ? number - 30000 : number;

@@ -34,7 +34,7 @@ const char* const kErrorsOccurred = "Errors occurred.";
 constexpr size_t kLongBatch = 25000;
 
 // The splitter thread: the batches of the text into the queue, the first one started on the
-// UI thread (which it waits for), then WM_BATCHSPLITDONE with the run's serial.
+// UI thread (which it waits for), then CBatchSplitDone with the run's serial.
 void SplitBatchesThreadProc(std::shared_ptr<CQueryRunState> state, std::string text, std::string separator,
                             long origin, bool textOutput, long runSerial)
 {
@@ -99,13 +99,13 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
         bar->Bind(wxEVT_LEFT_DOWN, &CTransactionControl::OnStatusBarClick, &m_transactions);
 
     CFrameMailbox& mailbox = m_run.Mailbox();
-    mailbox.SetHandler<CExecuteBatchRequest>([this](const CExecuteBatchRequest& request) -> LRESULT {
+    mailbox.SetHandler<CExecuteBatchRequest>([this](const CExecuteBatchRequest& request) -> MessageAnswer {
         // A batch the splitter sent after the run was stopped or ended is not started.
         if (!m_run.IsExecuting() || m_view.m_bFinishing || m_run.IsStopRequested())
             return -1;
         return ExecuteBatch(*request.batch) ? 0 : -1;
     });
-    mailbox.SetHandler<CBatchSplitDone>([this](const CBatchSplitDone& done) -> LRESULT {
+    mailbox.SetHandler<CBatchSplitDone>([this](const CBatchSplitDone& done) -> MessageAnswer {
         if (done.runSerial != m_nRunSerial)
             return 0; // the splitter of a run that ended already
         Reap(m_view.m_pSplitterThread);
@@ -123,26 +123,26 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
         OnBatchComplete(done.failed ? 1 : 0);
         return 0;
     });
-    mailbox.SetHandler<CTextBatchDone>([this](const CTextBatchDone& done) -> LRESULT {
+    mailbox.SetHandler<CTextBatchDone>([this](const CTextBatchDone& done) -> MessageAnswer {
         OnBatchDone(done.failed ? 1 : 0);
         return 0;
     });
-    mailbox.SetHandler<CGridBatchDone>([this](const CGridBatchDone& done) -> LRESULT {
+    mailbox.SetHandler<CGridBatchDone>([this](const CGridBatchDone& done) -> MessageAnswer {
         OnBatchDone(done.failed ? 1 : 0);
         return 0;
     });
-    mailbox.SetHandler<CSaveBatchDone>([this](const CSaveBatchDone& done) -> LRESULT {
+    mailbox.SetHandler<CSaveBatchDone>([this](const CSaveBatchDone& done) -> MessageAnswer {
         // The export/publish step leaves its file to open here: programs start from this thread.
         const int openFailed = m_bBatchInFlight ? OpenExportResult(m_run) : 0;
         OnBatchDone(done.failed || openFailed ? 1 : 0);
         FocusAfterSaveBatch();
         return 0;
     });
-    mailbox.SetHandler<CCancelDone>([this](const CCancelDone&) -> LRESULT {
+    mailbox.SetHandler<CCancelDone>([this](const CCancelDone&) -> MessageAnswer {
         OnCancelDone();
         return 0;
     });
-    mailbox.SetHandler<CExecuteComplete>([this](const CExecuteComplete&) -> LRESULT {
+    mailbox.SetHandler<CExecuteComplete>([this](const CExecuteComplete&) -> MessageAnswer {
         if (m_pEventSink) {
             for (const auto& completion : m_pEventSink->TakeCompletions())
                 OnExecuteComplete(completion);

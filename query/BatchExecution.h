@@ -59,7 +59,7 @@ public:
 
     // ---- Runs ----
 
-    // Execute (command 32773, F5, Ctrl+E, Alt+X): a run, when the command is enabled.
+    // Execute (F5, Ctrl+E, Alt+X): a run, when the command is enabled.
     void OnExecute(wxCommandEvent& event);
     // Open, the editor holds text, and neither a run nor a Find in Files search is under way.
     bool IsExecuteEnabled() const;

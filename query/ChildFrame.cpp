@@ -34,11 +34,11 @@ namespace {
 
 const char* const kEstablishing = "Establishing new connection...";
 const char* const kErrorsOccurred = "Errors occurred.";
-// String 61227 and 61228.
+// Asked when the window's file changed on disk, with and without changes made in the window.
 const char* const kFileChangedModified = "%s\n\nThis file has been modified outside of this window. Do you want to "
                                          "reload it and lose the changes made in this window?";
 const char* const kFileChanged = "%s\n\nThis file has been modified outside of this window. Do you want to reload it?";
-// String 61229.
+// When a new window on the same connection cannot be made.
 const char* const kLowResources =
     "Low Resources.\nNinety percent or more of your system resources are in use. To free up system resources, "
     "quit any programs that you are not using. If you do not, your computer may stop responding.";

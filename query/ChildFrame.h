@@ -181,9 +181,9 @@ public:
     // ---- Results grids (ChildFrameGrids.cpp) ----
 
     // The grid worker's requests.
-    LRESULT OnCreateResultGrid(const CCreateResultGrid& request);
-    LRESULT OnSetGridRows(const CSetGridRows& request);
-    LRESULT OnSetGridRedraw(const CSetGridRedraw& request);
+    MessageAnswer OnCreateResultGrid(const CCreateResultGrid& request);
+    MessageAnswer OnSetGridRows(const CSetGridRows& request);
+    MessageAnswer OnSetGridRedraw(const CSetGridRedraw& request);
     // Grid n (1-based) of this run, or null.
     CMSHFlexGrid* GetResultGrid(int n) const override;
     // Shows grid n and writes the result-set pane text.

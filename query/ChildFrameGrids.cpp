@@ -97,7 +97,7 @@ void CChildFrame::ApplyResultFontEverywhere()
             frame->GetResultView()->ApplyFont();
 }
 
-LRESULT CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
+MessageAnswer CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
 {
     CGridWorkBlock* block = request.block;
     if (m_bDestroyed || !block || !m_pResultView)
@@ -134,7 +134,7 @@ LRESULT CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
     return 0;
 }
 
-LRESULT CChildFrame::OnSetGridRows(const CSetGridRows& request)
+MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
 {
     CGridWorkBlock* block = request.block;
     if (m_bDestroyed || !block)
@@ -156,7 +156,7 @@ LRESULT CChildFrame::OnSetGridRows(const CSetGridRows& request)
     return -1;
 }
 
-LRESULT CChildFrame::OnSetGridRedraw(const CSetGridRedraw& request)
+MessageAnswer CChildFrame::OnSetGridRedraw(const CSetGridRedraw& request)
 {
     CMSHFlexGrid* grid = FindGridOfStore(m_pExecution->Grids().All(), request.grid);
     if (m_bDestroyed || !grid)

@@ -1,4 +1,4 @@
-// Execute and Save As of a query window: the command (32881) that asks for a file in the export
+// Execute and Save As of a query window: the command that asks for a file in the export
 // dialog and runs the editor's text in save mode, and the save options that the dialog or the
 // command line hand to the window before such a run.
 #pragma once

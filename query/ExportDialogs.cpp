@@ -20,7 +20,7 @@
 
 namespace {
 
-// String 61225.
+// Asked before a file that is there is written over.
 const char* const kReplaceExisting = "%s\nThis file already exists.\nReplace existing file?";
 
 std::string Utf8(const wxString& text)

@@ -110,15 +110,7 @@ wxString CResultTable::GetColLabelValue(int col)
 wxString CResultTable::DisplayText(std::string_view text)
 {
     // Cut at a character boundary once the text is certainly longer than what is shown.
-    size_t end = text.size();
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == kMaxShownChars) {
-            end = i;
-            break;
-        }
-    }
-    std::string_view shown = text.substr(0, end);
+    std::string_view shown = text.substr(0, utf8::OffsetOfCodePoint(text, kMaxShownChars));
     if (shown.find_first_of("\r\n\t") == std::string_view::npos)
         return Decode(shown);
     std::string line;

@@ -112,7 +112,7 @@ std::string PublishTitle(const std::string& documentTitle)
         }
         // One "_" for the whole UTF-8 sequence of the character.
         title += '_';
-        while (i + 1 < documentTitle.size() && (static_cast<unsigned char>(documentTitle[i + 1]) & 0xC0) == 0x80)
+        while (i + 1 < documentTitle.size() && utf8::IsContinuationByte(documentTitle[i + 1]))
             ++i;
     }
     return title;

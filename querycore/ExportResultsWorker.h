@@ -7,7 +7,7 @@
 //
 // Thread: the step runs on the export/publish thread. Opening a program is the window's (UI
 // thread) business: the step leaves the file to open and the success line in the export step,
-// and the window opens it when WM_SAVEBATCHDONE arrives (OpenExportResult).
+// and the window opens it when CSaveBatchDone arrives (OpenExportResult).
 #pragma once
 
 #include "SaveOptions.h"
@@ -31,9 +31,9 @@ bool ExportStepWanted(const CSaveOptions& options, const CExportStepFiles& files
 // The step's work; returns the error flag (1 when an error was reported to the text output).
 int RunExportStep(CExportBlock& block);
 
-// The thread procedure: RunExportStep, then WM_SAVEBATCHDONE with the error flag.
+// The thread procedure: RunExportStep, then CSaveBatchDone with the error flag.
 void ExportResultsThreadProc(std::shared_ptr<CExportBlock> block);
 
-// UI thread, on WM_SAVEBATCHDONE: opens the file the step left, if any, and reports the success
+// UI thread, on CSaveBatchDone: opens the file the step left, if any, and reports the success
 // line, or the launcher's error text as a run error (then returns 1). Returns 0 otherwise.
 int OpenExportResult(CQueryRunState& state);

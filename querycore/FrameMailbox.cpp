@@ -6,7 +6,7 @@
 #include <future>
 
 struct CFrameMailbox::PendingSend {
-    std::promise<LRESULT> answer;
+    std::promise<MessageAnswer> answer;
 };
 
 std::shared_ptr<CFrameMailbox> CFrameMailbox::Create(wxEvtHandler* window)
@@ -14,13 +14,13 @@ std::shared_ptr<CFrameMailbox> CFrameMailbox::Create(wxEvtHandler* window)
     return std::shared_ptr<CFrameMailbox>(new CFrameMailbox(window));
 }
 
-void CFrameMailbox::SetRawHandler(UINT id, RawHandler handler)
+void CFrameMailbox::SetRawHandler(MessageId id, RawHandler handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handlers[id] = std::move(handler);
 }
 
-bool CFrameMailbox::PostRaw(UINT id, std::shared_ptr<const void> owner, const void* payload)
+bool CFrameMailbox::PostRaw(MessageId id, std::shared_ptr<const void> owner, const void* payload)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_window)
@@ -32,20 +32,20 @@ bool CFrameMailbox::PostRaw(UINT id, std::shared_ptr<const void> owner, const vo
     return true;
 }
 
-LRESULT CFrameMailbox::SendRaw(UINT id, std::shared_ptr<const void> owner, const void* payload)
+MessageAnswer CFrameMailbox::SendRaw(MessageId id, std::shared_ptr<const void> owner, const void* payload)
 {
     if (wxIsMainThread())
         return Deliver(id, payload);
 
     auto pending = std::make_shared<PendingSend>();
-    std::future<LRESULT> answer = pending->answer.get_future();
+    std::future<MessageAnswer> answer = pending->answer.get_future();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_window)
             return -1;
         m_pending.insert(pending);
         m_window->CallAfter([self = shared_from_this(), pending, id, owner = std::move(owner), payload] {
-            const LRESULT result = self->Deliver(id, payload);
+            const MessageAnswer result = self->Deliver(id, payload);
             std::lock_guard<std::mutex> lock(self->m_mutex);
             // Close may have answered it already.
             if (self->m_pending.erase(pending))
@@ -55,7 +55,7 @@ LRESULT CFrameMailbox::SendRaw(UINT id, std::shared_ptr<const void> owner, const
     return answer.get();
 }
 
-LRESULT CFrameMailbox::Deliver(UINT id, const void* payload)
+MessageAnswer CFrameMailbox::Deliver(MessageId id, const void* payload)
 {
     RawHandler handler;
     {

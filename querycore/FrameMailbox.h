@@ -22,9 +22,9 @@ class CFrameMailbox : public std::enable_shared_from_this<CFrameMailbox> {
 public:
     static std::shared_ptr<CFrameMailbox> Create(wxEvtHandler* window);
 
-    // UI thread: the handler of a message (the window's message map entry).
+    // UI thread: the window's handler of a message; its result is the sender's answer.
     template <class Message>
-    void SetHandler(std::function<LRESULT(const Message&)> handler)
+    void SetHandler(std::function<MessageAnswer(const Message&)> handler)
     {
         SetRawHandler(Message::kId, [handler = std::move(handler)](const void* payload) {
             return handler(*static_cast<const Message*>(payload));
@@ -42,7 +42,7 @@ public:
     // Any thread: the handler's result, -1 when the mailbox is closed, closes while waiting, or
     // has no handler for the message. On the UI thread the handler runs at once.
     template <class Message>
-    LRESULT Send(const Message& message)
+    MessageAnswer Send(const Message& message)
     {
         auto payload = std::make_shared<const Message>(message);
         return SendRaw(Message::kId, payload, payload.get());
@@ -53,19 +53,19 @@ public:
     bool IsClosed() const;
 
 private:
-    typedef std::function<LRESULT(const void*)> RawHandler;
+    typedef std::function<MessageAnswer(const void*)> RawHandler;
     struct PendingSend;
     explicit CFrameMailbox(wxEvtHandler* window) : m_window(window) {}
 
-    void SetRawHandler(UINT id, RawHandler handler);
+    void SetRawHandler(MessageId id, RawHandler handler);
     // The owner keeps the payload alive while the call is queued.
-    bool PostRaw(UINT id, std::shared_ptr<const void> owner, const void* payload);
-    LRESULT SendRaw(UINT id, std::shared_ptr<const void> owner, const void* payload);
+    bool PostRaw(MessageId id, std::shared_ptr<const void> owner, const void* payload);
+    MessageAnswer SendRaw(MessageId id, std::shared_ptr<const void> owner, const void* payload);
     // UI thread: runs the handler of a delivered message unless the mailbox closed meanwhile.
-    LRESULT Deliver(UINT id, const void* payload);
+    MessageAnswer Deliver(MessageId id, const void* payload);
 
     mutable std::mutex m_mutex;
     wxEvtHandler* m_window; // null once closed
-    std::map<UINT, RawHandler> m_handlers;
+    std::map<MessageId, RawHandler> m_handlers;
     std::set<std::shared_ptr<PendingSend>> m_pending;
 };

@@ -9,58 +9,60 @@
 
 #include <cstdint>
 
-typedef unsigned int UINT;
-typedef intptr_t LRESULT;
+// Tells the messages apart in the mailbox.
+using MessageId = unsigned int;
+// What the window answers a sent message: 0 when done, -1 when not, or the message's own value.
+using MessageAnswer = intptr_t;
 
 struct CGridWorkBlock;
 struct CQueuedBatch;
 class CGridStore;
 
-enum : UINT {
-    WM_BATCHSPLITDONE = 0x1401,
-    WM_GRIDBATCHDONE = 0x1402,
-    WM_TEXTBATCHDONE = 0x1403,
-    WM_SAVEBATCHDONE = 0x1404,
-    WM_CANCELDONE = 0x1405,
-    WM_CREATERESULTGRID = 0x1406,
-    WM_SETGRIDROWS = 0x1407,
-    WM_SETGRIDREDRAW = 0x1408,
-    WM_EXECUTEBATCH = 0x1409,
-    WM_EXECUTECOMPLETE = 0x140A,
+enum : MessageId {
+    kBatchSplitDoneId = 1,
+    kGridBatchDoneId,
+    kTextBatchDoneId,
+    kSaveBatchDoneId,
+    kCancelDoneId,
+    kCreateResultGridId,
+    kSetGridRowsId,
+    kSetGridRedrawId,
+    kExecuteBatchId,
+    kExecuteCompleteId,
 };
 
 // Posted by the splitter when it has queued every batch (or failed); runSerial tells a late
 // message of an earlier run from the current run's.
 struct CBatchSplitDone {
-    static constexpr UINT kId = WM_BATCHSPLITDONE;
+    static constexpr MessageId kId = kBatchSplitDoneId;
     bool failed = false;
     long runSerial = 0;
 };
 
 // Posted by a batch's worker as its last act, with whether the batch reported an error.
-template <UINT Id>
+template <MessageId Id>
 struct CBatchDone {
-    static constexpr UINT kId = Id;
+    static constexpr MessageId kId = Id;
     bool failed = false;
 };
-using CGridBatchDone = CBatchDone<WM_GRIDBATCHDONE>;
-using CTextBatchDone = CBatchDone<WM_TEXTBATCHDONE>;
-using CSaveBatchDone = CBatchDone<WM_SAVEBATCHDONE>;
+using CGridBatchDone = CBatchDone<kGridBatchDoneId>;
+using CTextBatchDone = CBatchDone<kTextBatchDoneId>;
+using CSaveBatchDone = CBatchDone<kSaveBatchDoneId>;
 
 // Posted by the cancel thread once Cancel returned and the stop flag is set.
 struct CCancelDone {
-    static constexpr UINT kId = WM_CANCELDONE;
+    static constexpr MessageId kId = kCancelDoneId;
 };
 
 // Posted by the connection's listener when an asynchronous open completed; the completions
 // themselves wait in the listener.
 struct CExecuteComplete {
-    static constexpr UINT kId = WM_EXECUTECOMPLETE;
+    static constexpr MessageId kId = kExecuteCompleteId;
 };
 
 // Sent by the splitter: start this first batch of the run. Answer 0 when started, -1 when not.
 struct CExecuteBatchRequest {
-    static constexpr UINT kId = WM_EXECUTEBATCH;
+    static constexpr MessageId kId = kExecuteBatchId;
     const CQueuedBatch* batch = nullptr;
 };
 
@@ -68,7 +70,7 @@ struct CExecuteBatchRequest {
 // included) and hang its store in the block. Answer 0, -1 when it could not be made, or
 // kGridLimitReached.
 struct CCreateResultGrid {
-    static constexpr UINT kId = WM_CREATERESULTGRID;
+    static constexpr MessageId kId = kCreateResultGridId;
     int columns = 0;
     CGridWorkBlock* block = nullptr;
 };
@@ -76,7 +78,7 @@ struct CCreateResultGrid {
 // Sent by the grid worker: give the block's current grid this many rows (the header row
 // included). Answer 0, or -1 with the block's failure text set.
 struct CSetGridRows {
-    static constexpr UINT kId = WM_SETGRIDROWS;
+    static constexpr MessageId kId = kSetGridRowsId;
     int rows = 0;
     CGridWorkBlock* block = nullptr;
 };
@@ -84,7 +86,7 @@ struct CSetGridRows {
 // Sent by the grid worker around the sizing of a grid's columns: redraw off, then on again
 // with the columns sized from the widths the worker measured.
 struct CSetGridRedraw {
-    static constexpr UINT kId = WM_SETGRIDREDRAW;
+    static constexpr MessageId kId = kSetGridRedrawId;
     bool redraw = false;
     const CGridStore* grid = nullptr;
 };

@@ -88,7 +88,7 @@ CGridWorker::CGridWorker(std::shared_ptr<CQueryRunState> state, Options options)
 }
 
 template <class Message>
-LRESULT CGridWorker::Send(const Message& message)
+MessageAnswer CGridWorker::Send(const Message& message)
 {
     return m_pState->Mailbox().Send(message);
 }
@@ -143,7 +143,7 @@ void CGridWorker::FillResultGrids(ado::RecordsetPtr recordset, _variant_t record
             const ado::FieldsPtr fields = recordset->GetFields();
             const long count = fields->GetCount();
             if (count > 0) {
-                const LRESULT created = Send(CCreateResultGrid{static_cast<int>(count + 1), &m_block});
+                const MessageAnswer created = Send(CCreateResultGrid{static_cast<int>(count + 1), &m_block});
                 if (created == kGridLimitReached)
                     throw CGridError(kLimitText);
                 if (created != 0 || !m_block.m_pCurrentGrid)

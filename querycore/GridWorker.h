@@ -1,14 +1,14 @@
 // The grid worker: on a query window's execution thread, walks the result sets of one executed
 // batch into results grids. For each result set with fields it asks the window (a sent
-// WM_CREATERESULTGRID) for a new grid, writes the field names, appends the rows to the grid's
+// CCreateResultGrid) for a new grid, writes the field names, appends the rows to the grid's
 // store, making room for rows in steps (700 at a time below 10,000 rows, 10,000 above), sizes
-// the columns from the first 25 rows (WM_SETGRIDREDRAW around it), sets the grid's row count
-// when its rows are all written (WM_SETGRIDROWS; the window learns the rows meanwhile from the
+// the columns from the first 25 rows (CSetGridRedraw around it), sets the grid's row count
+// when its rows are all written (CSetGridRows; the window learns the rows meanwhile from the
 // grid's own timer, at most every 100 ms), and adds
 // "(%d row(s) affected)" and "[%d row(s) returned (application specific)]" to the messages
 // buffer. It reaches the window only through the run state: the mailbox, the flags and the
 // locked buffers; the window answers with the handlers that CChildFrame registers for the three
-// messages, whose lParam is the worker's CGridWorkBlock.
+// messages, each carrying the worker's CGridWorkBlock.
 //
 // Use, on the execution thread, once the batch has been executed:
 //
@@ -56,7 +56,7 @@ struct CGridWorkBlock {
     bool m_bColumnsSized = false;
 };
 
-// The answer of WM_CREATERESULTGRID when the run already has its 1,500 grids.
+// The answer of CCreateResultGrid when the run already has its 1,500 grids.
 inline constexpr long kGridLimitReached = -2;
 inline constexpr int kMaxResultGrids = 1500;
 
@@ -107,14 +107,14 @@ private:
     // Room for rows (header included) in the grid's store; on failure the grid keeps the rows
     // written and the failure text is thrown.
     void MakeRoom(int rows);
-    // Sets the grid's row count (sent WM_SETGRIDROWS); throws the failure text when that fails.
+    // Sets the grid's row count (sent CSetGridRows); throws the failure text when that fails.
     void SetGridRows(int rows);
     // Resizes to the rows written after a failure while reading; false when that failed too.
     bool CutBackAfterFailure(int rows);
     void AppendMessage(const wxString& text);
     bool Stopped() const { return m_pState->IsStopRequested(); }
     template <class Message>
-    LRESULT Send(const Message& message);
+    MessageAnswer Send(const Message& message);
     void SetPriority(int priority);
     int Extra() const { return m_block.m_bLargeFonts ? 8 : 2; }
     int WidthPixels(int characters) const;
@@ -137,5 +137,5 @@ private:
 // recordset before it returns the batch's error flag (1 when an error was reported).
 int RunGridBatch(CExecutionBlock& block, const CGridWorker::Options& options);
 
-// The thread procedure: RunGridBatch, then WM_GRIDBATCHDONE with the error flag.
+// The thread procedure: RunGridBatch, then CGridBatchDone with the error flag.
 void ExecuteToGridThreadProc(std::shared_ptr<CExecutionBlock> block, CGridWorker::Options options);

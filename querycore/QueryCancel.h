@@ -37,5 +37,5 @@ struct CCancelBlock {
 // The cancel thread: Cancel on the window's recordset when it executes asynchronously (State
 // executing, open and executing, open, or fetching), and on every statement of the run's
 // connection, which reaches a batch that the worker runs itself; errors are dropped. Then the
-// stop flag and WM_CANCELDONE.
+// stop flag and CCancelDone.
 void CancelQueryThreadProc(CCancelBlock block);

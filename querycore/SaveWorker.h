@@ -20,7 +20,7 @@ struct CSaveBlock : CExecutionBlock {
 // The batch's work; returns the error flag of the batch (1 when an error was reported).
 int RunSaveBatch(CSaveBlock& block);
 
-// The thread procedure: RunSaveBatch, then WM_SAVEBATCHDONE with the error flag and -1.
+// The thread procedure: RunSaveBatch, then CSaveBatchDone with the error flag and -1.
 void ExecuteAndSaveThreadProc(std::shared_ptr<CSaveBlock> block);
 
 // Writes the current result set and every one after it (while the connection returns more

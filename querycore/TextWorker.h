@@ -11,5 +11,5 @@
 // The batch's work; returns the error flag of the batch (1 when an error was reported).
 int RunTextBatch(CExecutionBlock& block);
 
-// The thread procedure: RunTextBatch, then WM_TEXTBATCHDONE with the error flag.
+// The thread procedure: RunTextBatch, then CTextBatchDone with the error flag.
 void ExecuteToTextThreadProc(std::shared_ptr<CExecutionBlock> block);

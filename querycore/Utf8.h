@@ -25,6 +25,12 @@ inline bool IsContinuationByte(char c)
     return ado::detail::IsUtf8Continuation(c);
 }
 
+// The bytes of the sequence a lead byte begins; 1 for ASCII, a continuation or an invalid byte.
+inline size_t SequenceLength(char lead)
+{
+    return ado::detail::Utf8SequenceLength(lead);
+}
+
 // Decodes the code point at text[pos] and advances pos past it. A malformed sequence yields
 // U+FFFD and advances by one byte.
 char32_t Next(std::string_view text, size_t& pos);
@@ -50,6 +56,18 @@ inline bool IsValid(std::string_view text)
 inline size_t CountCodePoints(std::string_view text)
 {
     return ado::detail::CountCodePoints(text);
+}
+
+// text cut to at most maxBytes bytes, never inside a character (ado/Unicode.h).
+inline std::string_view Cut(std::string_view text, size_t maxBytes)
+{
+    return ado::detail::CutUtf8(text, maxBytes);
+}
+
+// The byte offset where the code point numbered count (from 0) begins, or the text's size.
+inline size_t OffsetOfCodePoint(std::string_view text, size_t count)
+{
+    return ado::detail::Utf8OffsetOfCodePoint(text, count);
 }
 
 enum class Utf16Order { LittleEndian, BigEndian };

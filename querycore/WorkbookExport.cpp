@@ -4,6 +4,7 @@
 #include "DelimitedRecordReader.h"
 #include "ReplacingFile.h"
 #include "SheetDataWriter.h"
+#include "Utf8.h"
 #include "WorkbookPacking.h"
 
 #include <fmt/format.h>
@@ -37,14 +38,14 @@ std::string SheetNameFor(std::string_view baseName)
     return MakeIdentifierName(name).utf8_string();
 }
 
-long CellLength(std::string_view utf8)
+long CellLength(std::string_view text)
 {
     long units = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80)
+    for (char c : text) {
+        if (!utf8::IsContinuationByte(c))
             ++units;
         // A character outside the basic plane takes two units.
-        if (c >= 0xF0)
+        if (utf8::SequenceLength(c) == 4)
             ++units;
     }
     return units;

@@ -33,7 +33,7 @@ std::string WorkbookPathFor(const std::string& delimitedPath);
 std::string SheetNameFor(std::string_view baseName);
 
 // Characters of text as a worksheet cell counts them (UTF-16 units).
-long CellLength(std::string_view utf8);
+long CellLength(std::string_view text);
 
 } // namespace workbook_export
 

@@ -4,7 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CConstraintsPage::CConstraintsPage(wxWindow* parent, wxImageList* images) : CSchemaListPage(parent, images, false)
+CConstraintsPage::CConstraintsPage(wxWindow* parent, wxImageList* images) : TSchemaModelPage(parent, images, false)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     CreateNameCombo(page);
@@ -22,27 +22,16 @@ CConstraintsPage::CConstraintsPage(wxWindow* parent, wxImageList* images) : CSch
     SetSizer(page);
 }
 
-void CConstraintsPage::SetObject(ISchemaHost* host, const CSchemaNodeData* table)
-{
-    m_pHost = host;
-    m_pTable = table;
-}
-
 void CConstraintsPage::ResetContents()
 {
-    CSchemaListPage::ResetContents();
-    m_pModel.reset();
+    TSchemaModelPage::ResetContents();
     m_pType->SetLabel(wxString());
     m_pExpression->ChangeValue(wxString());
 }
 
 void CConstraintsPage::Load()
 {
-    if (!m_pHost || !m_pTable)
-        return;
-    m_pModel = std::make_unique<CConstraintsModel>(*m_pHost, *m_pTable);
-    const CPageLoadResult result = m_pModel->Load();
-    FillNameCombo(m_pModel->ComboEntries(), result == CPageLoadResult::Loaded);
+    LoadModel();
 }
 
 void CConstraintsPage::OnSelChangeName()

@@ -6,16 +6,13 @@
 #include "SchemaListPage.h"
 #include "schemacore/ConstraintsModel.h"
 
-#include <memory>
-
 class wxStaticText;
 class wxTextCtrl;
 
-class CConstraintsPage : public CSchemaListPage {
+class CConstraintsPage : public TSchemaModelPage<CConstraintsModel> {
 public:
     CConstraintsPage(wxWindow* parent, wxImageList* images);
 
-    void SetObject(ISchemaHost* host, const CSchemaNodeData* table);
     void ResetContents() override;
 
     wxStaticText* GetTypeLabel() const { return m_pType; }
@@ -25,9 +22,6 @@ private:
     void Load() override;
     void OnSelChangeName() override;
 
-    ISchemaHost* m_pHost = nullptr;
-    const CSchemaNodeData* m_pTable = nullptr;
-    std::unique_ptr<CConstraintsModel> m_pModel;
     wxStaticText* m_pType = nullptr;
     wxTextCtrl* m_pExpression = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CIndexesKeysPage::CIndexesKeysPage(wxWindow* parent, wxImageList* images) : CSchemaListPage(parent, images, false)
+CIndexesKeysPage::CIndexesKeysPage(wxWindow* parent, wxImageList* images) : TSchemaModelPage(parent, images, false)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     CreateNameCombo(page);
@@ -26,16 +26,9 @@ CIndexesKeysPage::CIndexesKeysPage(wxWindow* parent, wxImageList* images) : CSch
     SetSizer(page);
 }
 
-void CIndexesKeysPage::SetObject(ISchemaHost* host, const CSchemaNodeData* object)
-{
-    m_pHost = host;
-    m_pObject = object;
-}
-
 void CIndexesKeysPage::ResetContents()
 {
-    CSchemaListPage::ResetContents();
-    m_pModel.reset();
+    TSchemaModelPage::ResetContents();
     for (wxTextCtrl* field : m_fields)
         field->ChangeValue(wxString());
 }
@@ -45,11 +38,7 @@ void CIndexesKeysPage::Load()
     const int width = m_pList->GetClientSize().x;
     m_pList->SetColumnWidth(0, 3 * width / 4);
     m_pList->SetColumnWidth(1, width / 4);
-    if (!m_pHost || !m_pObject)
-        return;
-    m_pModel = std::make_unique<CIndexesModel>(*m_pHost, *m_pObject);
-    const CPageLoadResult result = m_pModel->Load();
-    FillNameCombo(m_pModel->ComboEntries(), result == CPageLoadResult::Loaded);
+    LoadModel();
 }
 
 void CIndexesKeysPage::OnSelChangeName()

@@ -6,15 +6,12 @@
 #include "SchemaListPage.h"
 #include "schemacore/IndexesModel.h"
 
-#include <memory>
-
 class wxTextCtrl;
 
-class CIndexesKeysPage : public CSchemaListPage {
+class CIndexesKeysPage : public TSchemaModelPage<CIndexesModel> {
 public:
     CIndexesKeysPage(wxWindow* parent, wxImageList* images);
 
-    void SetObject(ISchemaHost* host, const CSchemaNodeData* object);
     void ResetContents() override;
 
     // The value fields: primary key, unique, type, cardinality, fill factor.
@@ -24,8 +21,5 @@ private:
     void Load() override;
     void OnSelChangeName() override;
 
-    ISchemaHost* m_pHost = nullptr;
-    const CSchemaNodeData* m_pObject = nullptr;
-    std::unique_ptr<CIndexesModel> m_pModel;
     wxTextCtrl* m_fields[5] = {};
 };

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 CRelationshipsPage::CRelationshipsPage(wxWindow* parent, wxImageList* images)
-    : CSchemaListPage(parent, images, true)
+    : TSchemaModelPage(parent, images, true)
 {
     auto* page = new wxBoxSizer(wxVERTICAL);
     CreateNameCombo(page);
@@ -14,28 +14,12 @@ CRelationshipsPage::CRelationshipsPage(wxWindow* parent, wxImageList* images)
     SetSizer(page);
 }
 
-void CRelationshipsPage::SetObject(ISchemaHost* host, const CSchemaNodeData* table)
-{
-    m_pHost = host;
-    m_pTable = table;
-}
-
-void CRelationshipsPage::ResetContents()
-{
-    CSchemaListPage::ResetContents();
-    m_pModel.reset();
-}
-
 void CRelationshipsPage::Load()
 {
     const int width = m_pList->GetClientSize().x;
     m_pList->SetColumnWidth(0, width / 4 + 10);
     m_pList->SetColumnWidth(1, width - (width / 4 + 10));
-    if (!m_pHost || !m_pTable)
-        return;
-    m_pModel = std::make_unique<CRelationshipsModel>(*m_pHost, *m_pTable);
-    const CPageLoadResult result = m_pModel->Load();
-    FillNameCombo(m_pModel->ComboEntries(), result == CPageLoadResult::Loaded);
+    LoadModel();
 }
 
 void CRelationshipsPage::OnSelChangeName()

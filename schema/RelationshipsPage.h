@@ -6,21 +6,11 @@
 #include "SchemaListPage.h"
 #include "schemacore/RelationshipsModel.h"
 
-#include <memory>
-
-class CRelationshipsPage : public CSchemaListPage {
+class CRelationshipsPage : public TSchemaModelPage<CRelationshipsModel> {
 public:
     CRelationshipsPage(wxWindow* parent, wxImageList* images);
-
-    // The table and the window it belongs to, before the page loads.
-    void SetObject(ISchemaHost* host, const CSchemaNodeData* table);
-    void ResetContents() override;
 
 private:
     void Load() override;
     void OnSelChangeName() override;
-
-    ISchemaHost* m_pHost = nullptr;
-    const CSchemaNodeData* m_pTable = nullptr;
-    std::unique_ptr<CRelationshipsModel> m_pModel;
 };

@@ -7,9 +7,12 @@
 #pragma once
 
 #include "schemacore/PropertyPageLoad.h"
+#include "schemacore/SchemaHost.h"
+#include "schemacore/SchemaNodeData.h"
 
 #include <wx/panel.h>
 
+#include <memory>
 #include <vector>
 
 class CItemComboBoxEx;
@@ -68,4 +71,41 @@ private:
     const bool m_bSortStart;
     bool m_bSortAscending;
     bool m_bLoaded = false;
+};
+
+// A list page over one model of the object it shows (Relationships, Indexes, Constraints): the
+// object and the window it belongs to, given before the page loads, and the model a load reads,
+// dropped by the reset. Model is made from (ISchemaHost&, const CSchemaNodeData&).
+template <class Model>
+class TSchemaModelPage : public CSchemaListPage {
+public:
+    using CSchemaListPage::CSchemaListPage;
+
+    void SetObject(ISchemaHost* host, const CSchemaNodeData* object)
+    {
+        m_pHost = host;
+        m_pObject = object;
+    }
+    void ResetContents() override
+    {
+        CSchemaListPage::ResetContents();
+        m_pModel.reset();
+    }
+
+protected:
+    // Reads the object's model and fills the name combo; nothing without an object.
+    void LoadModel()
+    {
+        if (!m_pHost || !m_pObject)
+            return;
+        m_pModel = std::make_unique<Model>(*m_pHost, *m_pObject);
+        const CPageLoadResult result = m_pModel->Load();
+        FillNameCombo(m_pModel->ComboEntries(), result == CPageLoadResult::Loaded);
+    }
+
+    std::unique_ptr<Model> m_pModel;
+
+private:
+    ISchemaHost* m_pHost = nullptr;
+    const CSchemaNodeData* m_pObject = nullptr;
 };

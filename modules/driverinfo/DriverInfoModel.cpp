@@ -17,9 +17,9 @@ std::string LimitText(const std::optional<uint16_t>& answer)
 
 } // namespace
 
-const std::array<DriverInfoModel::FieldSpec, DriverInfoModel::FieldCount>& DriverInfoModel::Fields()
+const std::array<DriverInfoModel::FieldDef, DriverInfoModel::FieldCount>& DriverInfoModel::Fields()
 {
-    static const std::array<FieldSpec, FieldCount> fields{{
+    static const std::array<FieldDef, FieldCount> fields{{
         {DataSourceName, "Data Source Name:", SQL_DATA_SOURCE_NAME},
         {DatabaseName, "Database Name:", SQL_DATABASE_NAME},
         {UserName, "User Name:", SQL_USER_NAME},

@@ -34,13 +34,13 @@ public:
         AccessibleTables,
         FieldCount
     };
-    struct FieldSpec {
+    struct FieldDef {
         Field field;
         const char* label; // beside the value on the page
         uint16_t infoType;
     };
     // In page order.
-    static const std::array<FieldSpec, FieldCount>& Fields();
+    static const std::array<FieldDef, FieldCount>& Fields();
 
     void FetchInfo(InfoSource& source) override;
     void WriteReport(InfoSource& source, std::string& out) override;

@@ -1,6 +1,8 @@
 // The texts of the ODBC driver information plugin.
 #pragma once
 
+#include "modules/shared/PluginStrings.h"
+
 namespace ferrow {
 
 inline constexpr const char* kProjectName = "Ferrow";
@@ -8,13 +10,14 @@ inline constexpr const char* kProjectName = "Ferrow";
 inline constexpr const char* kAppTitle = "ODBC Driver Info Component";
 inline constexpr const char* kClassDescription = "ODBCDriverInfo Class";
 inline constexpr const char* kSheetCaption = "ODBC Driver Information";
-inline constexpr const char* kSaveAsButton = "Save &As...";
-inline constexpr const char* kCloseButton = "Close";
-inline constexpr const char* kSaveAsTitle = "Save As";
 inline constexpr const char* kReportFilter = "Driver Info Files (*.txt)|*.txt|All Files (*.*)|*.*";
 inline constexpr const char* kCursorLibraryLoaded = "Cursor library is loaded";
 inline constexpr const char* kCursorLibraryNotLoaded = "Cursor library is not loaded";
-inline constexpr const char* kErrorsOccurred = "Errors occurred.";
 inline constexpr const char* kReportNotWritten = "The report was not written.";
+
+using plugin_texts::kCloseButton;
+using plugin_texts::kErrorsOccurred;
+using plugin_texts::kSaveAsButton;
+using plugin_texts::kSaveAsTitle;
 
 } // namespace ferrow

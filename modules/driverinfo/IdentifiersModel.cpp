@@ -1,5 +1,7 @@
 #include "IdentifiersModel.h"
 
+#include "querycore/Utf8.h"
+
 #include <sqlext.h>
 
 #include <algorithm>
@@ -8,25 +10,6 @@
 namespace ferrow {
 
 namespace {
-
-// Characters, not bytes, so that lines are cut only between UTF-8 characters.
-size_t Utf8Length(const std::string& text)
-{
-    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
-
-// The byte offset after count characters.
-size_t Utf8Offset(const std::string& text, size_t count)
-{
-    size_t i = 0;
-    while (i < text.size() && count > 0) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-        --count;
-    }
-    return i;
-}
 
 std::string DriverKeywordList(InfoSource& source)
 {
@@ -95,7 +78,7 @@ void IdentifiersModel::WriteReport(InfoSource& source, std::string& out)
     std::string line;
     bool written = false;
     for (const std::string& word : SplitKeywords(DriverKeywordList(source))) {
-        if (Utf8Length(line) + Utf8Length(word) < 76) {
+        if (utf8::CountCodePoints(line) + utf8::CountCodePoints(word) < 76) {
             if (written)
                 line += ",";
             line += word;
@@ -121,8 +104,9 @@ void IdentifiersModel::WriteReport(InfoSource& source, std::string& out)
         out += "<none>\n\n";
     } else {
         std::string rest = specialCharacters;
-        while (Utf8Length(rest) > 75) {
-            const size_t cut = Utf8Offset(rest, 75);
+        // Characters, not bytes, so that lines are cut only between characters.
+        while (utf8::CountCodePoints(rest) > 75) {
+            const size_t cut = utf8::OffsetOfCodePoint(rest, 75);
             out += rest.substr(0, cut) + "\n";
             rest.erase(0, cut);
         }

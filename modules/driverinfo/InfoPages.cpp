@@ -49,7 +49,7 @@ std::vector<wxCheckBox*> AddFlagGroup(CInfoPage* page, wxSizer* into, const Flag
     // The box is as wide as its title at least, so that the title shows whole.
     box->SetMinSize(wxSize(page->GetTextExtent(group.title).GetWidth() + page->FromDIP(24), -1));
     std::vector<wxCheckBox*> boxes;
-    for (const FlagSpec& flag : group.flags) {
+    for (const FlagDef& flag : group.flags) {
         auto* check = new wxCheckBox(box->GetStaticBox(), wxID_ANY, flag.label);
         check->Bind(wxEVT_CHECKBOX, [page](wxCommandEvent&) { page->Render(); });
         box->Add(check, 0, wxALL, 2);
@@ -124,15 +124,15 @@ CDriverInfo::CDriverInfo(wxWindow* parent, InfoSource& source, DriverInfoModel& 
                                                          1006, 1007, 1011, 1012, 1013, 1014, 1015,
                                                          1018, 1019, 1020, 1021, 1022, 1027, 1028};
     auto* grid = ValueGrid();
-    for (const auto& spec : DriverInfoModel::Fields()) {
-        if (spec.field == DriverInfoModel::DatabaseName) {
-            grid->Add(new wxStaticText(this, wxID_ANY, spec.label), 0, wxALIGN_CENTER_VERTICAL);
-            auto* edit = new wxTextCtrl(this, ids[spec.field], wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    for (const auto& def : DriverInfoModel::Fields()) {
+        if (def.field == DriverInfoModel::DatabaseName) {
+            grid->Add(new wxStaticText(this, wxID_ANY, def.label), 0, wxALIGN_CENTER_VERTICAL);
+            auto* edit = new wxTextCtrl(this, ids[def.field], wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                         wxTE_READONLY);
             grid->Add(edit, 1, wxEXPAND);
             m_values.push_back(edit);
         } else {
-            m_values.push_back(AddValue(this, grid, spec.label, ids[spec.field]));
+            m_values.push_back(AddValue(this, grid, def.label, ids[def.field]));
         }
     }
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -374,8 +374,8 @@ CLimits::CLimits(wxWindow* parent, InfoSource& source, LimitsModel& model)
 {
     auto* grid = ValueGrid();
     int id = 1042;
-    for (const auto& spec : LimitsModel::Limits())
-        m_texts.push_back(AddValue(this, grid, spec.label, id++));
+    for (const auto& def : LimitsModel::Limits())
+        m_texts.push_back(AddValue(this, grid, def.label, id++));
     m_addList = CreateMarkList(this, 1063, m_images);
     m_diffList = CreateMarkList(this, 1064, m_images);
     for (wxListCtrl* list : {m_addList, m_diffList})

@@ -104,27 +104,4 @@ std::string JoinFlags(std::initializer_list<std::pair<const char*, bool>> flags)
     return text.empty() ? std::string(kNone) : text;
 }
 
-std::string CutUtf8(const std::string& text, size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    size_t end = maxBytes;
-    // Back off over continuation bytes to the start of the character that does not fit.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
-std::string DropPartialUtf8(const std::string& text)
-{
-    size_t lead = text.size();
-    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-    if (lead == 0)
-        return text;
-    const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
-    const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    return text.size() - (lead - 1) < need ? text.substr(0, lead - 1) : text;
-}
-
 } // namespace ferrow

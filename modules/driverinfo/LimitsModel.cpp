@@ -4,9 +4,9 @@
 
 namespace ferrow {
 
-const std::array<LimitsModel::LimitSpec, LimitsModel::kLimitCount>& LimitsModel::Limits()
+const std::array<LimitsModel::LimitDef, LimitsModel::kLimitCount>& LimitsModel::Limits()
 {
-    static const std::array<LimitSpec, kLimitCount> limits{{
+    static const std::array<LimitDef, kLimitCount> limits{{
         {"Maximum Binary Literal Length:", "Max Binary Literal Length", SQL_MAX_BINARY_LITERAL_LEN, Dword},
         {"Maximum Character Literal Length:", "Max Char Literal Length", SQL_MAX_CHAR_LITERAL_LEN, Dword},
         {"Maximum Column Name Length:", "Max Column Name Length", SQL_MAX_COLUMN_NAME_LEN, Word},
@@ -65,10 +65,10 @@ void LimitsModel::FetchInfo(InfoSource& source)
     if (!source.IsConnected())
         return;
     for (size_t i = 0; i < kLimitCount; ++i) {
-        const LimitSpec& spec = Limits()[i];
-        texts[i] = spec.kind == Dword  ? FormatInfoDword(source, spec.infoType)
-                   : spec.kind == Word ? FormatInfoWord(source, spec.infoType)
-                                       : GetInfoYesNo(source, spec.infoType);
+        const LimitDef& def = Limits()[i];
+        texts[i] = def.kind == Dword  ? FormatInfoDword(source, def.infoType)
+                   : def.kind == Word ? FormatInfoWord(source, def.infoType)
+                                      : GetInfoYesNo(source, def.infoType);
     }
     addIntervals = ReadIntervals(source, true);
     diffIntervals = ReadIntervals(source, false);

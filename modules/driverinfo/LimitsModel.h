@@ -12,14 +12,14 @@ namespace ferrow {
 class LimitsModel final : public InfoPageModel {
 public:
     enum Kind { Dword, Word, YesNo };
-    struct LimitSpec {
+    struct LimitDef {
         const char* label;       // on the page
         const char* reportLabel; // right-aligned to 25
         uint16_t infoType;
         Kind kind;
     };
     static constexpr size_t kLimitCount = 19;
-    static const std::array<LimitSpec, kLimitCount>& Limits();
+    static const std::array<LimitDef, kLimitCount>& Limits();
 
     struct Interval {
         const char* name;

@@ -126,7 +126,7 @@ void Misc1Model::WriteReport(InfoSource& source, std::string& out)
 
 const std::vector<FlagGroup>& Misc2Model::Groups()
 {
-    static const std::vector<FlagSpec> usage = {
+    static const std::vector<FlagDef> usage = {
         {"DML Stmt.", 0x1}, {"Proc. Invocation", 0x2}, {"Table Def.", 0x4}, {"Index Def.", 0x8}, {"Privilege Def.", 0x10}};
     static const std::vector<FlagGroup> groups{
         {"Fetch Direction:",

@@ -11,14 +11,14 @@
 namespace ferrow {
 
 // A check box group: the label of each box and the bit it shows.
-struct FlagSpec {
+struct FlagDef {
     const char* label;
     uint32_t bit;
 };
 struct FlagGroup {
     const char* title;
     uint16_t infoType;
-    std::vector<FlagSpec> flags;
+    std::vector<FlagDef> flags;
 };
 
 class Misc1Model final : public InfoPageModel {

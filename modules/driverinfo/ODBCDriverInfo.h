@@ -5,26 +5,25 @@
 // Apartment model: used on the thread that created it (the UI thread).
 #pragma once
 
+#include "FerrowStrings.h"
+
+#include "modules/shared/PluginObject.h"
 #include "platform/com/ODBCDriverInfoInterface.h"
 
-#include <atomic>
+struct ODBCDriverInfoClass {
+    using Interface = IODBCDriverInfo;
+    static constexpr const IID& iid = IID_IODBCDriverInfo;
+    static constexpr const CLSID& clsid = CLSID_ODBCDriverInfo;
+    static constexpr const GUID& typeLib = LIBID_FerrowLib;
+    static constexpr const char* progID = kODBCDriverInfoProgID;
+    static constexpr const char* versionedProgID = kODBCDriverInfoVersionedProgID;
+    static constexpr const char* description = ferrow::kClassDescription;
+};
 
-class CODBCDriverInfo final : public IODBCDriverInfo, public ISupportErrorInfo {
+class CODBCDriverInfo final : public TPluginObject<ODBCDriverInfoClass> {
 public:
-    CODBCDriverInfo();
-
-    HRESULT QueryInterface(const IID& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-
     HRESULT Display(const char* connectString, int32_t loadCursorLib) override;
-    HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
-
-    // Objects alive plus server locks: the library may be unloaded only at zero.
-    static std::atomic<long> s_lockCount;
 
 private:
-    ~CODBCDriverInfo();
-
-    std::atomic<uint32_t> m_refs{0};
+    ~CODBCDriverInfo() override = default;
 };

@@ -1,5 +1,7 @@
 #include "OdbcSession.h"
 
+#include "querycore/Utf8.h"
+
 #include <sqlext.h>
 
 #include <fmt/format.h>
@@ -175,7 +177,7 @@ std::optional<std::string> OdbcSession::GetInfoString(uint16_t infoType, size_t 
     buffer[bufferSize - 1] = 0;
     const std::string text(buffer.get());
     // A cut answer may end inside a character.
-    return length >= 0 && static_cast<size_t>(length) >= bufferSize ? DropPartialUtf8(text) : text;
+    return length >= 0 && static_cast<size_t>(length) >= bufferSize ? std::string(utf8::Cut(text, text.size())) : text;
 }
 
 FunctionFlags OdbcSession::GetFunctions()

@@ -24,9 +24,9 @@ wxString BooleanText(const _variant_t& value, const char* yes, const char* no, c
 
 } // namespace
 
-const std::array<TypeDetailSpec, kTypeDetailCount>& GetTypeDetailSpecs()
+const std::array<TypeDetailDef, kTypeDetailCount>& GetTypeDetailDefs()
 {
-    static const std::array<TypeDetailSpec, kTypeDetailCount> specs = {{
+    static const std::array<TypeDetailDef, kTypeDetailCount> defs = {{
         {TypeDetail::LocalTypeName, "LOCAL_TYPE_NAME", "   Local type name:", "       Local type name", 203},
         {TypeDetail::AdoType, "DATA_TYPE", "             ADO type:", "              ADO type", 204},
         {TypeDetail::ColumnSize, "COLUMN_SIZE", "          Column size:", "           Column size", 205},
@@ -47,7 +47,7 @@ const std::array<TypeDetailSpec, kTypeDetailCount>& GetTypeDetailSpecs()
         {TypeDetail::BestMatch, "BEST_MATCH", "Best match:", "            Best match", 220},
         {TypeDetail::IsFixedLength, "IS_FIXEDLENGTH", "Is fixed length:", "       Is fixed length", 221},
     }};
-    return specs;
+    return defs;
 }
 
 wxString ConvertTypeDetail(TypeDetail detail, const _variant_t& value)

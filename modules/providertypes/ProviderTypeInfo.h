@@ -35,7 +35,7 @@ enum class TypeDetail {
 };
 inline constexpr size_t kTypeDetailCount = 19;
 
-struct TypeDetailSpec {
+struct TypeDetailDef {
     TypeDetail detail;
     const char* column;      // rowset column (LITERAL_PREFIX for the literal, with LITERAL_SUFFIX)
     const char* label;       // the dialog's label
@@ -43,7 +43,7 @@ struct TypeDetailSpec {
     int controlId;
 };
 // Indexed by TypeDetail.
-const std::array<TypeDetailSpec, kTypeDetailCount>& GetTypeDetailSpecs();
+const std::array<TypeDetailDef, kTypeDetailCount>& GetTypeDetailDefs();
 
 struct ProviderTypeInfo {
     std::array<wxString, kTypeDetailCount> texts; // all empty until read

@@ -4,26 +4,25 @@
 // Apartment model: used on the thread that created it, which owns the caller's connection.
 #pragma once
 
+#include "TamselStrings.h"
+
+#include "modules/shared/PluginObject.h"
 #include "platform/com/ProviderTypesInterface.h"
 
-#include <atomic>
+struct ProviderTypesClass {
+    using Interface = IProviderTypes;
+    static constexpr const IID& iid = IID_IProviderTypes;
+    static constexpr const CLSID& clsid = CLSID_ProviderTypes;
+    static constexpr const GUID& typeLib = LIBID_TamselLib;
+    static constexpr const char* progID = kProviderTypesProgID;
+    static constexpr const char* versionedProgID = kProviderTypesVersionedProgID;
+    static constexpr const char* description = tamsel::kClassDescription;
+};
 
-class CProviderTypes final : public IProviderTypes, public ISupportErrorInfo {
+class CProviderTypes final : public TPluginObject<ProviderTypesClass> {
 public:
-    CProviderTypes();
-
-    HRESULT QueryInterface(const IID& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-
     HRESULT Display(IDispatch* conn) override;
-    HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
-
-    // Objects alive plus server locks: the library may be unloaded only at zero.
-    static std::atomic<long> s_lockCount;
 
 private:
-    ~CProviderTypes();
-
-    std::atomic<uint32_t> m_refs{0};
+    ~CProviderTypes() override = default;
 };

@@ -64,12 +64,12 @@ void CProviderTypesDlg::OnInitDialog()
 
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1);
-    for (const TypeDetailSpec& spec : GetTypeDetailSpecs()) {
-        wxString label = spec.label;
+    for (const TypeDetailDef& def : GetTypeDetailDefs()) {
+        wxString label = def.label;
         grid->Add(new wxStaticText(this, wxID_ANY, label.Trim(false)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        auto* edit = new wxTextCtrl(this, spec.controlId, wxString(), wxDefaultPosition, wxSize(300, -1),
+        auto* edit = new wxTextCtrl(this, def.controlId, wxString(), wxDefaultPosition, wxSize(300, -1),
                                     wxTE_READONLY);
-        m_details[static_cast<size_t>(spec.detail)] = edit;
+        m_details[static_cast<size_t>(def.detail)] = edit;
         grid->Add(edit, 1, wxEXPAND);
     }
     body->Add(grid, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 7);

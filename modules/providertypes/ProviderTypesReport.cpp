@@ -28,12 +28,12 @@ _variant_t FieldValue(const ado::Fields& fields, const char* name)
 ProviderTypeInfo ReadRow(const ado::Fields& fields, wxString& key)
 {
     ProviderTypeInfo info;
-    for (const TypeDetailSpec& spec : GetTypeDetailSpecs()) {
+    for (const TypeDetailDef& def : GetTypeDetailDefs()) {
         Guarded([&] {
-            info[spec.detail] = spec.detail == TypeDetail::Literal
+            info[def.detail] = def.detail == TypeDetail::Literal
                                     ? ConvertLiteralDetail(FieldValue(fields, "LITERAL_PREFIX"),
                                                            FieldValue(fields, "LITERAL_SUFFIX"))
-                                    : ConvertTypeDetail(spec.detail, FieldValue(fields, spec.column));
+                                    : ConvertTypeDetail(def.detail, FieldValue(fields, def.column));
         });
     }
     key.clear();
@@ -122,8 +122,8 @@ std::string FormatProviderTypesReport(const ProviderTypesHeader& h, const Provid
     for (const auto& [name, info] : map) {
         const std::string typeName = u(name);
         out += typeName + "\n" + std::string(typeName.size(), '-') + "\n";
-        for (const TypeDetailSpec& spec : GetTypeDetailSpecs())
-            out += fmt::format("{}: {}\n", spec.reportLabel, u(info[spec.detail]));
+        for (const TypeDetailDef& def : GetTypeDetailDefs())
+            out += fmt::format("{}: {}\n", def.reportLabel, u(info[def.detail]));
         out += "\n";
     }
     return out;

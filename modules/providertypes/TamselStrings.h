@@ -1,6 +1,8 @@
 // The texts of the provider types plugin.
 #pragma once
 
+#include "modules/shared/PluginStrings.h"
+
 namespace tamsel {
 
 inline constexpr const char* kProjectName = "Tamsel";
@@ -9,10 +11,11 @@ inline constexpr const char* kAppTitle = "Provider Info Component";
 inline constexpr const char* kClassDescription = "ProviderTypes Class";
 inline constexpr const char* kDialogCaption = "Provider Types";
 inline constexpr const char* kTypeNameColumn = "Type Name";
-inline constexpr const char* kSaveAsButton = "Save &As...";
-inline constexpr const char* kCloseButton = "Close";
-inline constexpr const char* kSaveAsTitle = "Save As";
 inline constexpr const char* kReportFilter = "Provider Types Info Files (*.txt)|*.txt|All Files (*.*)|*.*";
-inline constexpr const char* kErrorsOccurred = "Errors occurred.";
+
+using plugin_texts::kCloseButton;
+using plugin_texts::kErrorsOccurred;
+using plugin_texts::kSaveAsButton;
+using plugin_texts::kSaveAsTitle;
 
 } // namespace tamsel

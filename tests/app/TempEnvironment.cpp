@@ -1,25 +1,14 @@
 #include "TempEnvironment.h"
 
-#include <sys/stat.h>
+#include "tests/support/PrivateFolders.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 CTempEnvironment::CTempEnvironment()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvane-app-test.XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
-    for (const std::string& dir : {ConfigHome(), DataHome(), RuntimeDir()})
-        std::filesystem::create_directories(dir);
-    chmod(RuntimeDir().c_str(), 0700);
-    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-    setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
+    m_root = torvane::test::UsePrivateXdgFolders("torvane-app-test");
 }
 
 CTempEnvironment::~CTempEnvironment()

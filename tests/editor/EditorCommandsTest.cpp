@@ -8,20 +8,7 @@
 
 namespace {
 
-class EditorCommands : public EditorFixture {
-protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        m_doc = NewDoc();
-        ASSERT_TRUE(m_doc);
-        m_view = ViewOf(m_doc);
-        m_edit = m_view->GetEditCtrl();
-    }
-    CTorvaneDoc* m_doc = nullptr;
-    CQryView* m_view = nullptr;
-    wxStyledTextCtrl* m_edit = nullptr;
-};
+class EditorCommands : public NewDocumentFixture {};
 
 TEST_F(EditorCommands, LineCommandsOnTheSelectedLines)
 {

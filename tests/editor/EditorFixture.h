@@ -43,3 +43,19 @@ protected:
     std::unique_ptr<CMessageScript> m_messages;
     wxString m_dir;
 };
+
+// The same with a new untitled query document open in its editor.
+class NewDocumentFixture : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        m_doc = NewDoc();
+        ASSERT_TRUE(m_doc);
+        m_view = ViewOf(m_doc);
+        m_edit = m_view->GetEditCtrl();
+    }
+    CTorvaneDoc* m_doc = nullptr;
+    CQryView* m_view = nullptr;
+    wxStyledTextCtrl* m_edit = nullptr;
+};

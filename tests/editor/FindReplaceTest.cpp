@@ -6,20 +6,7 @@
 
 namespace {
 
-class FindReplace : public EditorFixture {
-protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        m_doc = NewDoc();
-        ASSERT_TRUE(m_doc);
-        m_view = ViewOf(m_doc);
-        m_edit = m_view->GetEditCtrl();
-    }
-    CTorvaneDoc* m_doc = nullptr;
-    CQryView* m_view = nullptr;
-    wxStyledTextCtrl* m_edit = nullptr;
-};
+class FindReplace : public NewDocumentFixture {};
 
 TEST_F(FindReplace, ReplaceAllEndsWhenTheReplacementHoldsTheSearchedText)
 {

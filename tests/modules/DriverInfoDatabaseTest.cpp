@@ -276,12 +276,12 @@ TEST_P(DriverInfoDatabaseTest, LimitsPageShowsTheDriversLimits)
     LimitsModel page;
     page.FetchInfo(m_session);
     for (size_t i = 0; i < LimitsModel::kLimitCount; ++i) {
-        const auto& spec = LimitsModel::Limits()[i];
+        const auto& def = LimitsModel::Limits()[i];
         const std::string want =
-            spec.kind == LimitsModel::Dword  ? Number(m_direct->Dword(spec.infoType))
-            : spec.kind == LimitsModel::Word ? Number(m_direct->Word(spec.infoType))
-                                             : Letter(m_direct->Text(spec.infoType), kYesNo, true);
-        EXPECT_EQ(page.texts[i], want) << spec.label;
+            def.kind == LimitsModel::Dword  ? Number(m_direct->Dword(def.infoType))
+            : def.kind == LimitsModel::Word ? Number(m_direct->Word(def.infoType))
+                                            : Letter(m_direct->Text(def.infoType), kYesNo, true);
+        EXPECT_EQ(page.texts[i], want) << def.label;
     }
     const uint32_t functions = m_direct->Mask(SQL_TIMEDATE_FUNCTIONS);
     EXPECT_EQ(page.addIntervals.has_value(), (functions & SQL_FN_TD_TIMESTAMPADD) != 0);

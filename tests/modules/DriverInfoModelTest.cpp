@@ -498,9 +498,6 @@ TEST(DriverInfoReportTest, DefaultNameIsTheDriverFilesBaseName)
     for (const auto& [driver, name] : cases)
         EXPECT_EQ(DefaultReportName(driver), name) << driver;
     EXPECT_EQ(ToCrLf("a\nb\n"), "a\r\nb\r\n");
-    EXPECT_EQ(DropPartialUtf8("ab\xc3"), "ab");
-    EXPECT_EQ(DropPartialUtf8("ab\xe2\x82"), "ab");
-    EXPECT_EQ(DropPartialUtf8("ab\xe2\x82\xac"), "ab\xe2\x82\xac");
     EXPECT_EQ(DriverError("", "").Description(), "Errors occurred.");
     EXPECT_EQ(DriverError("", "State:01000\n").Description(), "State:01000\n");
     EXPECT_EQ(DriverError("text\n", "State:01000\n").Description(), "text\nState:01000\n");

@@ -93,11 +93,11 @@ TEST(ProviderTypeInfo, LiteralJoinsPrefixAndSuffix)
 
 TEST(ProviderTypeInfo, DetailsRunInTheDialogsOrder)
 {
-    const auto& specs = GetTypeDetailSpecs();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(static_cast<size_t>(specs[i].detail), i);
-        EXPECT_EQ(specs[i].controlId, 203 + static_cast<int>(i));
-        EXPECT_EQ(strlen(specs[i].reportLabel), 22u) << specs[i].reportLabel;
+    const auto& defs = GetTypeDetailDefs();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(defs[i].detail), i);
+        EXPECT_EQ(defs[i].controlId, 203 + static_cast<int>(i));
+        EXPECT_EQ(strlen(defs[i].reportLabel), 22u) << defs[i].reportLabel;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "querycore/DataLinkFile.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/TestDatabases.h"
+#include "DataLinkTestFields.h"
 #include "WindowTestMain.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +34,14 @@ TEST_F(DataLinkDlgTest, OffersTheInstalledDriversAndTheFieldsTheyNeed)
     EXPECT_NE(drivers->FindString("SQLite3"), wxNOT_FOUND);
     EXPECT_NE(drivers->FindString("PostgreSQL Unicode"), wxNOT_FOUND);
 
-    CDataLinkFields sqlite;
-    sqlite.driver = "SQLite3";
-    sqlite.database = "/tmp/x.db";
+    const CDataLinkFields sqlite = SqliteLinkFields("/tmp/x.db");
     dlg.SetFields(sqlite);
     EXPECT_TRUE(dlg.FindWindow(CDataLinkDlg::IDC_DATABASE_FILE)->IsEnabled());
     EXPECT_FALSE(dlg.FindWindow(CDataLinkDlg::IDC_SERVER)->IsEnabled());
     EXPECT_EQ(dlg.GetConnectString(), sqlite.BuildConnectString());
 
-    CDataLinkFields pg;
-    pg.driver = "PostgreSQL Unicode";
-    pg.server = "127.0.0.1";
+    CDataLinkFields pg = PostgresLinkFields("127.0.0.1", "postgres", "torvane", "secret");
     pg.port = "5432";
-    pg.database = "postgres";
-    pg.user = "torvane";
-    pg.hasUser = true;
-    pg.password = "secret";
-    pg.hasPassword = true;
     dlg.SetFields(pg);
     EXPECT_FALSE(dlg.FindWindow(CDataLinkDlg::IDC_DATABASE_FILE)->IsEnabled());
     EXPECT_TRUE(dlg.FindWindow(CDataLinkDlg::IDC_SERVER)->IsEnabled());
@@ -68,10 +60,7 @@ TEST_F(DataLinkDlgTest, TestConnectionReportsTheOutcome)
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Test connection succeeded.");
 
-    CDataLinkFields bad;
-    bad.driver = "SQLite3";
-    bad.database = "/nonexistent-folder/x.db";
-    dlg.SetFields(bad);
+    dlg.SetFields(SqliteLinkFields("/nonexistent-folder/x.db"));
     messages.Clear();
     EXPECT_FALSE(dlg.TestConnection());
     ASSERT_EQ(messages.Shown().size(), 1u);
@@ -91,14 +80,7 @@ TEST_F(DataLinkDlgTest, SavesADataLinkFileTheConnectCommandsRead)
 // hold it, so only its owner may read it.
 TEST_F(DataLinkDlgTest, SavesThePasswordOnlyWhenAllowed)
 {
-    CDataLinkFields pg;
-    pg.driver = "PostgreSQL Unicode";
-    pg.server = "127.0.0.1";
-    pg.database = "postgres";
-    pg.user = "torvane";
-    pg.hasUser = true;
-    pg.password = "s3cret";
-    pg.hasPassword = true;
+    CDataLinkFields pg = PostgresLinkFields("127.0.0.1", "postgres", "torvane", "s3cret");
     pg.otherAttributes = "Pwd=other;SSLmode=disable;";
     CDataLinkDlg dlg(TheApp().GetMainFrame(), pg);
     auto* allow = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CDataLinkDlg::IDC_SAVE_PASSWORD));

@@ -1,4 +1,4 @@
-#include "querycore/DataLinkFields.h"
+#include "DataLinkTestFields.h"
 
 #include "tests/common/WxStringPrinter.h"
 
@@ -8,23 +8,14 @@ namespace {
 
 TEST(DataLinkFields, BuildsTheBridgeString)
 {
-    CDataLinkFields sqlite;
-    sqlite.driver = "SQLite3";
-    sqlite.database = "/tmp/a b.db";
+    const CDataLinkFields sqlite = SqliteLinkFields("/tmp/a b.db");
     EXPECT_EQ(sqlite.BuildOdbcString(), "DRIVER={SQLite3};Database=/tmp/a b.db;");
     EXPECT_EQ(sqlite.BuildConnectString(),
               "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER={SQLite3};Database=/tmp/a "
               "b.db;\"");
 
-    CDataLinkFields pg;
-    pg.driver = "PostgreSQL Unicode";
-    pg.server = "127.0.0.1";
+    CDataLinkFields pg = PostgresLinkFields("127.0.0.1", "postgres", "torvane", "p;w}\"d");
     pg.port = "5432";
-    pg.database = "postgres";
-    pg.user = "torvane";
-    pg.hasUser = true;
-    pg.password = "p;w}\"d";
-    pg.hasPassword = true;
     pg.persistSecurityInfo = true;
     pg.otherAttributes = "SSLMode=disable";
     EXPECT_EQ(pg.BuildOdbcString(), "DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=postgres;"
@@ -59,12 +50,7 @@ TEST(DataLinkFields, TheSavedStringHoldsThePasswordOnlyWhenAllowed)
         {"pw", true, "SSLmode=require", true, "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=pw;SSLmode=require;"},
     };
     for (const Case& c : cases) {
-        CDataLinkFields fields;
-        fields.driver = "PostgreSQL Unicode";
-        fields.server = "h";
-        fields.user = "u";
-        fields.hasUser = true;
-        fields.password = c.password;
+        CDataLinkFields fields = PostgresLinkFields("h", "", "u", c.password);
         fields.hasPassword = c.hasPassword;
         fields.otherAttributes = c.other;
         fields.persistSecurityInfo = c.allowed;
@@ -76,14 +62,7 @@ TEST(DataLinkFields, TheSavedStringHoldsThePasswordOnlyWhenAllowed)
 
 TEST(DataLinkFields, ParsesWhatItBuildsAndOtherForms)
 {
-    CDataLinkFields pg;
-    pg.driver = "PostgreSQL Unicode";
-    pg.server = "db.example";
-    pg.database = "sales";
-    pg.user = "u";
-    pg.hasUser = true;
-    pg.password = "a;b=c}";
-    pg.hasPassword = true;
+    CDataLinkFields pg = PostgresLinkFields("db.example", "sales", "u", "a;b=c}");
     pg.otherAttributes = "SSLMode=disable;";
     const CDataLinkFields back = CDataLinkFields::Parse(pg.BuildConnectString());
     EXPECT_FALSE(back.useDsn);

@@ -2,6 +2,8 @@
 
 #include "app/TorvaneApp.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/PrivateFolders.h"
+#include "tests/support/WxAssertFailures.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -11,11 +13,10 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -28,17 +29,12 @@ std::unique_ptr<wxEventLoopBase> g_loop;
 // of its own, so that test processes running side by side never meet.
 void UsePrivateFolders()
 {
-    char pattern[] = "/tmp/torvane-window-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root)
+    std::filesystem::path base;
+    try {
+        base = torvane::test::UsePrivateXdgFolders("torvane-window");
+    } catch (const std::runtime_error&) {
         return;
-    const std::filesystem::path base(root);
-    for (const char* name : {"config", "data", "runtime"})
-        std::filesystem::create_directories(base / name);
-    std::filesystem::permissions(base / "runtime", std::filesystem::perms::owner_all);
-    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (base / "runtime").c_str(), 1);
+    }
     // The desktop's opener stands in: it notes what it was asked to open, and no program of the
     // desktop starts from a test.
     std::filesystem::create_directories(base / "bin");
@@ -52,25 +48,9 @@ void UsePrivateFolders()
     std::atexit([] { std::filesystem::remove_all(folder); });
 }
 
-// Failed checks of the class library outside any test: while the application starts or ends.
-std::atomic<bool> g_assertOutsideTests{false};
-
-// A failed check of the class library is a failed test, not a dialog nobody answers; outside a
-// test it fails the whole run.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    if (!::testing::UnitTest::GetInstance()->current_test_info()) {
-        g_assertOutsideTests = true;
-        std::fprintf(stderr, "%s(%d): wx assertion %s in %s: %s\n", file.utf8_string().c_str(), line,
-                     cond.utf8_string().c_str(), func.utf8_string().c_str(), msg.utf8_string().c_str());
-        return;
-    }
-    ADD_FAILURE_AT(file.utf8_string().c_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
-}
-
 bool StartApplication(int& argc, char** argv)
 {
-    wxSetAssertHandler(FailOnAssert);
+    torvane::test::FailTestsOnWxAsserts();
     auto* app = new CTorvaneApp;
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv))
@@ -220,5 +200,5 @@ int main(int argc, char** argv)
         g_loop.reset();
         wxEntryCleanup();
     }
-    return g_assertOutsideTests ? 1 : result;
+    return torvane::test::WxAssertFailedOutsideTests() ? 1 : result;
 }

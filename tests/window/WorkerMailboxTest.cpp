@@ -103,9 +103,9 @@ TEST_F(MailboxTest, PostedMessagesArriveInOrderOnTheUiThread)
 TEST_F(MailboxTest, SentMessagesWaitForTheAnswer)
 {
     m_mailbox->SetHandler<CCreateResultGrid>(
-        [](const CCreateResultGrid& request) { return static_cast<LRESULT>(request.columns * 2); });
-    std::atomic<LRESULT> answer{0};
-    std::atomic<LRESULT> unhandled{0};
+        [](const CCreateResultGrid& request) { return static_cast<MessageAnswer>(request.columns * 2); });
+    std::atomic<MessageAnswer> answer{0};
+    std::atomic<MessageAnswer> unhandled{0};
     auto worker = CWorkerThread::Begin([&, mailbox = m_mailbox] {
         answer = mailbox->Send(CCreateResultGrid{21, nullptr});
         unhandled = mailbox->Send(CSetGridRows{5, nullptr});
@@ -124,7 +124,7 @@ TEST_F(MailboxTest, ClosingAnswersWaitingSendersAndDropsTheRest)
     m_mailbox->SetHandler<CExecuteBatchRequest>([&](const CExecuteBatchRequest&) { return ++handled; });
     m_mailbox->SetHandler<CBatchSplitDone>([&](const CBatchSplitDone&) { return ++handled; });
     std::atomic<int> sending{0};
-    std::atomic<LRESULT> answer{0};
+    std::atomic<MessageAnswer> answer{0};
     std::atomic<bool> postAfterClose{true};
     auto worker = CWorkerThread::Begin([&, mailbox = m_mailbox] {
         mailbox->Post(CBatchSplitDone{});
