@@ -151,6 +151,7 @@ bool CMainFrame::Create(wxDocManager* manager)
     m_pConnectCommands = std::make_unique<CConnectCommands>(this);
     m_pConnectCommands->EnumOdbcDrivers();
     m_pConnectCommands->BindCommands();
+    BindOptionsCommands();
     m_pOwnMenuBar = CreateMainMenuBar();
     SetMenuBar(m_pOwnMenuBar);
     RegisterMenuBar(m_pOwnMenuBar);

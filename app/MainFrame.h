@@ -17,6 +17,8 @@
 
 class CChildFrame;
 class CConnectCommands;
+struct CEditorOptions;
+struct CResultsOptions;
 class CGoToDlg;
 class CMDIClientWnd;
 class CTorvaneDoc;
@@ -160,6 +162,17 @@ private:
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
     void OnUpdateRecentFiles(wxUpdateUIEvent& event);
     void OnKeyStateTimer(wxTimerEvent& event);
+
+    // The Options menu (MainFrameOptions.cpp).
+    void BindOptionsCommands();
+    void OnNewConnectionsOptions(wxCommandEvent& event);
+    void OnEditorOptions(wxCommandEvent& event);
+    void OnResultsOptions(wxCommandEvent& event);
+    void OnApplicationStartupOptions(wxCommandEvent& event);
+    void OnWorkspaceOptions(wxCommandEvent& event);
+    // The choices taken by every open query window, then written.
+    void ApplyEditorOptions(const CEditorOptions& options);
+    void ApplyResultsOptions(const CResultsOptions& options);
     // While an exit waits: once the cancelled runs have ended, the close starts again.
     void OnExitWaitTimer(wxTimerEvent& event);
     // Query windows whose run or search is still under way.

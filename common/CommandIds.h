@@ -42,6 +42,13 @@ enum : int {
     ID_TOOLS_SYSTEM_INFORMATION = TVCommandId(32988),
     ID_HELP_COMMENTS = TVCommandId(33016),
 
+    // Options.
+    ID_OPTIONS_NEW_CONNECTIONS = TVCommandId(32878),
+    ID_OPTIONS_APPLICATION_STARTUP = TVCommandId(32935),
+    ID_OPTIONS_EDITOR = TVCommandId(32937),
+    ID_OPTIONS_RESULTS = TVCommandId(32938),
+    ID_OPTIONS_WORKSPACE = TVCommandId(32940),
+
     // The entries of the submenus the program fills itself (the recent lists, the drivers).
     ID_MENU_DRIVERS = TVCommandId(33101),
     ID_MENU_RECENT_FILES = TVCommandId(33102),

@@ -91,6 +91,12 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_TOOLS_SYSTEM_INFORMATION, "&System Information", "Show information about this system"},
     {ID_DUMP_KEYWORDS, "Provider &Keywords", "List the keywords of the provider of this connection in a grid"},
     {ID_DUMP_LITERALS, "Provider &Literals", "List the literals of the provider of this connection in a grid"},
+    // Options
+    {ID_OPTIONS_NEW_CONNECTIONS, "&New Connections...", "Choose the settings of the query windows opened from now on"},
+    {ID_OPTIONS_EDITOR, "&Editor...", "Choose the settings of the SQL editors"},
+    {ID_OPTIONS_RESULTS, "&Results...", "Choose the settings of the results panes and grids"},
+    {ID_OPTIONS_APPLICATION_STARTUP, "&Application Startup...", "Choose how to log in when the program starts"},
+    {ID_OPTIONS_WORKSPACE, "&Workspace...", "Choose the sizes of the recent lists"},
     // Window
     {ID_WINDOW_CASCADE, "&Cascade", "Gather all query windows into one set of tabs"},
     {ID_WINDOW_TILE_HORZ, "Tile &Horizontally", "Show every query window at once, one above the other"},

@@ -40,6 +40,14 @@ wxMenu* CreateToolsMenu()
     return tools;
 }
 
+wxMenu* CreateOptionsMenu()
+{
+    auto* options = new wxMenu;
+    AppendMenuCommands(options, {ID_OPTIONS_NEW_CONNECTIONS, ID_OPTIONS_EDITOR, ID_OPTIONS_RESULTS,
+                                 ID_OPTIONS_APPLICATION_STARTUP, ID_OPTIONS_WORKSPACE});
+    return options;
+}
+
 wxMenu* CreateHelpMenu()
 {
     auto* help = new wxMenu;
@@ -97,6 +105,7 @@ wxMenuBar* CreateQueryMenuBar()
     AppendCompanionCommands(*tools);
     AppendMenuCommands(tools, {0, ID_DUMP_KEYWORDS, ID_DUMP_LITERALS});
     bar->Append(tools, kTools);
+    bar->Append(CreateOptionsMenu(), kOptions);
     bar->Append(window, kWindow);
     bar->Append(CreateHelpMenu(), kHelp);
     return bar;

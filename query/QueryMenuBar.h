@@ -17,3 +17,5 @@ void AppendRecentSubMenus(wxMenu* file);
 // Tools and Help, as in the main window's own bar.
 wxMenu* CreateToolsMenu();
 wxMenu* CreateHelpMenu();
+// Options, after Tools in both bars.
+wxMenu* CreateOptionsMenu();

@@ -267,6 +267,12 @@ void CResultView::SetWordWrap(bool on)
     }
 }
 
+void CResultView::SetTabSize(int tabSize)
+{
+    m_nTabSize = tabSize;
+    SetEditTabStops(*this, m_nTabSize);
+}
+
 void CResultView::ApplyFont()
 {
     IQueryHost* main = GetHost();

@@ -66,6 +66,8 @@ public:
     // Takes the results text font of the main window.
     void ApplyFont();
     int GetTabSize() const { return m_nTabSize; }
+    // The tab width of the text, its stops measured in the results font.
+    void SetTabSize(int tabSize);
 
     // The text as Save As writes it: LF line ends (CR LF and a lone CR each become one), and
     // with tabsAsSpaces every tab replaced by tabSize blanks; then every line end as CR LF.

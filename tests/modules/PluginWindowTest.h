@@ -10,24 +10,13 @@
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
-#include <wx/menu.h>
 
 namespace window_test {
 
-// Chooses Tools > label on the main window's menu bar, after checking that it is the command
-// id and that its update handler enables it.
+// Chooses Tools > label on the main window's menu bar.
 inline void ChooseToolsMenuItem(const wxString& label, int id)
 {
-    wxMenuBar* bar = Main().GetMenuBar();
-    ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->FindMenuItem("Tools", label), id);
-    wxUpdateUIEvent update(id);
-    update.SetEventObject(&Main());
-    Main().GetEventHandler()->ProcessEvent(update);
-    ASSERT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << label << " is not enabled";
-    wxCommandEvent command(wxEVT_MENU, id);
-    command.SetEventObject(&Main());
-    Main().GetEventHandler()->ProcessEvent(command);
+    ChooseMenuItem("Tools", label, id);
 }
 
 class PluginWindowTest : public torvane::test::DatabaseTest {

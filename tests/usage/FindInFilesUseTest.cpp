@@ -18,6 +18,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
+#include "tests/window/DialogDriver.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -42,6 +43,8 @@ using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::HasFocusIn;
+using namespace window_test::dialog_steps;
 
 namespace fs = std::filesystem;
 
@@ -73,14 +76,6 @@ std::vector<wxString> Items(const wxComboBox* combo)
     return items;
 }
 
-bool HasFocusIn(wxWindow* window)
-{
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == window)
-            return true;
-    return false;
-}
-
 // What the dialog showed when it opened.
 struct CDialogSeen {
     wxString findWhat;
@@ -91,112 +86,22 @@ struct CDialogSeen {
     std::vector<wxString> lookInItems;
 };
 
-// Plays a script on the Find in Files dialog while it is shown: each step runs on a timer tick
-// and returns true once done, so a step can wait for the keys before it to arrive.
-class CFindDialogDriver : public wxModalDialogHook {
+// The Find in Files dialog driven by a script (DialogDriver.h), noting what it showed as it opened.
+class CFindDialogDriver : public window_test::CDialogDriver<CFindInFilesDlg> {
 public:
-    using Step = std::function<bool(CFindInFilesDlg&)>;
-
-    explicit CFindDialogDriver(std::vector<Step> steps) : m_steps(std::move(steps))
+    explicit CFindDialogDriver(Steps steps)
+        : CDialogDriver(std::move(steps), [this](CFindInFilesDlg& find) {
+              m_seen = CDialogSeen{find.m_cboFindWhat->GetValue(),    Items(find.m_cboFindWhat),
+                                   find.m_cboFilesOfType->GetValue(), Items(find.m_cboFilesOfType),
+                                   find.m_cboLookIn->GetValue(),      Items(find.m_cboLookIn)};
+          })
     {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        m_timer.Start(30);
     }
-    ~CFindDialogDriver() override
-    {
-        m_timer.Stop();
-        Unregister();
-    }
-    bool Finished() const { return m_next == m_steps.size() || m_stuckAt >= 0; }
-    // The step that did not finish in time (the dialog was then cancelled), or -1.
-    int StuckAt() const { return m_stuckAt; }
     const std::optional<CDialogSeen>& Seen() const { return m_seen; }
 
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* find = dynamic_cast<CFindInFilesDlg*>(dialog)) {
-            m_dialog = find;
-            m_deadline = std::chrono::steady_clock::now() + kWait;
-            m_seen = CDialogSeen{find->m_cboFindWhat->GetValue(),    Items(find->m_cboFindWhat),
-                                 find->m_cboFilesOfType->GetValue(), Items(find->m_cboFilesOfType),
-                                 find->m_cboLookIn->GetValue(),      Items(find->m_cboLookIn)};
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == m_dialog)
-            m_dialog = nullptr;
-    }
-
 private:
-    void Tick()
-    {
-        if (!m_dialog || !m_dialog->IsShown() || Finished() || m_inStep)
-            return;
-        m_inStep = true;
-        if (m_steps[m_next](*m_dialog)) {
-            ++m_next;
-        } else if (std::chrono::steady_clock::now() > m_deadline) {
-            // A script that went wrong must not leave the dialog waiting for ever.
-            m_stuckAt = static_cast<int>(m_next);
-            m_dialog->EndModal(wxID_CANCEL);
-        }
-        m_inStep = false;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_inStep = false;
-    wxTimer m_timer;
-    CFindInFilesDlg* m_dialog = nullptr;
     std::optional<CDialogSeen> m_seen;
-    std::chrono::steady_clock::time_point m_deadline;
-    int m_stuckAt = -1;
 };
-
-using Step = CFindDialogDriver::Step;
-
-// Puts the focus into a combo and types the text over what it holds.
-std::vector<Step> Fill(wxComboBox* CFindInFilesDlg::*combo, const wxString& text)
-{
-    return {[combo](CFindInFilesDlg& dialog) {
-                (dialog.*combo)->SetFocus();
-                return true;
-            },
-            [combo](CFindInFilesDlg& dialog) {
-                if (!HasFocusIn(dialog.*combo))
-                    return false;
-                (dialog.*combo)->SelectAll();
-                return true;
-            },
-            [text](CFindInFilesDlg&) {
-                if (text.empty())
-                    wxUIActionSimulator().Char(WXK_DELETE);
-                else
-                    wxUIActionSimulator().Text(text.utf8_str());
-                return true;
-            },
-            [combo, text](CFindInFilesDlg& dialog) { return (dialog.*combo)->GetValue() == text; }};
-}
-
-std::vector<Step> Press(int key)
-{
-    return {[key](CFindInFilesDlg&) {
-        wxUIActionSimulator().Char(key);
-        return true;
-    }};
-}
-
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
-{
-    std::vector<Step> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 // The history and options of the dialog as on first use.
 void ForgetFindSettings()
@@ -262,8 +167,8 @@ protected:
     // A search for text in folder, started through the dialog.
     void Search(CChildFrame* frame, const wxString& text, const wxString& folder)
     {
-        CFindDialogDriver driver(Join({Fill(&CFindInFilesDlg::m_cboFindWhat, text),
-                                       Fill(&CFindInFilesDlg::m_cboLookIn, folder), Press(WXK_RETURN)}));
+        CFindDialogDriver driver(Join({Fill(CFindInFilesDlg::ID_FIND_WHAT, text),
+                                       Fill(CFindInFilesDlg::ID_LOOK_IN, folder), Press(WXK_RETURN)}));
         ASSERT_TRUE(FindInFiles(frame, driver));
     }
 
@@ -293,9 +198,10 @@ TEST_P(FindInFilesUseTest, TheDialogRefusesWhatItCannotSearchAndRemembersWhatItS
         CMessageScript answers{wxID_OK};
         bool focused = false;
         wxString selected;
-        CFindDialogDriver driver(Join({Fill(&CFindInFilesDlg::m_cboFindWhat, refusal.find),
-                                       Fill(&CFindInFilesDlg::m_cboLookIn, refusal.lookIn), Press(WXK_RETURN),
-                                       {[&](CFindInFilesDlg& dialog) {
+        CFindDialogDriver driver(Join({Fill(CFindInFilesDlg::ID_FIND_WHAT, refusal.find),
+                                       Fill(CFindInFilesDlg::ID_LOOK_IN, refusal.lookIn), Press(WXK_RETURN),
+                                       {[&](wxDialog& base) {
+                                           auto& dialog = static_cast<CFindInFilesDlg&>(base);
                                            if (answers.Texts().empty())
                                                return false;
                                            focused = HasFocusIn(dialog.*refusal.focus);

@@ -89,6 +89,12 @@ const Menu kQueryTools{"&Tools",
                         kSeparator,
                         {ID_DUMP_KEYWORDS, "Provider &Keywords"},
                         {ID_DUMP_LITERALS, "Provider &Literals"}}};
+const Menu kOptions{"&Options",
+                    {{ID_OPTIONS_NEW_CONNECTIONS, "&New Connections..."},
+                     {ID_OPTIONS_EDITOR, "&Editor..."},
+                     {ID_OPTIONS_RESULTS, "&Results..."},
+                     {ID_OPTIONS_APPLICATION_STARTUP, "&Application Startup..."},
+                     {ID_OPTIONS_WORKSPACE, "&Workspace..."}}};
 const Menu kHelp{"&Help",
                  {{ID_HELP_README, "&Readme\tF1"},
                   {ID_HELP_COMMENTS, "&Comments and Bug Report"},
@@ -110,6 +116,7 @@ const std::vector<Menu> kMainBar = {
       kSeparator,
       {ID_APP_EXIT, "E&xit"}}},
     kTools,
+    kOptions,
     kHelp,
 };
 
@@ -200,6 +207,7 @@ const std::vector<Menu> kQueryBar = {
       kSeparator,
       {ID_SCHEMA_PROPERTIES, "&Properties\tAlt+Enter"}}},
     kQueryTools,
+    kOptions,
     {"&Window",
      {{ID_WINDOW_CASCADE, "&Cascade"},
       {ID_WINDOW_TILE_HORZ, "Tile &Horizontally"},

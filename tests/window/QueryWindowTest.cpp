@@ -8,6 +8,8 @@
 #include "query/QueryKeyRouting.h"
 #include "WindowTestMain.h"
 
+#include <wx/menu.h>
+
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -40,6 +42,20 @@ void CloseQueryWindows()
         frame->Close(true);
     PumpUntil([] { return Main().GetConnectionCount() == 0; }, 5s);
     Pump();
+}
+
+void ChooseMenuItem(const wxString& menu, const wxString& label, int id)
+{
+    wxMenuBar* bar = Main().GetMenuBar();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->FindMenuItem(menu, label), id);
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(&Main());
+    Main().GetEventHandler()->ProcessEvent(update);
+    ASSERT_TRUE(update.GetSetEnabled() && update.GetEnabled()) << label << " is not enabled";
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&Main());
+    Main().GetEventHandler()->ProcessEvent(command);
 }
 
 CChildFrame* OpenQueryWindow(const std::string& connect)

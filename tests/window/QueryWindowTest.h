@@ -24,6 +24,11 @@ void CloseQueryWindows();
 // shows the first message the attempt gave.
 CChildFrame* OpenQueryWindow(const std::string& connect);
 
+// Chooses menu > label on the main window's menu bar (the active query window's while one is
+// open), after checking that the item is the command id and that its update handler enables it.
+// Returns once the command has run: a modal dialog it opened has closed.
+void ChooseMenuItem(const wxString& menu, const wxString& label, int id);
+
 // Results in Text on or off, switched with its command as the user does; its warning is not
 // shown.
 void SetResultsInText(CChildFrame& frame, bool on);
