@@ -115,6 +115,13 @@ void COptionsDialog::Refuse(const COptionsRefusal& refusal)
         box->SelectAll();
 }
 
+bool COptionsDialog::Passes(const OptionsCheck& check)
+{
+    if (check)
+        Refuse(*check);
+    return !check;
+}
+
 void COptionsDialog::FinishLayout(wxSizer* content, bool resetAll)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -171,10 +178,8 @@ void CNewConnectionsOptionsDlg::OnResetAll(wxCommandEvent&)
 
 bool CNewConnectionsOptionsDlg::Accept()
 {
-    if (OptionsCheck refused = m_options.Validate()) {
-        Refuse(*refused);
+    if (!Passes(m_options.Validate()))
         return false;
-    }
     m_options.Save(m_store);
     return true;
 }
@@ -199,10 +204,8 @@ CEditorOptionsDlg::CEditorOptionsDlg(wxWindow* parent, CSettingsStore& store, st
 
 bool CEditorOptionsDlg::Accept()
 {
-    if (OptionsCheck refused = m_options.Validate()) {
-        Refuse(*refused);
+    if (!Passes(m_options.Validate()))
         return false;
-    }
     // The editors open now, not those open when the dialog was made, are asked.
     const int wanted = m_options.UndoLimit();
     const int accepted = m_tryUndoLimit ? m_tryUndoLimit(wanted) : wanted;
@@ -242,17 +245,14 @@ CResultsOptionsDlg::CResultsOptionsDlg(wxWindow* parent, CSettingsStore& store, 
     text->Add(grid, 0, wxEXPAND | wxALL, 4);
     AddCheck(text->GetStaticBox(), text, "&Save tabs as spaces", &m_options.m_bSaveTabsAsSpaces);
     AddCheck(text->GetStaticBox(), text, "&Word wrap", &m_options.m_bWordWrap);
+    text->AddSpacer(4);
     content->Add(text, 0, wxEXPAND | wxTOP, kGap);
     FinishLayout(content);
 }
 
 bool CResultsOptionsDlg::Accept()
 {
-    if (OptionsCheck refused = m_options.Validate()) {
-        Refuse(*refused);
-        return false;
-    }
-    return true;
+    return Passes(m_options.Validate());
 }
 
 // ---- Workspace ----
@@ -276,10 +276,8 @@ CWorkspaceOptionsDlg::CWorkspaceOptionsDlg(wxWindow* parent, CSettingsStore& sto
 
 bool CWorkspaceOptionsDlg::Accept()
 {
-    if (OptionsCheck refused = m_options.Validate()) {
-        Refuse(*refused);
+    if (!Passes(m_options.Validate()))
         return false;
-    }
     m_options.Save(m_store);
     return true;
 }
@@ -356,10 +354,8 @@ const CStartupItem* CCustomizeApplicationStartup::SelectedItem() const
 bool CCustomizeApplicationStartup::Accept()
 {
     const CStartupItem* selected = SelectedItem();
-    if (OptionsCheck refused = CStartupOptions::Validate(selected)) {
-        Refuse(*refused);
+    if (!Passes(CStartupOptions::Validate(selected)))
         return false;
-    }
     CStartupOptions::Save(m_store, *selected);
     return true;
 }

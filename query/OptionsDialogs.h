@@ -25,6 +25,8 @@ public:
 protected:
     // The message, then the focus (and the whole text of a box) in the field.
     void Refuse(const COptionsRefusal& refusal);
+    // True when nothing was refused; otherwise Refuse.
+    bool Passes(const OptionsCheck& check);
     // The dialog's controls above OK and Cancel (and Reset All when resetAll is set); sizes the
     // dialog to them.
     void FinishLayout(wxSizer* content, bool resetAll = false);
