@@ -176,8 +176,9 @@ try {
                  "-c", "SELECT 1"},
                 "/dev/null", "/dev/null", false)
                 .seconds;
-        login.window = ConnectAsWindow(fmt::format(
-            "Driver={{PostgreSQL Unicode}};Server=127.0.0.1;Port={};Database=postgres;Uid=torvane;Pwd=;", silent.Port()));
+        login.window = ConnectAsWindow(
+            fmt::format("Driver={{PostgreSQL Unicode}};Server=127.0.0.1;Port={};Database=postgres;Uid=torvane;Pwd=;",
+                        silent.Port()));
         ok = Report(login) && ok;
     } else {
         fmt::print(stderr, "TORVANE_PG_CONNECT is not set: PostgreSQL is left out (scripts/bench.sh sets it)\n");

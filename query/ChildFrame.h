@@ -227,8 +227,8 @@ public:
     // The query time-out on the connection and in the window's options; a provider's refusal is
     // shown over parent.
     bool SetCommandTimeout(int seconds, wxWindow* parent = nullptr);
-    // The recordset's cache size and the window's; refused without a message while the window
-    // is busy, a provider's refusal shown over parent.
+    // The recordset's cache size and the window's; refused without a message while a run is
+    // under way, a provider's refusal shown over parent.
     bool SetCacheSize(int rows, wxWindow* parent = nullptr);
     // Runs SET QUOTED_IDENTIFIER ON or OFF on the connection at once; a failure is shown over
     // parent.

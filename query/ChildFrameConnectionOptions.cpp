@@ -74,7 +74,7 @@ bool CChildFrame::SetCommandTimeout(int seconds, wxWindow* parent)
 
 bool CChildFrame::SetCacheSize(int rows, wxWindow* parent)
 {
-    if (IsBusy())
+    if (IsExecuting())
         return false;
     const bool set = CallShowingError(m_connection, parent, [this, rows] {
         if (!m_connection.m_pRecordset)

@@ -63,46 +63,21 @@ wxStyledTextCtrl& Editor(CChildFrame* frame)
     return *frame->GetQueryView()->GetEditCtrl();
 }
 
-bool HasFocusIn(wxWindow* window)
+using Steps = window_test::DialogSteps<CConnectionOptionsDlg>;
+using window_test::HasFocusIn;
+
+template <class Field>
+std::vector<Step> Fill(Field* CConnectionOptionsDlg::*field, const wxString& text)
 {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == window)
-            return true;
-    return false;
+    return Steps::Fill(field, text);
 }
-
-// ---- Steps on the dialog ----
-
-// The focus into a field, its text typed over what it holds.
-std::vector<Step> Fill(wxTextCtrl* CConnectionOptionsDlg::*field, const wxString& text)
-{
-    return {[field](CConnectionOptionsDlg& dialog) {
-                (dialog.*field)->SetFocus();
-                return true;
-            },
-            [field](CConnectionOptionsDlg& dialog) {
-                if (!HasFocusIn(dialog.*field))
-                    return false;
-                (dialog.*field)->SelectAll();
-                return true;
-            },
-            [text](CConnectionOptionsDlg&) {
-                if (text.empty())
-                    wxUIActionSimulator().Char(WXK_DELETE);
-                else
-                    wxUIActionSimulator().Text(text.utf8_str());
-                return true;
-            },
-            [field, text](CConnectionOptionsDlg& dialog) { return (dialog.*field)->GetValue() == text; }};
-}
-
-// A key pressed where the focus is.
 std::vector<Step> Press(int key)
 {
-    return {[key](CConnectionOptionsDlg&) {
-        wxUIActionSimulator().Char(key);
-        return true;
-    }};
+    return Steps::Press(key);
+}
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
+{
+    return Steps::Join(parts);
 }
 
 // The focus into a control, then a key pressed there.
@@ -123,14 +98,6 @@ std::vector<Step> PressIn(std::function<wxWindow*(CConnectionOptionsDlg&)> contr
 std::vector<Step> Until(std::function<bool(CConnectionOptionsDlg&)> condition)
 {
     return {std::move(condition)};
-}
-
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
-{
-    std::vector<Step> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // The priority list through its keys (End chooses the last name, Home the first), then until the

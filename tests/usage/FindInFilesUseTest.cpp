@@ -18,6 +18,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
+#include "tests/window/ModalDialogDriver.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -73,13 +74,7 @@ std::vector<wxString> Items(const wxComboBox* combo)
     return items;
 }
 
-bool HasFocusIn(wxWindow* window)
-{
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == window)
-            return true;
-    return false;
-}
+using window_test::HasFocusIn;
 
 // What the dialog showed when it opened.
 struct CDialogSeen {
@@ -91,111 +86,39 @@ struct CDialogSeen {
     std::vector<wxString> lookInItems;
 };
 
-// Plays a script on the Find in Files dialog while it is shown: each step runs on a timer tick
-// and returns true once done, so a step can wait for the keys before it to arrive.
-class CFindDialogDriver : public wxModalDialogHook {
+// Plays a script on the Find in Files dialog while it is shown, and keeps what it showed as it
+// opened.
+class CFindDialogDriver : public window_test::CModalDialogDriver<CFindInFilesDlg> {
 public:
-    using Step = std::function<bool(CFindInFilesDlg&)>;
-
-    explicit CFindDialogDriver(std::vector<Step> steps) : m_steps(std::move(steps))
+    explicit CFindDialogDriver(std::vector<Step> steps)
+        : CModalDialogDriver(std::move(steps), kWait, [this](CFindInFilesDlg& find) {
+              m_seen = CDialogSeen{find.m_cboFindWhat->GetValue(),    Items(find.m_cboFindWhat),
+                                   find.m_cboFilesOfType->GetValue(), Items(find.m_cboFilesOfType),
+                                   find.m_cboLookIn->GetValue(),      Items(find.m_cboLookIn)};
+          })
     {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        m_timer.Start(30);
     }
-    ~CFindDialogDriver() override
-    {
-        m_timer.Stop();
-        Unregister();
-    }
-    bool Finished() const { return m_next == m_steps.size() || m_stuckAt >= 0; }
-    // The step that did not finish in time (the dialog was then cancelled), or -1.
-    int StuckAt() const { return m_stuckAt; }
     const std::optional<CDialogSeen>& Seen() const { return m_seen; }
 
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* find = dynamic_cast<CFindInFilesDlg*>(dialog)) {
-            m_dialog = find;
-            m_deadline = std::chrono::steady_clock::now() + kWait;
-            m_seen = CDialogSeen{find->m_cboFindWhat->GetValue(),    Items(find->m_cboFindWhat),
-                                 find->m_cboFilesOfType->GetValue(), Items(find->m_cboFilesOfType),
-                                 find->m_cboLookIn->GetValue(),      Items(find->m_cboLookIn)};
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == m_dialog)
-            m_dialog = nullptr;
-    }
-
 private:
-    void Tick()
-    {
-        if (!m_dialog || !m_dialog->IsShown() || Finished() || m_inStep)
-            return;
-        m_inStep = true;
-        if (m_steps[m_next](*m_dialog)) {
-            ++m_next;
-        } else if (std::chrono::steady_clock::now() > m_deadline) {
-            // A script that went wrong must not leave the dialog waiting for ever.
-            m_stuckAt = static_cast<int>(m_next);
-            m_dialog->EndModal(wxID_CANCEL);
-        }
-        m_inStep = false;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_inStep = false;
-    wxTimer m_timer;
-    CFindInFilesDlg* m_dialog = nullptr;
     std::optional<CDialogSeen> m_seen;
-    std::chrono::steady_clock::time_point m_deadline;
-    int m_stuckAt = -1;
 };
 
-using Step = CFindDialogDriver::Step;
+using Steps = window_test::DialogSteps<CFindInFilesDlg>;
+using Step = Steps::Step;
 
-// Puts the focus into a combo and types the text over what it holds.
-std::vector<Step> Fill(wxComboBox* CFindInFilesDlg::*combo, const wxString& text)
+template <class Field>
+std::vector<Step> Fill(Field* CFindInFilesDlg::*field, const wxString& text)
 {
-    return {[combo](CFindInFilesDlg& dialog) {
-                (dialog.*combo)->SetFocus();
-                return true;
-            },
-            [combo](CFindInFilesDlg& dialog) {
-                if (!HasFocusIn(dialog.*combo))
-                    return false;
-                (dialog.*combo)->SelectAll();
-                return true;
-            },
-            [text](CFindInFilesDlg&) {
-                if (text.empty())
-                    wxUIActionSimulator().Char(WXK_DELETE);
-                else
-                    wxUIActionSimulator().Text(text.utf8_str());
-                return true;
-            },
-            [combo, text](CFindInFilesDlg& dialog) { return (dialog.*combo)->GetValue() == text; }};
+    return Steps::Fill(field, text);
 }
-
 std::vector<Step> Press(int key)
 {
-    return {[key](CFindInFilesDlg&) {
-        wxUIActionSimulator().Char(key);
-        return true;
-    }};
+    return Steps::Press(key);
 }
-
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
 {
-    std::vector<Step> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
+    return Steps::Join(parts);
 }
 
 // The history and options of the dialog as on first use.

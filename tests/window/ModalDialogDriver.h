@@ -8,9 +8,11 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace window_test {
@@ -84,6 +86,63 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     int m_stuckAt = -1;
     bool m_closed = false;
+};
+
+// The focus is in window or in one of its children.
+inline bool HasFocusIn(wxWindow* window)
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
+// The steps most scripts are made of.
+template <class Dialog>
+struct DialogSteps {
+    using Step = typename CModalDialogDriver<Dialog>::Step;
+
+    // The focus into a text field (or the entry of a combo box), its text typed over what it
+    // holds, until the field shows it.
+    template <class Field>
+    static std::vector<Step> Fill(Field* Dialog::*field, const wxString& text)
+    {
+        return {[field](Dialog& dialog) {
+                    (dialog.*field)->SetFocus();
+                    return true;
+                },
+                [field](Dialog& dialog) {
+                    if (!HasFocusIn(dialog.*field))
+                        return false;
+                    (dialog.*field)->SelectAll();
+                    return true;
+                },
+                [text](Dialog&) {
+                    if (text.empty())
+                        wxUIActionSimulator().Char(WXK_DELETE);
+                    else
+                        wxUIActionSimulator().Text(text.utf8_str());
+                    return true;
+                },
+                [field, text](Dialog& dialog) { return (dialog.*field)->GetValue() == text; }};
+    }
+
+    // A key pressed where the focus is.
+    static std::vector<Step> Press(int key)
+    {
+        return {[key](Dialog&) {
+            wxUIActionSimulator().Char(key);
+            return true;
+        }};
+    }
+
+    static std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts)
+    {
+        std::vector<Step> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
 };
 
 } // namespace window_test
