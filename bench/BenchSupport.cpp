@@ -18,7 +18,8 @@ long BenchRows()
     return rows ? std::atol(rows) : 1000000;
 }
 
-Measure Run(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath)
+Measure Run(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath,
+            bool mustSucceed)
 {
     char errPath[] = "/tmp/torvane-bench-stderr.XXXXXX";
     int errFd = mkstemp(errPath);
@@ -52,8 +53,10 @@ Measure Run(const std::vector<std::string>& args, const std::string& outPath, co
         errors.append(buf, static_cast<size_t>(n));
     close(errFd);
     unlink(errPath);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
         throw std::runtime_error(fmt::format("{} failed (status {}):\n{}", args.front(), status, errors));
+    m.status = status;
+    m.errors = std::move(errors);
     return m;
 }
 

@@ -8,6 +8,8 @@
 struct Measure {
     double seconds = 0;
     long peakKb = 0;
+    int status = 0;     // as wait gives it
+    std::string errors; // the standard error
 };
 
 struct Row {
@@ -21,9 +23,10 @@ long BenchRows();
 
 // Runs a program without a display, its standard input from inPath and its standard output into
 // outPath; wall time and peak resident memory. Its standard error is shown only when it fails
-// (thrown as std::runtime_error).
+// (thrown as std::runtime_error), unless mustSucceed is false: a run meant to fail (a time-out)
+// comes back with its status and standard error.
 Measure Run(const std::vector<std::string>& args, const std::string& outPath = "/dev/null",
-            const std::string& inPath = "/dev/null");
+            const std::string& inPath = "/dev/null", bool mustSucceed = true);
 
 // The best time of three runs, with the largest peak memory seen.
 Measure Best(const std::vector<std::string>& args, const std::string& outPath = "/dev/null",

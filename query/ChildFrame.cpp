@@ -86,6 +86,7 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* par
     BindDatabaseCommands();
     BindErrorCommands();
     BindFindInFilesCommands();
+    BindConnectionOptions();
 }
 
 CChildFrame::~CChildFrame()

@@ -219,6 +219,21 @@ public:
     // Follows the SET QUOTED_IDENTIFIER and SET ANSI_DEFAULTS statements of an executed text.
     void TrackSetOptions(const wxString& text);
 
+    // ---- Current connection options (ChildFrameConnectionOptions.cpp) ----
+
+    // The dialog for this window's execution options; what it gives with OK goes to this window
+    // only.
+    void OnConnectionOptions(wxCommandEvent& event);
+    // The query time-out on the connection and in the window's options; a provider's refusal is
+    // shown over parent.
+    bool SetCommandTimeout(int seconds, wxWindow* parent = nullptr);
+    // The recordset's cache size and the window's; refused without a message while a run is
+    // under way, a provider's refusal shown over parent.
+    bool SetCacheSize(int rows, wxWindow* parent = nullptr);
+    // Runs SET QUOTED_IDENTIFIER ON or OFF on the connection at once; a failure is shown over
+    // parent.
+    bool SendQuotedIdentifierSetting(bool on, wxWindow* parent = nullptr);
+
     // ---- Error navigation (ChildFrameErrors.cpp) ----
 
     // Next and Previous Error Batch/Tag (F4 and Shift+F4; F8 and Shift+F8 when Refresh is off).
@@ -290,6 +305,7 @@ private:
     void BindResultGrids();
     void BindPaneCommands();
     void BindCompanionCommands();
+    void BindConnectionOptions();
     void OnOdbcDriverInfo(wxCommandEvent& event);
     void OnProviderTypes(wxCommandEvent& event);
     wxFont GetConfiguredGridFont() const;

@@ -59,6 +59,8 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_QUERY_EXECUTE, "&Execute\tF5/Ctrl+E/Alt+X", "Run the selected text, or the whole query"},
     {ID_QUERY_EXECUTE_SAVE_AS, "Execute and Sa&ve As...\tCtrl+F5", "Run the query and save its results in a file"},
     {ID_QUERY_CANCEL, "C&ancel Executing Query\tAlt+Break", "Stop the query that runs"},
+    {ID_QUERY_CONNECTION_OPTIONS, "Current Connection &Options...",
+     "Set the time-out, batch separator and other execution options of this query window"},
     {ID_RESULTS_IN_TEXT, "Res&ults in Text\tCtrl+R", "Show the results of the next runs as text", wxITEM_CHECK},
     {ID_NEXT_ERROR_BATCH, "&Next Error Batch/Tag\tF4/F8",
      "Show the next error of the last run and the batch that failed (F8 while Refresh is off)"},

@@ -80,7 +80,8 @@ wxMenuBar* CreateQueryMenuBar()
     edit->AppendSubMenu(advanced, kAdvanced);
 
     auto* query = new wxMenu;
-    AppendMenuCommands(query, {ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SAVE_AS, ID_QUERY_CANCEL, 0, ID_RESULTS_IN_TEXT, 0,
+    AppendMenuCommands(query, {ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SAVE_AS, ID_QUERY_CANCEL,
+                               ID_QUERY_CONNECTION_OPTIONS, 0, ID_RESULTS_IN_TEXT, 0,
                                ID_NEXT_ERROR_BATCH, ID_PREVIOUS_ERROR_BATCH});
 
     auto* grids = new wxMenu;

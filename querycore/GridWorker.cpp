@@ -10,7 +10,6 @@
 #include "Utf8.h"
 #include "WorkerThread.h"
 
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -98,8 +97,7 @@ void CGridWorker::SetPriority(int priority)
     if (priority == m_nPriority)
         return;
     m_nPriority = priority;
-    // Linux keeps a nice value per thread; a raise the process may not make leaves it as it was.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), CWorkerThread::NiceForPriority(priority));
+    CWorkerThread::ApplyPriority(syscall(SYS_gettid), priority);
 }
 
 void CGridWorker::AppendMessage(const wxString& text)

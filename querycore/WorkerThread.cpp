@@ -21,15 +21,13 @@ struct CWorkerThread::Control {
     std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
 };
 
-namespace {
-
-void ApplyPriority(pid_t tid, int priority)
+void CWorkerThread::ApplyPriority(long tid, int priority)
 {
-    // Linux keeps a nice value per thread; a refused raise leaves the thread as it was.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(tid), CWorkerThread::NiceForPriority(priority));
+    // Linux keeps a nice value per thread.
+    const int nice = NiceForPriority(priority);
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && nice < 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 0);
 }
-
-} // namespace
 
 int CWorkerThread::NiceForPriority(int priority)
 {

@@ -46,6 +46,9 @@ public:
 
     // Nice value for a priority of the scale above.
     static int NiceForPriority(int priority);
+    // Gives the thread (a kernel thread id) the nice value of the priority. A raise above normal
+    // that the system refuses (it needs the privilege to) leaves the thread at normal.
+    static void ApplyPriority(long tid, int priority);
 
 private:
     struct Control;

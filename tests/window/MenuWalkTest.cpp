@@ -181,6 +181,7 @@ const std::vector<Menu> kQueryBar = {
      {{ID_QUERY_EXECUTE, "&Execute\tF5/Ctrl+E/Alt+X"},
       {ID_QUERY_EXECUTE_SAVE_AS, "Execute and Sa&ve As...\tCtrl+F5"},
       {ID_QUERY_CANCEL, "C&ancel Executing Query\tAlt+Break"},
+      {ID_QUERY_CONNECTION_OPTIONS, "Current Connection &Options..."},
       kSeparator,
       {ID_RESULTS_IN_TEXT, "Res&ults in Text\tCtrl+R"},
       kSeparator,
@@ -661,7 +662,7 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_EDIT_REPLACE, ID_GO_TO_LINE, ID_EDIT_MATCH_BRACE, ID_EDIT_UPPERCASE, ID_EDIT_LOWERCASE,
                    ID_EDIT_TABIFY, ID_EDIT_UNTABIFY, ID_EDIT_INCREASE_INDENT, ID_EDIT_DECREASE_INDENT,
                    ID_EDIT_COMMENT_DASHES, ID_EDIT_COMMENT_SLASH_STAR, ID_EDIT_UNCOMMENT, ID_QUERY_EXECUTE,
-                   ID_QUERY_EXECUTE_SAVE_AS, ID_RESULTS_IN_TEXT, ID_PREVIOUS_GRID, ID_NEXT_GRID, ID_FIRST_GRID,
+                   ID_QUERY_EXECUTE_SAVE_AS, ID_QUERY_CONNECTION_OPTIONS, ID_RESULTS_IN_TEXT, ID_PREVIOUS_GRID, ID_NEXT_GRID, ID_FIRST_GRID,
                    ID_LAST_GRID, ID_GO_TO_GRID, ID_VIEW_SCHEMA, ID_VIEW_OUTPUT, ID_MESSAGES_MODE, ID_NEXT_PANE,
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
@@ -707,7 +708,7 @@ TEST_P(QueryMenuKeyboard, EveryEnabledContextMenuItemIsHandled)
     wxStyledTextCtrl& edit = Editor(m_window);
     WalkContextMenu(edit, edit, nullptr,
                     {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_QUERY_EXECUTE,
-                     ID_QUERY_EXECUTE_SAVE_AS});
+                     ID_QUERY_EXECUTE_SAVE_AS, ID_QUERY_CONNECTION_OPTIONS});
     Prepare(Pane::Messages);
     CResultView& results = *m_window->GetResultView();
     results.SetSelection(0, 3);
