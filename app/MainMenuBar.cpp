@@ -20,6 +20,7 @@ wxMenuBar* CreateMainMenuBar()
     auto* bar = new wxMenuBar;
     bar->Append(file, kFile);
     bar->Append(CreateToolsMenu(), kTools);
+    bar->Append(CreateOptionsMenu(), kOptions);
     bar->Append(CreateHelpMenu(), kHelp);
     return bar;
 }

@@ -39,6 +39,7 @@ inline constexpr const char* kQuery = "&Query";
 inline constexpr const char* kResultsGrid = "&Results Grid";
 inline constexpr const char* kView = "&View";
 inline constexpr const char* kTools = "&Tools";
+inline constexpr const char* kOptions = "&Options";
 inline constexpr const char* kWindow = "&Window";
 inline constexpr const char* kHelp = "&Help";
 inline constexpr const char* kDrivers = "OD&BC \"DSN-less\" Logins";

@@ -40,6 +40,13 @@ wxMenu* CreateToolsMenu()
     return tools;
 }
 
+wxMenu* CreateOptionsMenu()
+{
+    auto* options = new wxMenu;
+    AppendMenuCommands(options, {ID_OPTIONS_SCHEMA});
+    return options;
+}
+
 wxMenu* CreateHelpMenu()
 {
     auto* help = new wxMenu;
@@ -66,7 +73,8 @@ wxMenuBar* CreateQueryMenuBar()
     AppendMenuCommand(advanced, ID_EDIT_UNCOMMENT);
     auto* edit = new wxMenu;
     AppendMenuCommands(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                              ID_EDIT_CLEAR_ALL, ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, ID_EDIT_REPLACE, ID_FIND_IN_FILES,
+                              ID_EDIT_CLEAR_ALL, ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_REPLACE,
+                              ID_FIND_IN_FILES,
                               ID_GO_TO_LINE,
                               ID_EDIT_MATCH_BRACE, 0});
     edit->AppendSubMenu(advanced, kAdvanced);
@@ -97,6 +105,7 @@ wxMenuBar* CreateQueryMenuBar()
     AppendCompanionCommands(*tools);
     AppendMenuCommands(tools, {0, ID_DUMP_KEYWORDS, ID_DUMP_LITERALS});
     bar->Append(tools, kTools);
+    bar->Append(CreateOptionsMenu(), kOptions);
     bar->Append(window, kWindow);
     bar->Append(CreateHelpMenu(), kHelp);
     return bar;

@@ -189,12 +189,14 @@ TEST_F(MainFrameTest, MainWindowWithMenusAndStatusBar)
     EXPECT_TRUE(frame.IsShown());
     wxMenuBar* bar = frame.GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    // Without a query window: File, Tools and Help (the query windows bring their own bar).
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    // Without a query window: File, Tools, Options and Help (the query windows bring their own bar).
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Tools");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
-    for (int id : {ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_EXIT})
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+    for (int id : {ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
+                   ID_OPTIONS_SCHEMA})
         EXPECT_NE(bar->FindItem(id), nullptr) << id;
     wxStatusBar* status = frame.GetStatusBar();
     ASSERT_NE(status, nullptr);

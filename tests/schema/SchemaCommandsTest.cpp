@@ -40,7 +40,7 @@ TEST(SchemaMenuRules, ContextMenuGreying)
          with(returnAndDesign, {ID_SCHEMA_EXPAND_ALL, ID_SCHEMA_SHOW_ALL, ID_EDIT_FIND, ID_REFRESH})},
         {"table, idle", {kindTable, 1, true}, {ID_SCHEMA_RESTORE_ORDER}},
         {"system table, Find in Files", {kindSystemTable, 1, true, true, false, true},
-         with(returnAndDesign, {ID_SCHEMA_RESTORE_ORDER})},
+         with(returnAndDesign, {ID_SCHEMA_RESTORE_ORDER, ID_EDIT_FIND})},
         {"table sorted ascending", {kindTableSortedAscending, 1, true}, {ID_SCHEMA_SORT_ASCENDING}},
         {"table sorted descending", {kindTableSortedDescending, 1, true}, {ID_SCHEMA_SORT_DESCENDING}},
         {"table never loaded, executing", {kindTable, 1, true, true, true, false, false},
