@@ -395,12 +395,7 @@ TEST_P(SchemaCommandsTest, ExpandAllStopsAtTheFirstFailingLoad)
 {
     CSchemaTreeModel& model = Model();
     CTestSchemaHost& host = m_f.m_host;
-    host.m_openSchema = [&host](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
-        if (schema == ado::adSchemaColumns && restrictions.size() > 2 && restrictions[2].ToString() == "mixed")
-            throw _com_error(E_FAIL);
-        return host.m_connection.m_pConnection->OpenSchema(schema, restrictions);
-    };
-    host.m_strErrorsText = "no columns";
+    host.FailColumnsOf("mixed", "no columns");
     EXPECT_FALSE(model.ExpandAll());
     EXPECT_EQ(host.m_messages, std::vector<wxString>{"no columns"});
     // The tables before it were loaded; those after it, and the Views folder's objects, were not.

@@ -204,12 +204,7 @@ TEST_P(SchemaFindTest, AFailedReloadsMarkEndsTheSearchSilently)
 TEST_P(SchemaFindTest, ABranchThatFailsToLoadEndsTheSearchAfterItsMessage)
 {
     CTestSchemaHost& host = m_f.m_host;
-    host.m_openSchema = [&host](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
-        if (schema == ado::adSchemaColumns && restrictions.size() > 2 && restrictions[2].ToString() == "orders")
-            throw _com_error(E_FAIL);
-        return host.m_connection.m_pConnection->OpenSchema(schema, restrictions);
-    };
-    host.m_strErrorsText = "no columns";
+    host.FailColumnsOf("orders", "no columns");
     EXPECT_EQ(Search("z"), "");
     EXPECT_TRUE(m_search->HasFailed());
     EXPECT_TRUE(m_search->IsStopped());
