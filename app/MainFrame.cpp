@@ -14,6 +14,7 @@
 #include "querycore/ConnectStringUtil.h"
 #include "querycore/DataLinkFile.h"
 #include "querycore/PageFileUsage.h"
+#include "schema/SchemaOptionsDlg.h"
 #include "schema/SchemaView.h"
 #include "TorvaneApp.h"
 #include "TorvaneDocManager.h"
@@ -48,6 +49,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
     EVT_MENU_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, CMainFrame::OnRecentFile)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnExit)
     EVT_MENU(ID_GO_TO_LINE, CMainFrame::OnGoToLine)
+    EVT_MENU(ID_OPTIONS_SCHEMA, CMainFrame::OnSchemaOptions)
+    EVT_UPDATE_UI(ID_OPTIONS_SCHEMA, CMainFrame::OnUpdateAlwaysEnabled)
     EVT_UPDATE_UI(ID_GO_TO_LINE, CMainFrame::OnUpdateNeedsWindow)
     EVT_UPDATE_UI(ID_WINDOW_CASCADE, CMainFrame::OnUpdateNeedsWindow)
     EVT_UPDATE_UI(ID_WINDOW_TILE_HORZ, CMainFrame::OnUpdateNeedsWindow)
@@ -696,6 +699,19 @@ void CMainFrame::OnUpdateNeedsWindow(wxUpdateUIEvent& event)
 void CMainFrame::OnUpdateNeedsTwoWindows(wxUpdateUIEvent& event)
 {
     event.Enable(m_queryWindows.size() > 1);
+}
+
+void CMainFrame::OnSchemaOptions(wxCommandEvent&)
+{
+    CSchemaOptionsDlg dialog(this, CSettingsStore::Get());
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const bool hide = dialog.IsHide();
+    for (CChildFrame* frame : m_queryWindows) {
+        if (frame->IsSchemaPaneShown() == hide)
+            frame->ShowSchemaPane(!hide);
+    }
+    dialog.Save();
 }
 
 void CMainFrame::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event)

@@ -157,6 +157,9 @@ private:
     void OnRecentFile(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnGoToLine(wxCommandEvent& event);
+    // Options > Schema: the "Schema" dialog; on OK every window's schema pane is shown or hidden
+    // as the dialog says, then both settings are written.
+    void OnSchemaOptions(wxCommandEvent& event);
     void OnUpdateNeedsWindow(wxUpdateUIEvent& event);
     void OnUpdateNeedsTwoWindows(wxUpdateUIEvent& event);
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);

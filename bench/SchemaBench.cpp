@@ -10,14 +10,13 @@
 // TORVANE_BENCH_TABLES and TORVANE_BENCH_COLUMNS override the counts. Without a display it runs
 // itself under xvfb-run.
 #include "BenchSupport.h"
+#include "PlainOdbc.h"
 #include "WindowBench.h"
 #include "query/ChildFrame.h"
 #include "schema/SchemaView.h"
 
 #include <fmt/format.h>
 
-#include <sql.h>
-#include <sqlext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,77 +30,10 @@
 
 namespace {
 
+using namespace plain_odbc;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 9;
-
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-// The wide entry points, as a client written for Unicode calls them (names are ASCII here).
-std::u16string Wide(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
-SQLWCHAR* W(std::u16string& text)
-{
-    return reinterpret_cast<SQLWCHAR*>(text.data());
-}
-
-// One ODBC connection of its own, through the driver manager without the data layer.
-class PlainOdbc {
-public:
-    explicit PlainOdbc(const std::string& connect)
-    {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
-        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
-        std::u16string text = Wide(connect);
-        const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, W(text), SQL_NTS, nullptr, 0, nullptr,
-                                               SQL_DRIVER_NOPROMPT);
-        if (!SQL_SUCCEEDED(rc))
-            throw std::runtime_error("plain ODBC: no connection to " + connect);
-    }
-    ~PlainOdbc()
-    {
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-    PlainOdbc(const PlainOdbc&) = delete;
-    PlainOdbc& operator=(const PlainOdbc&) = delete;
-
-    // The catalog call and every row fetched into bound text buffers of the given columns;
-    // returns the seconds, the row count in rows.
-    template <typename Call>
-    double Fetch(Call call, const std::vector<SQLUSMALLINT>& columns, size_t& rows)
-    {
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
-        std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(512));
-        std::vector<SQLLEN> lengths(columns.size());
-        const auto start = Clock::now();
-        if (!SQL_SUCCEEDED(call(stmt)))
-            throw std::runtime_error("plain ODBC: the catalog call failed");
-        for (size_t i = 0; i < columns.size(); ++i)
-            SQLBindCol(stmt, columns[i], SQL_C_CHAR, buffers[i].data(), static_cast<SQLLEN>(buffers[i].size()),
-                       &lengths[i]);
-        rows = 0;
-        while (SQL_SUCCEEDED(SQLFetch(stmt)))
-            ++rows;
-        const double seconds = Seconds(Clock::now() - start);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        return seconds;
-    }
-
-private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-};
-
 
 struct Timing {
     double plain = 1e9;

@@ -41,6 +41,8 @@ enum : int {
     ID_TOOLS_ODBC_ADMINISTRATOR = TVCommandId(32930),
     ID_TOOLS_SYSTEM_INFORMATION = TVCommandId(32988),
     ID_HELP_COMMENTS = TVCommandId(33016),
+    // Options.
+    ID_OPTIONS_SCHEMA = TVCommandId(32939),
 
     // Options.
     ID_OPTIONS_NEW_CONNECTIONS = TVCommandId(32878),
@@ -96,6 +98,7 @@ enum : int {
     ID_EDIT_COPY = TVCommandId(57634),
     ID_EDIT_CUT = TVCommandId(57635),
     ID_EDIT_FIND = TVCommandId(57636),
+    ID_EDIT_FIND_NEXT = TVCommandId(57640),
     ID_EDIT_PASTE = TVCommandId(57637),
     ID_EDIT_REPLACE = TVCommandId(57641),
     ID_EDIT_SELECT_ALL = TVCommandId(57642),

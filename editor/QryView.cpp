@@ -185,6 +185,8 @@ bool CQryView::CreateEditor(wxWindow* parent)
     m_pEdit->Bind(wxEVT_STC_CHANGE, &CQryView::OnEditChange, this);
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditInsertCheck, this);
     m_pEdit->Bind(wxEVT_SIZE, &CQryView::OnEditSize, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { FindNextAgain(); }, ID_EDIT_FIND_NEXT);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanFindNextAgain()); }, ID_EDIT_FIND_NEXT);
 
     m_pEdit->ClearAll();
     m_pEdit->EmptyUndoBuffer();

@@ -68,8 +68,10 @@ public:
     // is never searched again.
     int OnReplaceAll(const wxString& find, const wxString& replace, bool matchCase, bool wholeWord);
     void OnTextNotFound(const wxString& find);
-    // F3: the next occurrence of the last Find.
+    // F3 and Edit > Find Next: the next occurrence of the last Find.
     void FindNextAgain();
+    // Whether there is a last Find to repeat.
+    static bool CanFindNextAgain();
     // The text F3 looks for in every editor from now on, as after a Find.
     static void SetFindText(const wxString& find, bool matchCase, bool wholeWord);
 

@@ -101,12 +101,18 @@ void CQryView::OnTextNotFound(const wxString&)
     TVMessageBox("Finished searching the document.", wxOK | wxICON_INFORMATION, m_pEdit);
 }
 
+bool CQryView::CanFindNextAgain()
+{
+    const FindState& state = Finder();
+    return state.lastWasFind && !state.data.GetFindString().empty();
+}
+
 void CQryView::FindNextAgain()
 {
+    if (!CanFindNextAgain())
+        return;
     FindState& state = Finder();
     const wxString find = state.data.GetFindString();
-    if (!state.lastWasFind || find.empty())
-        return;
     const int flags = state.data.GetFlags();
     if (!FindText(find, flags & wxFR_MATCHCASE, flags & wxFR_WHOLEWORD, flags & wxFR_DOWN))
         OnTextNotFound(find);

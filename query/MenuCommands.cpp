@@ -41,7 +41,8 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Insert the text of the clipboard"},
     {ID_EDIT_CLEAR_ALL, "Clear A&ll\tCtrl+Shift+Del", "Clear the whole text of the pane, or its results"},
     {ID_EDIT_SELECT_ALL, "&Select All\tCtrl+A", "Select the whole text, or every cell of the grid"},
-    {ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a text"},
+    {ID_EDIT_FIND, "&Find...\tCtrl+F/Alt+F3", "Find a text"},
+    {ID_EDIT_FIND_NEXT, "F&ind Next\tF3", "Find the last text again"},
     {ID_EDIT_REPLACE, "R&eplace...\tCtrl+H", "Find a text and replace it"},
     {ID_FIND_IN_FILES, "Find i&n Files...\tCtrl+Shift+F", "Search the files of folders for a text"},
     {ID_GO_TO_LINE, "&Go to Line...\tCtrl+G", "Go to a line of the editor or of the results, or to a row of the grid"},
@@ -99,6 +100,8 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_OPTIONS_RESULTS, "&Results...", "Choose the settings of the results panes and grids"},
     {ID_OPTIONS_APPLICATION_STARTUP, "&Application Startup...", "Choose how to log in when the program starts"},
     {ID_OPTIONS_WORKSPACE, "&Workspace...", "Choose the sizes of the recent lists"},
+    {ID_OPTIONS_SCHEMA, "&Schema...",
+     "Choose whether query windows open with the schema pane hidden and whether printing it expands it first"},
     // Window
     {ID_WINDOW_CASCADE, "&Cascade", "Gather all query windows into one set of tabs"},
     {ID_WINDOW_TILE_HORZ, "Tile &Horizontally", "Show every query window at once, one above the other"},

@@ -33,3 +33,15 @@ bool PeekAndPump(bool idle)
     }
     return !ProgramEnding();
 }
+
+bool PumpLongLoop(bool idle)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || !loop->IsYielding())
+        return PeekAndPump(idle);
+    for (int n = 0; n < 64 && loop->Pending(); ++n)
+        loop->Dispatch();
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    return !ProgramEnding();
+}

@@ -6,3 +6,8 @@
 // already being handled inside another such call does nothing and returns true.
 // Without idle, only the waiting events are handled (the caller runs the idle work less often).
 bool PeekAndPump(bool idle = true);
+
+// PeekAndPump for a loop that may itself have been started from the handling of another pumping
+// loop: since a yield does not nest, the waiting events are then dispatched here. False when the
+// program is ending.
+bool PumpLongLoop(bool idle = true);

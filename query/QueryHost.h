@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/ProfileFont.h"
+#include "schemacore/SchemaFindText.h"
 
 #include <wx/font.h>
 #include <wx/string.h>
@@ -33,6 +34,8 @@ struct CSharedViewSettings {
     wxFont m_fontResult;
     // The schema pane's font of every query window; none until one is stored or chosen.
     wxFont m_fontSchema;
+    // The last search of the schema panes, for the life of the program.
+    CSchemaFindOptions m_schemaFind;
 };
 
 class IQueryHost {

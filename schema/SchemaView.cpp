@@ -91,8 +91,10 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
         Bind(wxEVT_MENU, &CSchemaView::OnSortColumns, this, id);
     Bind(wxEVT_MENU, &CSchemaView::OnRestoreOriginalOrder, this, ID_SCHEMA_RESTORE_ORDER);
     Bind(wxEVT_MENU, &CSchemaView::OnRestoreOriginalOrder, this, ID_SCHEMA_RESTORE_VIEW_ORDER);
+    Bind(wxEVT_MENU, &CSchemaView::OnEditFind, this, ID_EDIT_FIND);
+    Bind(wxEVT_MENU, &CSchemaView::OnEditFindNext, this, ID_EDIT_FIND_NEXT);
     // Every command the pane has answers for its menu item, and the font in the window's menu.
-    std::set<int> commands = {ID_FORMAT_FONT};
+    std::set<int> commands = {ID_FORMAT_FONT, ID_EDIT_FIND_NEXT};
     for (const CSchemaPopup& popup : SchemaPopups()) {
         for (const CSchemaMenuEntry& entry : popup.entries) {
             for (int id : entry.submenu ? entry.items : std::vector<int>{entry.id}) {
@@ -189,6 +191,7 @@ void CSchemaView::EndWaitCursor()
 
 void CSchemaView::ShowStopMessage(const wxString& text)
 {
+    CloseFindProgress();
     wxBusyCursorSuspender normalCursor;
     TVMessageBox(text, wxOK | wxICON_STOP, this);
 }
@@ -341,6 +344,7 @@ CSchemaMenuState CSchemaView::GetMenuState() const
 {
     CSchemaMenuState state = m_pModel->GetMenuState();
     state.paneShown = m_pFrame->IsSchemaPaneShown();
+    state.hasFindText = !FindOptions().text.empty();
     return state;
 }
 
@@ -349,6 +353,8 @@ bool CSchemaView::IsCommandEnabled(int id) const
     const CSchemaMenuState state = GetMenuState();
     switch (id) {
     case ID_EDIT_COPY:
+    case ID_EDIT_FIND:
+    case ID_EDIT_FIND_NEXT:
     case ID_REFRESH:
     case ID_FILE_SAVE_AS:
     case ID_FORMAT_FONT:

@@ -3,15 +3,18 @@
 // node's first expansion, with Refresh, Show All Objects, multiple selection of sibling columns,
 // Return All Rows / Return Top / Save As, which write a row-limited SELECT into the editor,
 // select it and run it, Design, which runs the query of a view's or procedure's source text with
-// the results in text, Copy of names, column sorting, Expand All / Collapse All and the schema
-// font; a context menu per node kind. The logic lives in CSchemaTreeModel and the menus' rules
+// the results in text, Copy of names, column sorting, Expand All / Collapse All, the schema
+// font, and Find / Find Next, which search the tree (loading what was never opened) for a label;
+// a context menu per node kind. The logic lives in CSchemaTreeModel and the menus' rules
 // in SchemaContextMenu; this class renders them, turns mouse, keys and menu commands into their
 // calls, and stands for the query window towards them (ISchemaHost). Window thread only.
 //
-// Files: SchemaView.cpp (the host, mouse and keys, menus), SchemaViewCommands.cpp (commands).
+// Files: SchemaView.cpp (the host, mouse and keys, menus), SchemaViewCommands.cpp (commands),
+// SchemaViewFind.cpp (Find).
 #pragma once
 
 #include "SchemaPropertiesSheet.h"
+#include "schemacore/SchemaFindText.h"
 #include "schemacore/SchemaHost.h"
 #include "schemacore/SchemaTreeModel.h"
 #include "TVTreeView.h"
@@ -21,6 +24,7 @@
 struct CRunOptions;
 
 class CChildFrame;
+class CSchemaFindProgressDlg;
 class wxMenu;
 
 class CSchemaView : public CTVTreeView, public ISchemaHost {
@@ -76,6 +80,18 @@ public:
     void OnSortColumns(wxCommandEvent& event);
     void OnRestoreOriginalOrder(wxCommandEvent& event);
 
+    // Find: the "Schema Find" dialog, then on "&Find Next" the search with its text and options.
+    void OnEditFind(wxCommandEvent& event);
+    // Find Next: the search with the last text, or the dialog when there is none yet.
+    void OnEditFindNext(wxCommandEvent& event);
+    // One search from the focused item with the last text and options, under the progress
+    // window; the hit becomes the focused and selected item, else the user is told.
+    void FindInTree();
+    // The last search, shared by the schema panes of every query window.
+    CSchemaFindOptions& FindOptions() const;
+    // The progress window of the running search; null otherwise.
+    CSchemaFindProgressDlg* GetFindProgress() const { return m_pFindProgress; }
+
     // Whether a command of the pane can run now: a command of the query window's menus by their
     // rules, a context menu's command by the context menu's.
     bool IsCommandEnabled(int id) const;
@@ -122,6 +138,10 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUpdateDisabledCommand(wxUpdateUIEvent& event);
 
+    // The progress window goes before a message box; the main window is enabled again.
+    void CloseFindProgress();
+
     CChildFrame* m_pFrame;
     std::unique_ptr<CSchemaTreeModel> m_pModel;
+    CSchemaFindProgressDlg* m_pFindProgress = nullptr;
 };

@@ -7,9 +7,11 @@
 
 namespace {
 
-// The commands the pane has. Find and printing add theirs here.
+// The commands the pane has. Printing adds its own here.
 const CSchemaCommand kCommands[] = {
     {ID_EDIT_COPY, "&Copy"},
+    {ID_EDIT_FIND, "&Find..."},
+    {ID_EDIT_FIND_NEXT, "F&ind Next\tF3"},
     {ID_SCHEMA_PROPERTIES, "&Properties\tAlt+Enter"},
     {ID_REFRESH, "Refres&h\tF8"},
     {ID_SCHEMA_DESIGN, "&Design"},
@@ -166,6 +168,9 @@ std::set<int> GreyedPopupItems(const CSchemaMenuState& s)
             greyed.insert({ID_SCHEMA_CONNECTION_STRING, ID_SCHEMA_PROPERTIES});
         if (s.executing)
             greyed.insert({ID_SCHEMA_EXPAND_ALL, ID_SCHEMA_SHOW_ALL, ID_EDIT_FIND, ID_REFRESH});
+        // The search's loop would run inside the one of Find in Files.
+        if (s.findInFiles)
+            greyed.insert(ID_EDIT_FIND);
         greyed.insert({ID_SCHEMA_RETURN_ALL, ID_SCHEMA_RETURN_TOP, ID_SCHEMA_RETURN_ALL_COLUMNS,
                        ID_SCHEMA_RETURN_TOP_COLUMNS, ID_SCHEMA_DESIGN, ID_FILE_SAVE_AS});
         if (s.executing && (IsTableKind(kind) || view || column || IsSortedKind(kind))) {
@@ -212,6 +217,10 @@ bool IsSchemaMenuCommandEnabled(int id, const CSchemaMenuState& s)
     case ID_FILE_SAVE_AS:
         return idle && (IsTableKind(kind) || kind == kindView || IsSortedKind(kind) || (column && s.selected >= 1));
     case ID_FORMAT_FONT: return true;
+    case ID_EDIT_FIND:
+    case ID_EDIT_FIND_NEXT:
+        return kind >= 0 && s.selected == 1 && !s.executing && !s.findInFiles &&
+               (id == ID_EDIT_FIND || s.hasFindText);
     case ID_SCHEMA_PROPERTIES:
         // A table's or column's properties are read from the connection, which a running query
         // holds.

@@ -51,6 +51,7 @@ struct CSchemaMenuState {
     bool findInFiles = false;
     bool loaded = false;        // the caret's children were loaded
     bool showAll = false;       // the caret's Show All flag (connection node, tables, views, procedures)
+    bool hasFindText = false;   // a schema search was confirmed before (Find Next repeats it)
 };
 
 // The context menu's items that the state greys; every other item stays enabled.
@@ -58,6 +59,6 @@ std::set<int> GreyedPopupItems(const CSchemaMenuState& state);
 // Whether a context menu item shows checked.
 bool IsPopupItemChecked(int id, const CSchemaMenuState& state);
 // Whether a command of the query window's menus (Copy, Refresh, Save As, Save, Save All, Font,
-// Properties) is enabled while the pane is the active one; false for commands the pane does not
+// Properties, Find, Find Next) is enabled while the pane is the active one; false for commands the pane does not
 // take there.
 bool IsSchemaMenuCommandEnabled(int id, const CSchemaMenuState& state);

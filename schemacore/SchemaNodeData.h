@@ -31,6 +31,9 @@ enum SchemaNodeKind : int {
     kindCount = 23,
 };
 
+// The marker a reload that failed leaves under its node.
+inline constexpr const char* kExceptionOccurredText = "<Exception occurred>";
+
 bool IsFolderKind(int kind);
 // Tables, views, system tables, aliases, temporary tables and the sorted tables and views.
 bool IsTableLikeKind(int kind);

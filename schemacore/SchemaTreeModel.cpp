@@ -8,7 +8,6 @@
 namespace {
 
 const char* const kPleaseWait = "Please wait...";
-const char* const kExceptionOccurred = "<Exception occurred>";
 
 struct Folder {
     const char* text;
@@ -274,7 +273,7 @@ bool CSchemaTreeModel::LoadByExpansion(TreeItem item)
 bool CSchemaTreeModel::CompleteRefresh(TreeItem item, CRefreshState& state)
 {
     if (!LoadByExpansion(item)) {
-        InsertMarker(item, wxString(kExceptionOccurred), kindMarker);
+        InsertMarker(item, wxString(kExceptionOccurredText), kindMarker);
         return false;
     }
     if (!state.expanded)
@@ -292,7 +291,7 @@ bool CSchemaTreeModel::CompleteRefresh(TreeItem item, CRefreshState& state)
         state.records.erase(record);
         result = LoadByExpansion(child);
         if (!result) {
-            InsertMarker(child, wxString(kExceptionOccurred), kindMarker);
+            InsertMarker(child, wxString(kExceptionOccurredText), kindMarker);
             return false;
         }
         // Sorted columns come back sorted the same way; the node keeps its open or closed state.

@@ -195,7 +195,8 @@ TEST_F(MainFrameTest, MainWindowWithMenusAndStatusBar)
     EXPECT_EQ(bar->GetMenuLabel(1), "&Tools");
     EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
     EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
-    for (int id : {ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_EXIT})
+    for (int id : {ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
+                   ID_OPTIONS_SCHEMA})
         EXPECT_NE(bar->FindItem(id), nullptr) << id;
     wxStatusBar* status = frame.GetStatusBar();
     ASSERT_NE(status, nullptr);

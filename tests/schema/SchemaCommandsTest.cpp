@@ -40,7 +40,7 @@ TEST(SchemaMenuRules, ContextMenuGreying)
          with(returnAndDesign, {ID_SCHEMA_EXPAND_ALL, ID_SCHEMA_SHOW_ALL, ID_EDIT_FIND, ID_REFRESH})},
         {"table, idle", {kindTable, 1, true}, {ID_SCHEMA_RESTORE_ORDER}},
         {"system table, Find in Files", {kindSystemTable, 1, true, true, false, true},
-         with(returnAndDesign, {ID_SCHEMA_RESTORE_ORDER})},
+         with(returnAndDesign, {ID_SCHEMA_RESTORE_ORDER, ID_EDIT_FIND})},
         {"table sorted ascending", {kindTableSortedAscending, 1, true}, {ID_SCHEMA_SORT_ASCENDING}},
         {"table sorted descending", {kindTableSortedDescending, 1, true}, {ID_SCHEMA_SORT_DESCENDING}},
         {"table never loaded, executing", {kindTable, 1, true, true, true, false, false},
@@ -395,12 +395,7 @@ TEST_P(SchemaCommandsTest, ExpandAllStopsAtTheFirstFailingLoad)
 {
     CSchemaTreeModel& model = Model();
     CTestSchemaHost& host = m_f.m_host;
-    host.m_openSchema = [&host](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
-        if (schema == ado::adSchemaColumns && restrictions.size() > 2 && restrictions[2].ToString() == "mixed")
-            throw _com_error(E_FAIL);
-        return host.m_connection.m_pConnection->OpenSchema(schema, restrictions);
-    };
-    host.m_strErrorsText = "no columns";
+    host.FailColumnsOf("mixed", "no columns");
     EXPECT_FALSE(model.ExpandAll());
     EXPECT_EQ(host.m_messages, std::vector<wxString>{"no columns"});
     // The tables before it were loaded; those after it, and the Views folder's objects, were not.

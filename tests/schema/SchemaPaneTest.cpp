@@ -326,43 +326,44 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
         Texts executing;
     } cases[] = {
         {"",
-         {"&Expand All", "C&ollapse All", "-", "&Show All Objects (checked)", "-", "Refres&h\tF8", "-",
+         {"&Expand All", "C&ollapse All", "-", "&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8", "-",
           "&Connection String", "-", "&Properties\tAlt+Enter"},
          {"&Expand All (greyed)", "C&ollapse All", "-", "&Show All Objects (greyed) (checked)", "-",
-          "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties\tAlt+Enter"}},
-        {"Tables", join({"&Show All Objects (checked)", "-", "Refres&h\tF8"}, properties),
-         join({"&Show All Objects (greyed) (checked)", "-", "Refres&h\tF8 (greyed)"}, properties)},
-        {"System Tables", join({"Refres&h\tF8"}, properties), join({"Refres&h\tF8 (greyed)"}, properties)},
+          "&Find... (greyed)", "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties\tAlt+Enter"}},
+        {"Tables", join({"&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8"}, properties),
+         join({"&Show All Objects (greyed) (checked)", "-", "&Find... (greyed)", "Refres&h\tF8 (greyed)"}, properties)},
+        {"System Tables", join({"&Find...", "Refres&h\tF8"}, properties),
+         join({"&Find... (greyed)", "Refres&h\tF8 (greyed)"}, properties)},
         {items,
-         join(join(open, {"-", "&Copy", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
+         join(join(open, {"-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
                           "Re&store Original Order (greyed)", "-", "Save &As..."}),
               tablePages),
-         join({"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "-",
+         join({"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
                "Sor&t Columns Ascending", "Sort Columns D&escending", "Re&store Original Order (greyed)", "-",
                "Save &As... (greyed)"},
               tablePagesGreyed)},
         {"Tables|" + Shown("parts"),
-         join(join(open, {"-", "&Copy", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
+         join(join(open, {"-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
                           "Re&store Original Order (greyed)", "-", "Save &As..."}),
               tablePages),
-         join({"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "-",
+         join({"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
                "Sor&t Columns Ascending (greyed)", "Sort Columns D&escending (greyed)",
                "Re&store Original Order (greyed)", "-", "Save &As... (greyed)"},
               tablePagesGreyed)},
         {items + "|label",
-         {"&Select", "  Return &Top...", "  Return &All Rows", "-", "&Copy", "-", "Save &As...", "-", "Per&missions",
+         {"&Select", "  Return &Top...", "  Return &All Rows", "-", "&Copy", "&Find...", "-", "Save &As...", "-", "Per&missions",
           "-", "&Properties\tAlt+Enter"},
-         {"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "-",
+         {"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
           "Save &As... (greyed)", "-", "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
         {"Views|" + Shown("item_labels"),
-         join(open, {"&Design", "-", "&Copy", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
+         join(open, {"&Design", "-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
                      "Re&store Original Order (greyed)", "-", "Save &As...", "-", "&Indexes", "Per&missions", "-",
                      "&Properties\tAlt+Enter"}),
-         {"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "&Design (greyed)", "-", "&Copy", "-",
+         {"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "&Design (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
           "Sor&t Columns Ascending (greyed)", "Sort Columns D&escending (greyed)",
           "Re&store Original Order (greyed)", "-", "Save &As... (greyed)", "-", "&Indexes (greyed)",
           "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
-        {"Aliases/Synonyms|<No Data>", {}, {}},
+        {"Aliases/Synonyms|<No Data>", {"&Find..."}, {"&Find... (greyed)"}},
     };
     auto menuAt = [this](const std::string& path) {
         Pick(path);
@@ -376,15 +377,15 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
         EXPECT_EQ(menuAt(c.path), c.executing) << "while a query runs: " << c.path;
     CancelRun();
     if (IsPostgres()) {
-        EXPECT_EQ(menuAt(procedure), join({"&Design", "-", "&Copy"}, properties));
-        EXPECT_EQ(menuAt(procedure + "|a"), join({"&Copy"}, properties));
+        EXPECT_EQ(menuAt(procedure), join({"&Design", "-", "&Copy", "&Find..."}, properties));
+        EXPECT_EQ(menuAt(procedure + "|a"), join({"&Copy", "&Find..."}, properties));
     } else {
-        EXPECT_EQ(menuAt("Procedures/Functions|<Provider not capable>"), Texts{});
+        EXPECT_EQ(menuAt("Procedures/Functions|<Provider not capable>"), Texts{"&Find..."});
     }
     // A sorted table greys the sort it shows and can be restored.
     Pick(items);
     Command(ID_SCHEMA_SORT_DESCENDING);
-    EXPECT_EQ(menuAt(items), join(join(open, {"-", "&Copy", "-", "Sor&t Columns Ascending",
+    EXPECT_EQ(menuAt(items), join(join(open, {"-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending",
                                               "Sort Columns D&escending (greyed)", "Re&store Original Order", "-",
                                               "Save &As..."}),
                                   tablePages));
@@ -393,7 +394,7 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
     Tree().SetSelected(Item(items + "|id"), false);
     std::unique_ptr<wxMenu> menu(m_view->CreateContextMenu());
     EXPECT_EQ(MenuTexts(*menu), (Texts{"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-",
-                                       "&Copy (greyed)", "-", "Save &As... (greyed)", "-", "Per&missions (greyed)",
+                                       "&Copy (greyed)", "&Find... (greyed)", "-", "Save &As... (greyed)", "-", "Per&missions (greyed)",
                                        "-", "&Properties\tAlt+Enter (greyed)"}));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_EDIT_COPY));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_SCHEMA_PROPERTIES));

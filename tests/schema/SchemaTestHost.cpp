@@ -16,6 +16,16 @@ void CTestSchemaHost::Open(const std::string& connectionString)
     m_strConnectionString = wxString::FromUTF8(m_connection.m_pConnection->GetConnectionString());
 }
 
+void CTestSchemaHost::FailColumnsOf(const std::string& table, const wxString& errorsText)
+{
+    m_openSchema = [this, table](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
+        if (schema == ado::adSchemaColumns && restrictions.size() > 2 && restrictions[2].ToString() == table)
+            throw _com_error(E_FAIL);
+        return m_connection.m_pConnection->OpenSchema(schema, restrictions);
+    };
+    m_strErrorsText = errorsText;
+}
+
 ado::RecordsetPtr CTestSchemaHost::OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions)
 {
     m_calls.push_back({schema, restrictions});

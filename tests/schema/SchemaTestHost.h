@@ -20,6 +20,8 @@ public:
 
     // Opens the connection and reads its facts as a query window does.
     void Open(const std::string& connectionString);
+    // From now on the columns of the table fail to load, with the errors text given.
+    void FailColumnsOf(const std::string& table, const wxString& errorsText);
 
     CConnectionInfo& Connection() override { return m_connection; }
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;

@@ -94,7 +94,8 @@ const Menu kOptions{"&Options",
                      {ID_OPTIONS_EDITOR, "&Editor..."},
                      {ID_OPTIONS_RESULTS, "&Results..."},
                      {ID_OPTIONS_APPLICATION_STARTUP, "&Application Startup..."},
-                     {ID_OPTIONS_WORKSPACE, "&Workspace..."}}};
+                     {ID_OPTIONS_WORKSPACE, "&Workspace..."},
+                     {ID_OPTIONS_SCHEMA, "&Schema..."}}};
 const Menu kHelp{"&Help",
                  {{ID_HELP_README, "&Readme\tF1"},
                   {ID_HELP_COMMENTS, "&Comments and Bug Report"},
@@ -154,7 +155,8 @@ const std::vector<Menu> kQueryBar = {
       {ID_EDIT_CLEAR_ALL, "Clear A&ll\tCtrl+Shift+Del"},
       {ID_EDIT_SELECT_ALL, "&Select All\tCtrl+A"},
       kSeparator,
-      {ID_EDIT_FIND, "&Find...\tCtrl+F"},
+      {ID_EDIT_FIND, "&Find...\tCtrl+F", "Alt+F3"},
+      {ID_EDIT_FIND_NEXT, "F&ind Next\tF3"},
       {ID_EDIT_REPLACE, "R&eplace...\tCtrl+H"},
       {ID_FIND_IN_FILES, "Find i&n Files...\tCtrl+Shift+F"},
       {ID_GO_TO_LINE, "&Go to Line...\tCtrl+G"},
@@ -399,7 +401,8 @@ TEST_F(MenuWalk, TheMainWindowsOwnMenus)
     for (wxMenuItem* item : items)
         ids.insert(item->GetId());
     for (int id : std::initializer_list<int>{ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
-                   ID_TOOLS_ODBC_ADMINISTRATOR, ID_HELP_README, ID_HELP_COMMENTS, ID_HELP_DATA_ACCESS, ID_DRIVER_FIRST})
+                   ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_HELP_README, ID_HELP_COMMENTS, ID_HELP_DATA_ACCESS,
+                   ID_DRIVER_FIRST})
         EXPECT_TRUE(ids.count(id)) << id;
     EXPECT_FALSE(ids.count(ID_FILE_OPEN));
     EXPECT_FALSE(ids.count(ID_DRIVER_NONE));
@@ -648,10 +651,11 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
         const std::set<int> fromPane = WalkFrom(pane);
         chosen.insert(fromPane.begin(), fromPane.end());
         if (pane == Pane::Schema) {
-            // Nothing of the editor's or the results' reaches the schema pane.
+            // Nothing of the editor's or the results' reaches the schema pane; Find is its own.
             for (int id : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_SELECT_ALL, ID_FILE_SAVE_AS, ID_FILE_PRINT,
-                           ID_FILE_PRINT_PREVIEW, ID_VIEW_WORD_WRAP, ID_EDIT_FIND})
+                           ID_FILE_PRINT_PREVIEW, ID_VIEW_WORD_WRAP})
                 EXPECT_FALSE(fromPane.count(id)) << id;
+            EXPECT_TRUE(fromPane.count(ID_EDIT_FIND));
         }
     }
     // What the walks reached between them.
@@ -665,7 +669,7 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_QUERY_EXECUTE_SAVE_AS, ID_QUERY_CONNECTION_OPTIONS, ID_RESULTS_IN_TEXT, ID_PREVIOUS_GRID, ID_NEXT_GRID, ID_FIRST_GRID,
                    ID_LAST_GRID, ID_GO_TO_GRID, ID_VIEW_SCHEMA, ID_VIEW_OUTPUT, ID_MESSAGES_MODE, ID_NEXT_PANE,
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
-                   ID_TOOLS_ODBC_ADMINISTRATOR, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
+                   ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
                    ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_HELP_README, ID_HELP_COMMENTS,
                    ID_HELP_DATA_ACCESS})
         EXPECT_TRUE(chosen.count(id)) << id;
@@ -723,7 +727,7 @@ TEST_P(QueryMenuKeyboard, EveryEnabledContextMenuItemIsHandled)
     Prepare(Pane::Schema);
     wxWindow& schema = *m_window->GetSchemaView();
     WalkContextMenu(schema, schema, nullptr,
-                    {ID_SCHEMA_EXPAND_ALL, ID_SCHEMA_COLLAPSE_ALL, ID_SCHEMA_SHOW_ALL, ID_REFRESH,
+                    {ID_SCHEMA_EXPAND_ALL, ID_SCHEMA_COLLAPSE_ALL, ID_SCHEMA_SHOW_ALL, ID_EDIT_FIND, ID_REFRESH,
                      ID_SCHEMA_CONNECTION_STRING, ID_SCHEMA_PROPERTIES});
 }
 

@@ -1,0 +1,221 @@
+// Schema search benchmark: Find from the connection node of a real query window's schema pane for
+// a column name that only the last of 10,000 tables of 20 columns has, so that the search loads
+// every table's columns on its way, against the plain ODBC calls those loads make (SQLTables,
+// then SQLColumns, SQLPrimaryKeys and SQLForeignKeys for each table, every row fetched into bound
+// columns) on the same database, in the same run, on SQLite and PostgreSQL. Prints per database:
+//   - search time / plain ODBC time (goal <= 1.5)
+//   - how long Stop can take to end the search: the longest the window's events waited during
+//     the search (a press of Stop waits that long to be seen) plus the time from the press being
+//     handled until the search has ended (goal about 1.5 s)
+//
+// Environment: TORVANE_PG_CONNECT and TORVANE_PG_PORT (set by scripts/bench.sh);
+// TORVANE_BENCH_TABLES overrides the count. Without a display it runs itself under xvfb-run.
+#include "BenchSupport.h"
+#include "PlainOdbc.h"
+#include "WindowBench.h"
+#include "query/ChildFrame.h"
+#include "schema/SchemaFindProgressDlg.h"
+#include "schema/SchemaView.h"
+
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <wx/button.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plain_odbc;
+
+constexpr int kColumns = 20;
+const char* const kNeedle = "needle_here";
+
+std::string TableName(long i)
+{
+    return fmt::format("t{:05}", i);
+}
+
+// Every table has kColumns columns; the last one's last column is the needle.
+std::string SqliteFill(long tables)
+{
+    std::string sql = "BEGIN;\n";
+    for (long i = 1; i <= tables; ++i) {
+        sql += "CREATE TABLE " + TableName(i) + " (c01 INTEGER PRIMARY KEY";
+        for (int c = 2; c < kColumns; ++c)
+            sql += fmt::format(", c{:02} VARCHAR(20)", c);
+        sql += i == tables ? std::string(", ") + kNeedle + " INTEGER);\n" : fmt::format(", c{:02} INTEGER);\n", kColumns);
+    }
+    return sql + "COMMIT;\n";
+}
+
+std::vector<std::string> PostgresFill(long tables)
+{
+    std::string columns = "c01 integer PRIMARY KEY";
+    for (int c = 2; c < kColumns; ++c)
+        columns += fmt::format(", c{:02} varchar(20)", c);
+    std::vector<std::string> statements;
+    for (long first = 1; first <= tables - 1; first += 500)
+        statements.push_back(fmt::format("DO $$ BEGIN FOR i IN {}..{} LOOP EXECUTE format('CREATE TABLE t%s ({}, "
+                                         "c{:02} integer)', lpad(i::text, 5, '0')); END LOOP; END $$",
+                                         first, std::min(first + 499, tables - 1), columns, kColumns));
+    statements.push_back(fmt::format("CREATE TABLE {} ({}, {} integer)", TableName(tables), columns, kNeedle));
+    return statements;
+}
+
+// The calls the search's loads make, each table's after the list of tables.
+double PlainCatalogCalls(PlainOdbc& odbc, size_t& tables)
+{
+    size_t rows = 0;
+    std::vector<std::string> names;
+    std::u16string types = Wide("'TABLE'");
+    double seconds = odbc.Fetch(
+        [&](SQLHSTMT s) { return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, W(types), SQL_NTS); }, {3, 1, 2, 4, 5},
+        rows, &names);
+    tables = names.size();
+    for (const std::string& table : names) {
+        std::u16string name = Wide(table);
+        seconds += odbc.Fetch(
+            [&](SQLHSTMT s) { return SQLColumnsW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS, nullptr, 0); },
+            {1, 2, 3, 4, 5, 7, 9, 11, 12, 16}, rows);
+        seconds += odbc.Fetch([&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS); },
+                              {4}, rows);
+        seconds += odbc.Fetch(
+            [&](SQLHSTMT s) {
+                return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, W(name), SQL_NTS);
+            },
+            {8}, rows);
+    }
+    return seconds;
+}
+
+struct Timing {
+    size_t tables = 0;
+    double plain = 1e9;
+    double search = 0;
+    double stopWaitMs = 0;   // the longest wait of an event during the search
+    double stopUnwindMs = 0; // from Stop handled to the search's end
+};
+
+struct SearchRun {
+    Clock::time_point start, end;
+    double longestWaitMs = 0;
+};
+
+// Find from the connection node with the needle as the text, as Find Next runs it, inside the
+// window's event loop; onTick is called every 5 ms while the search lets events through.
+SearchRun RunSearch(CSchemaView& view, const std::function<void()>& onTick)
+{
+    view.ResetTree();
+    view.Update();
+    view.FindOptions() = CSchemaFindOptions{kNeedle, false, false};
+    bool started = false, done = false;
+    SearchRun run;
+    run.longestWaitMs = window_bench::RunEventLoop(
+        [&] {
+            if (!started) {
+                started = true;
+                view.CallAfter([&] {
+                    run.start = Clock::now();
+                    view.FindInTree();
+                    run.end = Clock::now();
+                    done = true;
+                });
+            } else if (!done) {
+                onTick();
+            }
+            return done;
+        },
+        std::chrono::seconds(3600), "the search");
+    return run;
+}
+
+void MeasureDriver(const std::string& driver, const std::string& connect, Timing& t)
+{
+    PlainOdbc odbc(connect);
+    CChildFrame& frame = window_bench::OpenQueryWindow(connect);
+    auto* view = dynamic_cast<CSchemaView*>(frame.GetSchemaView());
+    if (!view)
+        throw std::runtime_error("no schema pane");
+
+    // Plain calls before and after the search, the better of the two, so that the search does
+    // not lose by a cold cache alone.
+    t.plain = PlainCatalogCalls(odbc, t.tables);
+    const SearchRun full = RunSearch(*view, [] {});
+    t.search = Seconds(full.end - full.start);
+    t.stopWaitMs = full.longestWaitMs;
+    const TreeItem caret = view->Tree().GetCaret();
+    if (!caret || view->Tree().GetText(caret) != kNeedle)
+        throw std::runtime_error(fmt::format("{}: the search did not find {}", driver, kNeedle));
+    size_t again = 0;
+    t.plain = std::min(t.plain, PlainCatalogCalls(odbc, again));
+
+    // Stop pressed a while into a search, handled when the search next lets events through.
+    std::optional<Clock::time_point> stopped;
+    const Clock::time_point begin = Clock::now();
+    const SearchRun halted = RunSearch(*view, [&] {
+        CSchemaFindProgressDlg* progress = view->GetFindProgress();
+        if (!stopped && progress && Clock::now() - begin > std::chrono::seconds(3)) {
+            stopped = Clock::now();
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            progress->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    if (!stopped)
+        throw std::runtime_error(driver + ": the search ended before Stop");
+    t.stopUnwindMs = std::chrono::duration<double, std::milli>(halted.end - *stopped).count();
+    t.stopWaitMs = std::max(t.stopWaitMs, halted.longestWaitMs);
+    window_bench::CloseQueryWindow(frame);
+}
+
+void PrintRow(const std::string& driver, const Timing& t)
+{
+    fmt::print("{:<11} {:>7} {:>10.2f} {:>10.2f} {:>13.2f} {:>16.0f}\n", driver, t.tables, t.plain, t.search,
+               t.search / t.plain, t.stopWaitMs + t.stopUnwindMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+try {
+    window_bench::EnsureDisplay(argc, argv);
+    long tables = 10000;
+    if (const char* v = std::getenv("TORVANE_BENCH_TABLES"))
+        tables = std::max(2L, std::atol(v));
+    const std::filesystem::path dir = window_bench::UsePrivateFolders("schema-find");
+
+    const std::string file = (dir / "find.db").string();
+    {
+        std::ofstream script(dir / "fill.sql");
+        script << SqliteFill(tables);
+    }
+    Run({"sqlite3", file}, "/dev/null", (dir / "fill.sql").string());
+    std::unique_ptr<ScratchPostgres> scratch;
+    if (const char* pg = std::getenv("TORVANE_PG_CONNECT"))
+        scratch = std::make_unique<ScratchPostgres>(pg, fmt::format("torvane_find_{}", getpid()), PostgresFill(tables));
+
+    window_bench::StartApplication(argc, argv);
+    fmt::print("{:<11} {:>7} {:>10} {:>10} {:>13} {:>16}\n", "driver", "tables", "ODBC s", "search s", "search/ODBC",
+               "Stop ends in ms");
+    Timing sqlite;
+    MeasureDriver("SQLite", "Driver=SQLite3;Database=" + file + ";", sqlite);
+    PrintRow("SQLite", sqlite);
+    if (scratch) {
+        Timing pg;
+        MeasureDriver("PostgreSQL", scratch->ConnectString(), pg);
+        PrintRow("PostgreSQL", pg);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+} catch (const std::exception& e) {
+    fmt::print(stderr, "schema find benchmark: {}\n", e.what());
+    return 1;
+}
