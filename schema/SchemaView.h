@@ -8,7 +8,8 @@
 // in SchemaContextMenu; this class renders them, turns mouse, keys and menu commands into their
 // calls, and stands for the query window towards them (ISchemaHost). Window thread only.
 //
-// Files: SchemaView.cpp (the host, mouse and keys, menus), SchemaViewCommands.cpp (commands).
+// Files: SchemaView.cpp (the host, mouse and keys, menus), SchemaViewCommands.cpp (commands),
+// SchemaViewPrint.cpp (printing and print preview).
 #pragma once
 
 #include "SchemaPropertiesSheet.h"
@@ -16,12 +17,14 @@
 #include "schemacore/SchemaTreeModel.h"
 #include "TVTreeView.h"
 
+#include <functional>
 #include <memory>
 
 struct CRunOptions;
 
 class CChildFrame;
 class wxMenu;
+class wxPrintout;
 
 class CSchemaView : public CTVTreeView, public ISchemaHost {
 public:
@@ -76,6 +79,18 @@ public:
     void OnSortColumns(wxCommandEvent& event);
     void OnRestoreOriginalOrder(wxCommandEvent& event);
 
+    // Printing of the tree. The commands check memory, a printer (not for a preview) and, when
+    // the "Expand All" option is set, expand the whole tree first, asking whether to go on when a
+    // load fails; then they print (with or without the print dialog) or show the preview.
+    enum PrintMode { kPrintDirect = 0, kPrintWithDialog = 1, kPrintPreview = 2 };
+    void OnFilePrint(wxCommandEvent& event);
+    void OnFilePrintPreview(wxCommandEvent& event);
+    void CanPrint(PrintMode mode);
+    // The printout of the tree's expanded rows under the window's title.
+    std::unique_ptr<wxPrintout> CreatePrintout();
+    // The memory measure the print commands check (the system's, unless a test measures).
+    std::function<int()> m_fnPageFileUsage;
+
     // Whether a command of the pane can run now: a command of the query window's menus by their
     // rules, a context menu's command by the context menu's.
     bool IsCommandEnabled(int id) const;
@@ -114,6 +129,11 @@ private:
     void OnCaretMovedByControl() override;
 
     CSchemaMenuState GetMenuState() const;
+    void PrintTree(bool direct);
+    void DoPrintPreview();
+    // After printing or the preview: the focused item in view, the tree scrolled fully left.
+    void ShowCaretScrolledLeft();
+    void OnUpdatePrintCommand(wxUpdateUIEvent& event);
     wxWindow* GetMainWindow() const;
     void ShowContextMenu(const wxPoint& point);
     void OnContextMenu(wxContextMenuEvent& event);

@@ -639,10 +639,12 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
         const std::set<int> fromPane = WalkFrom(pane);
         chosen.insert(fromPane.begin(), fromPane.end());
         if (pane == Pane::Schema) {
-            // Nothing of the editor's or the results' reaches the schema pane.
-            for (int id : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_SELECT_ALL, ID_FILE_SAVE_AS, ID_FILE_PRINT,
-                           ID_FILE_PRINT_PREVIEW, ID_VIEW_WORD_WRAP, ID_EDIT_FIND})
+            // Nothing of the editor's or the results' reaches the schema pane; it prints itself.
+            for (int id : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_SELECT_ALL, ID_FILE_SAVE_AS,
+                           ID_VIEW_WORD_WRAP, ID_EDIT_FIND})
                 EXPECT_FALSE(fromPane.count(id)) << id;
+            for (int id : std::initializer_list<int>{ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+                EXPECT_TRUE(fromPane.count(id)) << id;
         }
     }
     // What the walks reached between them.
