@@ -74,12 +74,16 @@ PrintMeasure PrintToFile(const std::function<std::unique_ptr<wxPrintout>()>& mak
         data.SetPaperId(wxPAPER_A4);
         wxPrintDialogData dialogData(data);
         dialogData.SetAllPages(true);
+        dialogData.SetFromPage(1);
+        dialogData.SetToPage(99999);
         wxPostScriptPrinter printer(&dialogData);
         if (!printer.Print(nullptr, printout.get(), false))
             throw std::runtime_error("printing to " + file.string() + " failed");
         measure.seconds = std::min(measure.seconds, std::chrono::duration<double>(Clock::now() - start).count());
         measure.peakAddedKb = std::max(measure.peakAddedKb, StatusKb("VmHWM:") - before);
         measure.pages = static_cast<CPicturePrintout&>(*printout).GetPageCount();
+        if (std::filesystem::file_size(file) < static_cast<uintmax_t>(measure.pages) * 1000)
+            throw std::runtime_error(file.string() + " holds too little for its pages");
     }
     return measure;
 }
