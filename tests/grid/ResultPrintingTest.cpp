@@ -40,22 +40,13 @@
 using namespace std::chrono_literals;
 using namespace torvane::test;
 using window_test::Main;
+using window_test::Collapsed;
 using window_test::PrintedFile;
 using window_test::PrintToPostScript;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// The text with its runs of blanks as one blank, and none at either end.
-std::string Collapsed(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out;
-    for (std::string word; in >> word;)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
 
 std::set<std::string> Words(const std::string& text)
 {

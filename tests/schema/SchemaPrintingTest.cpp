@@ -30,6 +30,7 @@
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using window_test::Collapsed;
 using window_test::PrintedFile;
 using window_test::PrintToPostScript;
 using window_test::Pump;
@@ -38,16 +39,6 @@ using window_test::PumpUntil;
 namespace {
 
 const char* const kExpandQuestion = "An error has occurred. Do you wish to continue with the requested operation?";
-
-// The text with its runs of blanks as one blank, and none at either end.
-std::string Collapsed(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out;
-    for (std::string word; in >> word;)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
 
 std::vector<std::string> NonEmptyLines(const std::string& text)
 {

@@ -6,8 +6,18 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 
 namespace window_test {
+
+std::string Collapsed(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
 
 std::string RunCommand(const std::string& command)
 {

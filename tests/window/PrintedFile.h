@@ -11,6 +11,10 @@ class wxPrintout;
 
 namespace window_test {
 
+// The text with its runs of blanks as one blank, and none at either end: a line as a page
+// shows it, whatever room the layout left between its words.
+std::string Collapsed(const std::string& text);
+
 // The output of a shell command; the test fails when it does not succeed.
 std::string RunCommand(const std::string& command);
 
