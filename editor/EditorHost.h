@@ -21,6 +21,9 @@ public:
     virtual bool GetTitleConnection(CQueryTitleConnection& connection) const = 0;
     // The SQL text last taken from the editor for execution (empty before the first run).
     virtual wxString GetLastExecutedSql() const = 0;
+    // The pane that prints while the window shows a print preview in place of its panes: the
+    // results pane while it previews its grids, otherwise the schema pane. Null without a preview.
+    virtual wxWindow* GetPrintingPane() const = 0;
 
 protected:
     ~IEditorHost() = default;

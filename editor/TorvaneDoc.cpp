@@ -32,6 +32,10 @@ wxBEGIN_EVENT_TABLE(CTorvaneDoc, wxDocument)
     EVT_UPDATE_UI(ID_FILE_SAVE, CTorvaneDoc::OnUpdateSave)
     EVT_UPDATE_UI(ID_FILE_SAVE_AS, CTorvaneDoc::OnUpdateSaveAs)
     EVT_UPDATE_UI(ID_FILE_SAVE_ALL, CTorvaneDoc::OnUpdateSave)
+    EVT_MENU(ID_FILE_PRINT, CTorvaneDoc::OnPrintCommand)
+    EVT_MENU(ID_FILE_PRINT_DIRECT, CTorvaneDoc::OnPrintCommand)
+    EVT_UPDATE_UI(ID_FILE_PRINT, CTorvaneDoc::OnUpdatePrint)
+    EVT_UPDATE_UI(ID_FILE_PRINT_DIRECT, CTorvaneDoc::OnUpdatePrint)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -436,4 +440,22 @@ void CTorvaneDoc::OnUpdateSaveAs(wxUpdateUIEvent& event)
 {
     // With the results pane active its own Save As decides; the schema pane saves nothing.
     event.Enable(!m_pFrame || m_pFrame->IsEditorPaneActive());
+}
+
+void CTorvaneDoc::OnPrintCommand(wxCommandEvent& event)
+{
+    wxWindow* pane = m_pFrame ? m_pFrame->GetPrintingPane() : nullptr;
+    if (!pane) {
+        event.Skip();
+        return;
+    }
+    pane->ProcessWindowEventLocally(event);
+}
+
+void CTorvaneDoc::OnUpdatePrint(wxUpdateUIEvent& event)
+{
+    if (m_pFrame && m_pFrame->GetPrintingPane())
+        event.Enable(true);
+    else
+        event.Skip();
 }

@@ -93,6 +93,10 @@ private:
     void OnSaveCommand(wxCommandEvent& event);
     void OnSaveAsCommand(wxCommandEvent& event);
     void OnSaveAllCommand(wxCommandEvent& event);
+    // Print and Print Direct while a print preview shows: the previewed pane's; otherwise they go
+    // on to the editor view.
+    void OnPrintCommand(wxCommandEvent& event);
+    void OnUpdatePrint(wxUpdateUIEvent& event);
     void OnUpdateSave(wxUpdateUIEvent& event);
     void OnUpdateSaveAs(wxUpdateUIEvent& event);
 

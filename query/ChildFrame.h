@@ -91,6 +91,7 @@ public:
     void ActivateWindow() override { Activate(); }
     bool GetTitleConnection(CQueryTitleConnection& connection) const override;
     wxString GetLastExecutedSql() const override;
+    wxWindow* GetPrintingPane() const override;
     CSchemaPane* GetSchemaView() const override { return m_pSchemaView; }
     CQryView* GetQueryView() const override;
     CResultView* GetResultView() const { return m_pResultView; }

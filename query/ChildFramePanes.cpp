@@ -409,6 +409,12 @@ bool CChildFrame::TryBefore(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if ((type != wxEVT_MENU && type != wxEVT_UPDATE_UI) || m_bDestroyed)
         return CChildFrameBase::TryBefore(event);
+    // While a print preview takes the window no pane is active: the document decides who prints.
+    const int id = event.GetId();
+    if (m_pPreviewPane && (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT)) {
+        if (CTorvaneDoc* doc = GetQueryDoc(); doc && doc->ProcessEventLocally(event))
+            return true;
+    }
     // As the active view of a split window: the active pane sees its commands first, then the
     // document; the editor's own commands reach the editor only while it is the active pane.
     if (m_pActivePane && m_pActivePane != m_pEditorPane) {

@@ -4,6 +4,8 @@
 
 #include "common/CommandIds.h"
 #include "PrintPreviewPane.h"
+#include "ResultView.h"
+#include "SchemaPane.h"
 #include "TVStatusBar.h"
 
 #include <wx/print.h>
@@ -67,4 +69,13 @@ void CChildFrame::OnUpdatePrintPreview(wxUpdateUIEvent& event)
 {
     event.Enable(IsPrintPreviewActive());
     event.Check(IsPrintPreviewActive());
+}
+
+wxWindow* CChildFrame::GetPrintingPane() const
+{
+    if (!m_pPreviewPane)
+        return nullptr;
+    if (m_pResultView && m_pResultView->m_bPrintPreview)
+        return m_pResultView;
+    return m_pSchemaView;
 }

@@ -9,9 +9,8 @@
 #include "editor/TorvaneDoc.h"
 #include "GridPrintout.h"
 #include "MSHFlexGrid.h"
-#include "platform/MessageBox.h"
 #include "platform/PrintDestinations.h"
-#include "platform/PrintSetup.h"
+#include "PrintJob.h"
 #include "querycore/PageFileUsage.h"
 #include "QueryHost.h"
 #include "ResultsHost.h"
@@ -23,19 +22,7 @@
 namespace {
 
 const char* const kPleaseWait = "Please wait...";
-const char* const kPrintingAborted = "Errors occurred. Printing is aborted.";
 const char* const kResultsGridTag = "Results grid #";
-
-// What every print command asks first: memory to spare, and for printing (a preview needs
-// none) something to print to.
-bool CanStartPrinting(wxWindow* parent, bool toPrinter)
-{
-    if (GetPageFileUsagePercent() >= 99) {
-        TVMessageBox(kPageFileUsageMessage, wxOK | wxICON_STOP, parent);
-        return false;
-    }
-    return !toPrinter || CPrintDestinations::CheckAvailable(parent);
-}
 
 } // namespace
 
@@ -106,12 +93,7 @@ void CResultView::Print(bool direct)
         }
     }
     std::unique_ptr<wxPrintout> printout = CreatePrintout(selection);
-    wxPrintDialogData data(CPrintSetup::Current());
-    wxPrinter printer(&data);
-    if (printer.Print(&m_pFrame->GetRunWindow(), printout.get(), !direct))
-        CPrintSetup::Current() = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        TVMessageBox(kPrintingAborted, wxOK | wxICON_STOP, &m_pFrame->GetRunWindow());
+    CPrintJob::Print(&m_pFrame->GetRunWindow(), *printout, direct);
     if (grid && IsGridVisible())
         ShowGrid();
     else
@@ -125,14 +107,11 @@ bool CResultView::PrintPreview()
         return false;
     wxBusyCursor wait;
     m_pFrame->SetFindStatusText(kPleaseWait);
-    wxPrintDialogData data(CPrintSetup::Current());
-    auto preview = std::make_unique<wxPrintPreview>(CreatePrintout(false).release(), CreatePrintout(false).release(),
-                                                    &data);
+    std::unique_ptr<wxPrintPreview> preview =
+        CPrintJob::CreatePreview(CreatePrintout(false), CreatePrintout(false), &m_pFrame->GetRunWindow());
     m_pFrame->SetFindStatusText(wxString());
-    if (!preview->IsOk()) {
-        TVMessageBox(kPrintingAborted, wxOK | wxICON_STOP, &m_pFrame->GetRunWindow());
+    if (!preview)
         return false;
-    }
     m_bPrintPreview = 1;
     m_pFrame->ShowPrintPreview(std::move(preview), [this] {
         m_bPrintPreview = 0;
@@ -147,7 +126,7 @@ bool CResultView::PrintPreview()
 void CResultView::OnFilePrint(wxCommandEvent& event)
 {
     // The enabling can be stale when a key asks: a grid a worker fills does not print.
-    if (!CanPrint() || !CanStartPrinting(&m_pFrame->GetRunWindow(), true))
+    if (!CanPrint() || !CPrintJob::CanStart(&m_pFrame->GetRunWindow(), true, GetPageFileUsagePercent()))
         return;
     Print(event.GetId() == ID_FILE_PRINT_DIRECT);
 }
@@ -158,7 +137,7 @@ void CResultView::OnFilePrintPreview(wxCommandEvent&)
         m_pFrame->ClosePrintPreview();
         return;
     }
-    if (!CanPrintPreview() || !CanStartPrinting(&m_pFrame->GetRunWindow(), false))
+    if (!CanPrintPreview() || !CPrintJob::CanStart(&m_pFrame->GetRunWindow(), false, GetPageFileUsagePercent()))
         return;
     PrintPreview();
 }

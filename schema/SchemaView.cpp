@@ -93,6 +93,11 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
     Bind(wxEVT_MENU, &CSchemaView::OnRestoreOriginalOrder, this, ID_SCHEMA_RESTORE_VIEW_ORDER);
     Bind(wxEVT_MENU, &CSchemaView::OnEditFind, this, ID_EDIT_FIND);
     Bind(wxEVT_MENU, &CSchemaView::OnEditFindNext, this, ID_EDIT_FIND_NEXT);
+    Bind(wxEVT_MENU, &CSchemaView::OnFilePrint, this, ID_FILE_PRINT);
+    Bind(wxEVT_MENU, &CSchemaView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
+    Bind(wxEVT_MENU, &CSchemaView::OnFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        Bind(wxEVT_UPDATE_UI, &CSchemaView::OnUpdatePrintCommand, this, id);
     // Every command the pane has answers for its menu item, and the font in the window's menu.
     std::set<int> commands = {ID_FORMAT_FONT, ID_EDIT_FIND_NEXT};
     for (const CSchemaPopup& popup : SchemaPopups()) {

@@ -10,7 +10,7 @@
 // calls, and stands for the query window towards them (ISchemaHost). Window thread only.
 //
 // Files: SchemaView.cpp (the host, mouse and keys, menus), SchemaViewCommands.cpp (commands),
-// SchemaViewFind.cpp (Find).
+// SchemaViewFind.cpp (Find) and SchemaViewPrint.cpp (printing and print preview).
 #pragma once
 
 #include "SchemaPropertiesSheet.h"
@@ -19,6 +19,7 @@
 #include "schemacore/SchemaTreeModel.h"
 #include "TVTreeView.h"
 
+#include <functional>
 #include <memory>
 
 struct CRunOptions;
@@ -26,6 +27,7 @@ struct CRunOptions;
 class CChildFrame;
 class CSchemaFindProgressDlg;
 class wxMenu;
+class wxPrintout;
 
 class CSchemaView : public CTVTreeView, public ISchemaHost {
 public:
@@ -91,6 +93,17 @@ public:
     CSchemaFindOptions& FindOptions() const;
     // The progress window of the running search; null otherwise.
     CSchemaFindProgressDlg* GetFindProgress() const { return m_pFindProgress; }
+    // Printing of the tree. The commands check memory, a printer (not for a preview) and, when
+    // the "Expand All" option is set, expand the whole tree first, asking whether to go on when a
+    // load fails; then they print (with or without the print dialog) or show the preview.
+    enum PrintMode { kPrintDirect = 0, kPrintWithDialog = 1, kPrintPreview = 2 };
+    void OnFilePrint(wxCommandEvent& event);
+    void OnFilePrintPreview(wxCommandEvent& event);
+    void CanPrint(PrintMode mode);
+    // The printout of the tree's expanded rows under the window's title.
+    std::unique_ptr<wxPrintout> CreatePrintout();
+    // The memory measure the print commands check (the system's, unless a test measures).
+    std::function<int()> m_fnPageFileUsage;
 
     // Whether a command of the pane can run now: a command of the query window's menus by their
     // rules, a context menu's command by the context menu's.
@@ -130,6 +143,11 @@ private:
     void OnCaretMovedByControl() override;
 
     CSchemaMenuState GetMenuState() const;
+    void PrintTree(bool direct);
+    void DoPrintPreview();
+    // After printing or the preview: the focused item in view, the tree scrolled fully left.
+    void ShowCaretScrolledLeft();
+    void OnUpdatePrintCommand(wxUpdateUIEvent& event);
     wxWindow* GetMainWindow() const;
     void ShowContextMenu(const wxPoint& point);
     void OnContextMenu(wxContextMenuEvent& event);

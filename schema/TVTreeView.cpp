@@ -1,6 +1,7 @@
 #include "TVTreeView.h"
 
 #include <wx/dcclient.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -67,6 +68,7 @@ CTVTreeView::~CTVTreeView()
 void CTVTreeView::AssignImageList(wxImageList* images)
 {
     m_pImages.reset(images);
+    m_paperImages.clear();
     UpdateMetrics();
 }
 
@@ -267,62 +269,120 @@ void CTVTreeView::OnPaint(wxPaintEvent&)
     GetViewStart(&x, &top);
     const int last = std::min(static_cast<int>(rows.size()), top + GetPageSize() + 2);
     for (int row = std::max(0, top); row < last; ++row)
-        DrawRow(dc, rows[static_cast<size_t>(row)], row);
+        DrawRow(dc, rows[static_cast<size_t>(row)], 0, row * m_nLineHeight, false);
     // Labels measured while drawing may widen the area.
     if (m_bLayoutDirty)
         CallAfter([this] { UpdateLayout(); });
 }
 
-void CTVTreeView::DrawRow(wxDC& dc, TreeItem item, int row)
+void CTVTreeView::DrawRow(wxDC& dc, TreeItem item, int x, int y, bool paper)
 {
-    const int y = row * m_nLineHeight;
     const int middle = y + m_nLineHeight / 2;
     const int level = Level(item);
-    const wxColour lineColour = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    // The native look needs the window's own drawing surface; a printer's takes the generic one.
+    wxRendererNative& renderer = paper ? wxRendererNative::GetGeneric() : wxRendererNative::Get();
+    const wxColour lineColour = paper ? wxColour(128, 128, 128) : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     dc.SetPen(wxPen(lineColour, 1, wxPENSTYLE_DOT));
     // The lines of the item's own column and of every ancestor with siblings below.
     if (level > 0 && m_pStore->GetParent(item)) {
-        const int column = (level - 1) * m_nIndent + m_nIndent / 2;
+        const int column = x + (level - 1) * m_nIndent + m_nIndent / 2;
         dc.DrawLine(column, y, column, m_pStore->IsLastChild(item) ? middle : y + m_nLineHeight);
-        dc.DrawLine(column, middle, level * m_nIndent, middle);
+        dc.DrawLine(column, middle, x + level * m_nIndent, middle);
     } else if (level > 0) {
-        const int column = (level - 1) * m_nIndent + m_nIndent / 2;
-        dc.DrawLine(column, middle, level * m_nIndent, middle);
+        const int column = x + (level - 1) * m_nIndent + m_nIndent / 2;
+        dc.DrawLine(column, middle, x + level * m_nIndent, middle);
     }
     for (TreeItem at = m_pStore->GetParent(item); at && m_pStore->GetParent(at); at = m_pStore->GetParent(at)) {
         const int atLevel = Level(at);
         if (atLevel > 0 && !m_pStore->IsLastChild(at)) {
-            const int column = (atLevel - 1) * m_nIndent + m_nIndent / 2;
+            const int column = x + (atLevel - 1) * m_nIndent + m_nIndent / 2;
             dc.DrawLine(column, y, column, y + m_nLineHeight);
         }
     }
     if (level > 0 && m_pStore->HasButton(item)) {
         const int size = 11;
-        const wxRect button((level - 1) * m_nIndent + (m_nIndent - size) / 2, middle - size / 2, size, size);
-        wxRendererNative::Get().DrawTreeItemButton(this, dc, button,
-                                                   m_pStore->IsExpanded(item) ? int(wxCONTROL_EXPANDED) : 0);
+        const wxRect button(x + (level - 1) * m_nIndent + (m_nIndent - size) / 2, middle - size / 2, size, size);
+        renderer.DrawTreeItemButton(this, dc, button, m_pStore->IsExpanded(item) ? int(wxCONTROL_EXPANDED) : 0);
     }
     if (m_pImages) {
         int width = 0, height = 0;
         m_pImages->GetSize(0, width, height);
-        m_pImages->Draw(m_pStore->GetKind(item), dc, ImageX(item), y + (m_nLineHeight - height) / 2,
-                        wxIMAGELIST_DRAW_TRANSPARENT);
+        const int imageY = y + (m_nLineHeight - height) / 2;
+        const int kind = m_pStore->GetKind(item);
+        if (paper)
+            dc.DrawBitmap(PaperImage(kind), x + ImageX(item), imageY, false);
+        else
+            m_pImages->Draw(kind, dc, x + ImageX(item), imageY, wxIMAGELIST_DRAW_TRANSPARENT);
     }
-    const int textX = TextX(item);
-    const int textWidth = MeasureText(item, dc);
-    const wxRect label(textX - kLabelPadding, y + 1, textWidth + 2 * kLabelPadding, m_nLineHeight - 2);
-    const bool focused = HasFocus();
+    const int textX = x + TextX(item);
     dc.SetFont(FontOf(item));
-    if (m_pStore->IsSelected(item)) {
-        wxRendererNative::Get().DrawItemSelectionRect(this, dc, label,
-                                                      wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
-        dc.SetTextForeground(focused ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : GetForegroundColour());
+    if (paper) {
+        dc.SetTextForeground(*wxBLACK);
     } else {
-        dc.SetTextForeground(GetForegroundColour());
+        const int textWidth = MeasureText(item, dc);
+        const wxRect label(textX - kLabelPadding, y + 1, textWidth + 2 * kLabelPadding, m_nLineHeight - 2);
+        const bool focused = HasFocus();
+        if (m_pStore->IsSelected(item)) {
+            renderer.DrawItemSelectionRect(this, dc, label, wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
+            dc.SetTextForeground(focused ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                         : GetForegroundColour());
+        } else {
+            dc.SetTextForeground(GetForegroundColour());
+        }
+        if (focused && item == m_pStore->GetCaret())
+            renderer.DrawFocusRect(this, dc, label);
     }
     dc.DrawText(m_pStore->GetText(item), textX, y + (m_nLineHeight - dc.GetCharHeight()) / 2);
-    if (focused && item == m_pStore->GetCaret())
-        wxRendererNative::Get().DrawFocusRect(this, dc, label);
+}
+
+const wxBitmap& CTVTreeView::PaperImage(int index)
+{
+    if (m_paperImages.empty() && m_pImages) {
+        for (int i = 0; i < m_pImages->GetImageCount(); ++i) {
+            wxImage image = m_pImages->GetBitmap(i).ConvertToImage();
+            const bool masked = image.HasMask();
+            const unsigned char maskR = image.GetMaskRed(), maskG = image.GetMaskGreen(), maskB = image.GetMaskBlue();
+            for (int py = 0; py < image.GetHeight(); ++py) {
+                for (int px = 0; px < image.GetWidth(); ++px) {
+                    const unsigned char r = image.GetRed(px, py), g = image.GetGreen(px, py), b = image.GetBlue(px, py);
+                    if (masked && r == maskR && g == maskG && b == maskB) {
+                        image.SetRGB(px, py, 255, 255, 255);
+                    } else if (image.HasAlpha()) {
+                        const int alpha = image.GetAlpha(px, py);
+                        const auto blend = [alpha](unsigned char c) {
+                            return static_cast<unsigned char>((c * alpha + 255 * (255 - alpha)) / 255);
+                        };
+                        image.SetRGB(px, py, blend(r), blend(g), blend(b));
+                    }
+                }
+            }
+            image.SetMask(false);
+            if (image.HasAlpha())
+                image.ClearAlpha();
+            m_paperImages.emplace_back(image);
+        }
+    }
+    static const wxBitmap none;
+    return index >= 0 && static_cast<size_t>(index) < m_paperImages.size() ? m_paperImages[static_cast<size_t>(index)]
+                                                                           : none;
+}
+
+int CTVTreeView::MeasureRowsWidth()
+{
+    wxClientDC dc(this);
+    int width = 0;
+    for (TreeItem item : m_pStore->VisibleRows())
+        width = std::max(width, TextX(item) + MeasureText(item, dc) + 2 * kLabelPadding);
+    return width;
+}
+
+void CTVTreeView::PaintRows(wxDC& dc, int first, int count, const wxPoint& origin)
+{
+    const std::vector<TreeItem>& rows = m_pStore->VisibleRows();
+    const int last = std::min(static_cast<int>(rows.size()), first + count);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    for (int row = std::max(first, 0); row < last; ++row)
+        DrawRow(dc, rows[static_cast<size_t>(row)], origin.x, origin.y + (row - first) * m_nLineHeight, true);
 }
 
 void CTVTreeView::OnSize(wxSizeEvent& event)

@@ -13,9 +13,11 @@
 #include "schemacore/MultiSelectTree.h"
 #include "schemacore/SchemaTreeStore.h"
 
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 class wxImageList;
 class wxTextCtrl;
@@ -49,6 +51,14 @@ public:
     bool SetFont(const wxFont& font) override;
     // Starts editing the item's label (in a control with the kEditLabels style).
     void EditLabel(TreeItem item);
+
+    // What printing takes of the pane: the height of a row, the width of its rows (every label
+    // measured as the pane measures it), and the rows painted by the pane's own row painter onto
+    // paper: on white, in black, without selection or focus, row first with its top left corner
+    // at origin. Rows beyond the last visible one are left out.
+    int GetLineHeight() const { return m_nLineHeight; }
+    int MeasureRowsWidth();
+    void PaintRows(wxDC& dc, int first, int count, const wxPoint& origin);
 
 protected:
     // Press, right press, navigation keys and other keys; a derived view puts its own rules in
@@ -94,7 +104,10 @@ private:
     int MeasureText(TreeItem item, wxDC& dc);
     wxFont FontOf(TreeItem item) const;
     void UpdateLayout();
-    void DrawRow(wxDC& dc, TreeItem item, int row);
+    // Paints a row whose left edge is at x and whose top is at y; on paper as PaintRows says.
+    void DrawRow(wxDC& dc, TreeItem item, int x, int y, bool paper);
+    // The images composed on white, for device contexts that print a mask's colour.
+    const wxBitmap& PaperImage(int index);
     // Moves the caret with the selection, as a single-selection tree's own keys do.
     void MoveCaretTo(TreeItem item);
     void SendNotification(wxTreeEvent& event);
@@ -117,6 +130,7 @@ private:
     std::unique_ptr<CMultiSelectTree> m_pSelection;
     ITreeListener* m_pListener = nullptr;
     std::unique_ptr<wxImageList> m_pImages;
+    std::vector<wxBitmap> m_paperImages;
     int m_nImageWidth = 0;
     int m_nLineHeight = 0;
     int m_nIndent = 0;

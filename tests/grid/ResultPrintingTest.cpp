@@ -19,6 +19,7 @@
 #include "tests/grid/GridWindowFixture.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
+#include "tests/window/PrintedFile.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -26,110 +27,26 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
-#include <wx/generic/printps.h>
 #include <wx/image.h>
 #include <wx/print.h>
 #include <wx/splitter.h>
 #include <wx/stc/stc.h>
 #include <wx/toolbar.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
 using window_test::Main;
+using window_test::Collapsed;
+using window_test::PrintedFile;
+using window_test::PrintToPostScript;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// The output of a shell command; the test fails when it does not succeed.
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot run " << command;
-        return out;
-    }
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << command << " (ps2pdf: ghostscript; pdftotext, pdftoppm: poppler-utils)";
-    return out;
-}
-
-// A PostScript print as the desktop's tools read it: converted to PDF once, then per page.
-class PrintedFile {
-public:
-    explicit PrintedFile(const std::string& ps) : m_pdf(ps + ".pdf")
-    {
-        Run("ps2pdf '" + ps + "' '" + m_pdf + "'");
-        const std::string info = Run("pdfinfo '" + m_pdf + "'");
-        std::smatch match;
-        if (std::regex_search(info, match, std::regex("Pages:\\s+(\\d+)")))
-            m_pages = std::stoi(match[1]);
-    }
-    int Pages() const { return m_pages; }
-    std::string Text(int page) const
-    {
-        const std::string p = std::to_string(page);
-        std::string text = Run("pdftotext -layout -f " + p + " -l " + p + " '" + m_pdf + "' -");
-        // PostScript's standard fonts print a hyphen with the minus sign's glyph and an
-        // apostrophe with the right quotation mark's.
-        for (size_t at; (at = text.find("\xe2\x88\x92")) != std::string::npos;)
-            text.replace(at, 3, "-");
-        for (size_t at; (at = text.find("\xe2\x80\x99")) != std::string::npos;)
-            text.replace(at, 3, "'");
-        return text;
-    }
-    // The page rasterised at dpi dots per inch.
-    wxImage Picture(int page, int dpi) const
-    {
-        const std::string prefix = m_pdf + "-page";
-        const std::string p = std::to_string(page);
-        Run("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " '" + m_pdf + "' '" +
-            prefix + "'");
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        return wxImage(prefix + ".png", wxBITMAP_TYPE_PNG);
-    }
-
-private:
-    std::string m_pdf;
-    int m_pages = 0;
-};
-
-// Prints the printout through the print framework into a PostScript file on A4.
-std::string PrintToPostScript(wxPrintout& printout, const std::string& path)
-{
-    wxPrintData data;
-    data.SetPrintMode(wxPRINT_MODE_FILE);
-    data.SetFilename(path);
-    data.SetPaperId(wxPAPER_A4);
-    wxPrintDialogData dialogData(data);
-    dialogData.SetAllPages(true);
-    dialogData.SetFromPage(1);
-    dialogData.SetToPage(9999);
-    wxPostScriptPrinter printer(&dialogData);
-    EXPECT_TRUE(printer.Print(nullptr, &printout, false));
-    return path;
-}
-
-// The text with its runs of blanks as one blank, and none at either end.
-std::string Collapsed(const std::string& text)
-{
-    std::istringstream in(text);
-    std::string out;
-    for (std::string word; in >> word;)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
 
 std::set<std::string> Words(const std::string& text)
 {

@@ -651,11 +651,12 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
         const std::set<int> fromPane = WalkFrom(pane);
         chosen.insert(fromPane.begin(), fromPane.end());
         if (pane == Pane::Schema) {
-            // Nothing of the editor's or the results' reaches the schema pane; Find is its own.
-            for (int id : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_SELECT_ALL, ID_FILE_SAVE_AS, ID_FILE_PRINT,
-                           ID_FILE_PRINT_PREVIEW, ID_VIEW_WORD_WRAP})
+            // Nothing of the editor's or the results' reaches the schema pane; it finds and prints itself.
+            for (int id : std::initializer_list<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_SELECT_ALL, ID_FILE_SAVE_AS,
+                           ID_VIEW_WORD_WRAP})
                 EXPECT_FALSE(fromPane.count(id)) << id;
-            EXPECT_TRUE(fromPane.count(ID_EDIT_FIND));
+            for (int id : std::initializer_list<int>{ID_EDIT_FIND, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+                EXPECT_TRUE(fromPane.count(id)) << id;
         }
     }
     // What the walks reached between them.
