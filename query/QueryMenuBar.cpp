@@ -98,6 +98,11 @@ wxMenuBar* CreateQueryMenuBar()
     AppendMenuCommands(tools, {0, ID_DUMP_KEYWORDS, ID_DUMP_LITERALS});
     bar->Append(tools, kTools);
     bar->Append(window, kWindow);
-    bar->Append(CreateHelpMenu(), kHelp);
+    wxMenu* help = CreateHelpMenu();
+    auto* provider = new wxMenu;
+    AppendMenuCommand(provider, ID_PROVIDER_PROPERTIES);
+    help->AppendSeparator();
+    help->AppendSubMenu(provider, kProviderInformation);
+    bar->Append(help, kHelp);
     return bar;
 }

@@ -14,13 +14,13 @@
 
 namespace window_test {
 
-// Chooses Tools > label on the main window's menu bar, after checking that it is the command
-// id and that its update handler enables it.
-inline void ChooseToolsMenuItem(const wxString& label, int id)
+// Chooses menu > label on the main window's menu bar (in a submenu too), after checking that it
+// is the command id and that its update handler enables it.
+inline void ChooseMenuItem(const wxString& menu, const wxString& label, int id)
 {
     wxMenuBar* bar = Main().GetMenuBar();
     ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->FindMenuItem("Tools", label), id);
+    ASSERT_EQ(bar->FindMenuItem(menu, label), id);
     wxUpdateUIEvent update(id);
     update.SetEventObject(&Main());
     Main().GetEventHandler()->ProcessEvent(update);
@@ -28,6 +28,11 @@ inline void ChooseToolsMenuItem(const wxString& label, int id)
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(&Main());
     Main().GetEventHandler()->ProcessEvent(command);
+}
+
+inline void ChooseToolsMenuItem(const wxString& label, int id)
+{
+    ChooseMenuItem("Tools", label, id);
 }
 
 class PluginWindowTest : public torvane::test::DatabaseTest {
