@@ -285,11 +285,6 @@ PropertiesPtr OdbcRecordset::GetProperties() const
         std::vector<PropertyEntry> list;
         execution->WithStatement(
             [&](SQLHSTMT h) { list = ReadRowsetProperties(execution->Connection()->Handle(), h); });
-        // The layer reads results and never writes through them, whatever the driver's cursor
-        // would allow.
-        for (PropertyEntry& entry : list)
-            if (entry.name == "Updatability")
-                entry = PropertyEntry::Fixed(entry.name, adInteger, _variant_t(static_cast<int32_t>(0)));
         return list;
     });
 }

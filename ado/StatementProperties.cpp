@@ -108,10 +108,9 @@ std::vector<PropertyEntry> ReadRowsetProperties(SQLHDBC hdbc, SQLHSTMT hstmt)
     }
     if (auto sensitivity = StatementAttribute(hstmt, SQL_ATTR_CURSOR_SENSITIVITY))
         flag("Others' Changes Visible", *sensitivity == SQL_SENSITIVE);
-    if (auto concurrency = StatementAttribute(hstmt, SQL_ATTR_CONCURRENCY)) {
-        // Change, delete and insert, as a cursor that is not read-only allows.
-        number("Updatability", *concurrency == SQL_CONCUR_READ_ONLY ? 0 : 7);
-    }
+    // The layer reads results and never writes through them, whatever concurrency the
+    // driver's cursor would allow.
+    number("Updatability", 0);
     flag("Preserve on Commit", GetInfoUShort(hdbc, SQL_CURSOR_COMMIT_BEHAVIOR) == SQL_CB_PRESERVE);
     flag("Preserve on Abort", GetInfoUShort(hdbc, SQL_CURSOR_ROLLBACK_BEHAVIOR) == SQL_CB_PRESERVE);
     SortByName(list);

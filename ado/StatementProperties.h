@@ -20,7 +20,8 @@ namespace ado::detail {
 
 class OdbcConnection;
 
-// Sorted by name, read-only, with the values the statement has now.
+// Sorted by name, read-only, with the values the statement has now ("Updatability" is 0: the
+// layer never writes through a result).
 std::vector<PropertyEntry> ReadRowsetProperties(SQLHDBC hdbc, SQLHSTMT hstmt);
 
 // Of result column (1-based) of the statement, sorted by name, read-only. KEYCOLUMN is read

@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -30,6 +31,19 @@ using namespace torvane::test;
 using namespace window_test;
 
 namespace {
+
+// The report goes to the temporary folder under a fixed name: this test process has a folder of
+// its own, set before anything reads it, so that processes running side by side never meet there.
+const std::string g_tempFolder = [] {
+    std::string folder = (std::filesystem::temp_directory_path() / "torvane-props.XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return std::string();
+    setenv("TMPDIR", folder.c_str(), 1);
+    // Removed at exit through a copy that outlives the string this initialises.
+    static const std::string* const removeAtExit = new std::string(folder);
+    std::atexit([] { std::filesystem::remove_all(*removeAtExit); });
+    return folder;
+}();
 
 // A password first in the driver's string, in lower case and in braces that hold ";" and an
 // escaped "}"; kept by the connection so that it reaches the properties.
@@ -73,6 +87,8 @@ protected:
     void SetUp() override
     {
         REQUIRE_DISPLAY();
+        ASSERT_FALSE(g_tempFolder.empty());
+        ASSERT_EQ(GetTempFolder(), wxString::FromUTF8(g_tempFolder) + "/");
         DatabaseTest::SetUp();
         Exec(IsPostgres() ? "create table people (id serial primary key, name varchar(20))"
                           : "create table people (id integer primary key, name varchar(20))");

@@ -44,10 +44,6 @@ void UsePrivateFolders()
     const char* path = std::getenv("PATH");
     setenv("PATH", ((base / "bin").string() + ":" + (path ? path : "")).c_str(), 1);
     g_openedLog = (base / "opened.txt").string();
-    // Files the program writes to the temporary folder stay apart from other test processes'.
-    std::filesystem::create_directories(base / "tmp");
-    std::filesystem::permissions(base / "tmp", std::filesystem::perms::owner_all);
-    setenv("TMPDIR", (base / "tmp").c_str(), 1);
     static const std::string folder = base.string();
     std::atexit([] { std::filesystem::remove_all(folder); });
 }
