@@ -1,6 +1,6 @@
 // The data layer: an ODBC bridge that follows the object model and semantics of the ADO 2.8
-// objects the program was designed around (Connection, Recordset, Fields, Errors, Properties,
-// connection events, schema rowsets, persistence). Every failure throws _com_error and, for
+// objects the program was designed around (Connection, Command, Recordset, Fields, Errors,
+// Properties, connection events, schema rowsets, persistence). Every failure throws _com_error and, for
 // provider errors, fills the connection's Errors collection.
 //
 // Threads: a Connection and its Recordsets are used by one thread at a time; Cancel may be
@@ -18,6 +18,7 @@
 namespace ado {
 
 class Connection;
+class Command;
 class Recordset;
 class Fields;
 class Field;
@@ -28,6 +29,7 @@ class Property;
 class ConnectionEvents;
 
 typedef std::shared_ptr<Connection> ConnectionPtr;
+typedef std::shared_ptr<Command> CommandPtr;
 typedef std::shared_ptr<Recordset> RecordsetPtr;
 typedef std::shared_ptr<Fields> FieldsPtr;
 typedef std::shared_ptr<Field> FieldPtr;
@@ -90,6 +92,11 @@ public:
     virtual long GetActualSize() const = 0;
     // The current row's value; throws adErrNoCurrentRecord at BOF/EOF.
     virtual _variant_t GetValue() const = 0;
+    // What the driver tells of the column (SQLColAttribute) under the object model's names
+    // ("BASETABLENAME", "BASECOLUMNNAME", "ISAUTOINCREMENT", "KEYCOLUMN", ...), read-only;
+    // only those the driver answers are listed. Throws adErrObjectClosed once the recordset
+    // has moved to another result or closed.
+    virtual PropertiesPtr GetProperties() const = 0;
 };
 
 class Fields {
@@ -228,6 +235,38 @@ public:
 
     // Writes the remaining rows (from the current position) in ADTG or XML persistence format.
     virtual void Save(const std::string& destination, PersistFormatEnum format) = 0;
+
+    // The rowset properties of the open result ("Maximum Rows", "Command Time Out",
+    // "Bookmarkable", "Updatability", ...), read from its statement when asked, read-only.
+    // Throws adErrObjectClosed when closed, adErrStillExecuting while an asynchronous open runs.
+    virtual PropertiesPtr GetProperties() const = 0;
+};
+
+// A statement to run on a connection, with its own time-out and row limit. Its Properties are
+// those a new statement of the active connection has: "Command Time Out" and "Maximum Rows"
+// are the command's own (writable), the rest the driver's defaults. Used by one thread at a
+// time.
+class Command : public std::enable_shared_from_this<Command> {
+public:
+    static CommandPtr Create();
+    virtual ~Command() = default;
+
+    // nullptr detaches the command; a closed connection throws adErrInvalidConnection.
+    virtual void PutActiveConnection(const ConnectionPtr& connection) = 0;
+    virtual ConnectionPtr GetActiveConnection() const = 0;
+    virtual std::string GetCommandText() const = 0;
+    virtual void PutCommandText(const std::string& text) = 0;
+    // Seconds, 0 for none (30 for a new command); a negative value throws adErrInvalidArgument.
+    virtual long GetCommandTimeout() const = 0;
+    virtual void PutCommandTimeout(long seconds) = 0;
+
+    // Runs the command text on the active connection as Connection::Execute does, with the
+    // command's time-out and row limit. Throws adErrInvalidConnection without an open one.
+    virtual RecordsetPtr Execute(_variant_t* recordsAffected = nullptr, long options = adCmdText) = 0;
+
+    // Empty without an active connection. Throws the driver's error when no statement can be
+    // made on the connection.
+    virtual PropertiesPtr GetProperties() const = 0;
 };
 
 } // namespace ado

@@ -48,6 +48,12 @@ bool Execution::IsClosed() const
     return m_hstmt == SQL_NULL_HSTMT;
 }
 
+void Execution::WithStatement(const std::function<void(SQLHSTMT)>& f)
+{
+    Busy busy(*this);
+    f(m_hstmt);
+}
+
 void Execution::Start()
 {
     {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,11 @@ public:
     void Start();
     // Moves to the next result; false when there is none, and the statement is freed.
     bool NextResult();
+
+    const std::shared_ptr<OdbcConnection>& Connection() const { return m_connection; }
+    // Runs f on the statement, as a call of this execution (Close waits for it). Throws
+    // adErrObjectClosed once the statement is freed.
+    void WithStatement(const std::function<void(SQLHSTMT)>& f);
 
     bool HasRows() const { return m_hasRows; }
     long RecordsAffected() const { return m_recordsAffected; }

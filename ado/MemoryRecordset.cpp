@@ -1,6 +1,7 @@
 #include "MemoryRecordset.h"
 
 #include "OdbcError.h"
+#include "PropertyList.h"
 #include "RecordsetPersistence.h"
 #include "Unicode.h"
 
@@ -156,6 +157,13 @@ public:
     }
 
     _variant_t GetValue() const override { return m_state->Current(m_index); }
+
+    // A column the layer made has no table or driver behind it to describe.
+    PropertiesPtr GetProperties() const override
+    {
+        m_state->RequireOpen();
+        return std::make_shared<detail::PropertyList>([] { return std::vector<detail::PropertyEntry>{}; });
+    }
 
 private:
     const MemoryColumn& Column() const
@@ -328,6 +336,23 @@ const _variant_t& MemoryRecordset::GetValueRef(long index) const
 void MemoryRecordset::Save(const std::string& destination, PersistFormatEnum format)
 {
     PersistRecordset(*this, destination, format);
+}
+
+PropertiesPtr MemoryRecordset::GetProperties() const
+{
+    m_state->RequireOpen();
+    // Rows held in memory, read forward only and never written back.
+    return std::make_shared<detail::PropertyList>([state = m_state] {
+        using detail::PropertyEntry;
+        return std::vector<PropertyEntry>{
+            PropertyEntry::Fixed("Bookmarkable", adBoolean, _variant_t(false)),
+            PropertyEntry::Fixed("Fetch Backwards", adBoolean, _variant_t(false)),
+            PropertyEntry::Fixed("Maximum Rows", adInteger, _variant_t(static_cast<int32_t>(state->maxRecords))),
+            PropertyEntry::Fixed("Scroll Backwards", adBoolean, _variant_t(false)),
+            PropertyEntry::Fixed("Updatability", adInteger, _variant_t(static_cast<int32_t>(0))),
+            PropertyEntry::Fixed("Use Bookmarks", adBoolean, _variant_t(false)),
+        };
+    });
 }
 
 } // namespace ado

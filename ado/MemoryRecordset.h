@@ -63,6 +63,7 @@ public:
     const _variant_t& GetValueRef(long index) const;
 
     void Save(const std::string& destination, PersistFormatEnum format) override;
+    PropertiesPtr GetProperties() const override;
 
 private:
     std::shared_ptr<State> m_state;

@@ -505,17 +505,7 @@ RecordsetPtr OdbcConnection::Execute(const std::string& commandText, _variant_t*
 {
     RequireOpen();
     auto self = std::static_pointer_cast<OdbcConnection>(shared_from_this());
-    auto rs = std::make_shared<OdbcRecordset>();
-    bool async = options != adOptionUnspecified && (options & adAsyncExecute);
-    long ra = rs->OpenCommand(self, OdbcRecordset::CommandText(commandText, options), async);
-    if (recordsAffected)
-        *recordsAffected = _variant_t(static_cast<int32_t>(ra));
-    if (!async && options != adOptionUnspecified && (options & adExecuteNoRecords)) {
-        while (rs->NextRecordset(nullptr)) {
-        }
-        return nullptr;
-    }
-    return rs;
+    return OdbcRecordset::Run(self, commandText, options, recordsAffected, -1, 0);
 }
 
 RecordsetPtr OdbcConnection::OpenSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions)

@@ -1,6 +1,7 @@
 #include "OdbcRecordset.h"
 
 #include "RecordsetPersistence.h"
+#include "StatementProperties.h"
 
 #include <strings.h>
 
@@ -41,12 +42,30 @@ public:
         RequireCurrent();
         return m_execution->Block().Value(m_execution->CurrentRow(), m_index);
     }
+    PropertiesPtr GetProperties() const override
+    {
+        RequireOfResult();
+        return std::make_shared<PropertyList>([execution = m_execution, generation = m_generation,
+                                               column = static_cast<SQLUSMALLINT>(m_index + 1)] {
+            if (execution->Generation() != generation)
+                ThrowAdo(adErrObjectClosed, kClosedText);
+            std::vector<PropertyEntry> list;
+            execution->WithStatement(
+                [&](SQLHSTMT h) { list = ReadColumnProperties(execution->Connection(), h, column); });
+            return list;
+        });
+    }
 
 private:
-    void RequireCurrent() const
+    // The recordset is still on this field's result.
+    void RequireOfResult() const
     {
         if (m_execution->Generation() != m_generation || m_execution->IsClosed())
             ThrowAdo(adErrObjectClosed, kClosedText);
+    }
+    void RequireCurrent() const
+    {
+        RequireOfResult();
         if (m_execution->AtEnd())
             ThrowAdo(adErrNoCurrentRecord, kNoCurrentRecordText);
     }
@@ -107,6 +126,24 @@ std::string OdbcRecordset::CommandText(const std::string& source, long options)
     return source;
 }
 
+RecordsetPtr OdbcRecordset::Run(std::shared_ptr<OdbcConnection> connection, const std::string& text, long options,
+                               _variant_t* recordsAffected, long timeoutSeconds, long maxRecords)
+{
+    auto rs = std::make_shared<OdbcRecordset>();
+    if (maxRecords > 0)
+        rs->PutMaxRecords(maxRecords);
+    const bool async = options != adOptionUnspecified && (options & adAsyncExecute);
+    long ra = rs->OpenCommand(std::move(connection), CommandText(text, options), async, timeoutSeconds);
+    if (recordsAffected)
+        *recordsAffected = _variant_t(static_cast<int32_t>(ra));
+    if (!async && options != adOptionUnspecified && (options & adExecuteNoRecords)) {
+        while (rs->NextRecordset(nullptr)) {
+        }
+        return nullptr;
+    }
+    return rs;
+}
+
 void OdbcRecordset::Open(const _variant_t& source, const ConnectionPtr& activeConnection, CursorTypeEnum, LockTypeEnum,
                          long options)
 {
@@ -121,7 +158,8 @@ void OdbcRecordset::Open(const _variant_t& source, const ConnectionPtr& activeCo
     OpenCommand(connection, CommandText(source.str, options), async);
 }
 
-long OdbcRecordset::OpenCommand(std::shared_ptr<OdbcConnection> connection, std::string text, bool async)
+long OdbcRecordset::OpenCommand(std::shared_ptr<OdbcConnection> connection, std::string text, bool async,
+                                long timeoutSeconds)
 {
     if (m_state != adStateClosed)
         ThrowAdo(adErrObjectOpen, kOpenText, &connection->ErrorCollection());
@@ -131,7 +169,8 @@ long OdbcRecordset::OpenCommand(std::shared_ptr<OdbcConnection> connection, std:
         m_async.join();
 
     auto execution = std::make_shared<Execution>(connection, std::move(text), m_maxRecords,
-                                                 std::max(m_cacheSize, kMinBlockRows), connection->GetCommandTimeout());
+                                                 std::max(m_cacheSize, kMinBlockRows),
+                                                 timeoutSeconds < 0 ? connection->GetCommandTimeout() : timeoutSeconds);
     connection->Register(execution);
     {
         std::lock_guard lock(m_mutex);
@@ -229,6 +268,25 @@ void OdbcRecordset::Close()
     Release(executing);
     if (m_async.joinable() && m_async.get_id() != std::this_thread::get_id())
         m_async.join();
+}
+
+PropertiesPtr OdbcRecordset::GetProperties() const
+{
+    std::shared_ptr<Execution> execution;
+    {
+        std::lock_guard lock(m_mutex);
+        execution = m_execution;
+    }
+    if (m_state & adStateExecuting)
+        ThrowAdo(adErrStillExecuting, kExecutingText, Errors());
+    if (!execution || m_state == adStateClosed)
+        ThrowAdo(adErrObjectClosed, kClosedText, Errors());
+    return std::make_shared<PropertyList>([execution] {
+        std::vector<PropertyEntry> list;
+        execution->WithStatement(
+            [&](SQLHSTMT h) { list = ReadRowsetProperties(execution->Connection()->Handle(), h); });
+        return list;
+    });
 }
 
 void OdbcRecordset::Cancel()

@@ -39,11 +39,19 @@ public:
     bool AppendCellText(long index, std::string& out) const override;
 
     void Save(const std::string& destination, PersistFormatEnum format) override;
+    PropertiesPtr GetProperties() const override;
 
     // Runs the command on the connection; asynchronously when async is set (the result then
     // comes with ExecuteComplete). Returns the first result's records affected (-1 for rows,
-    // and for an asynchronous start).
-    long OpenCommand(std::shared_ptr<OdbcConnection> connection, std::string text, bool async);
+    // and for an asynchronous start). timeoutSeconds: the command's time-out, -1 for the
+    // connection's CommandTimeout.
+    long OpenCommand(std::shared_ptr<OdbcConnection> connection, std::string text, bool async,
+                     long timeoutSeconds = -1);
+    // Runs text on a recordset of its own (Connection::Execute, Command::Execute); with
+    // adExecuteNoRecords every result is passed over and nullptr returned. timeoutSeconds as
+    // for OpenCommand; maxRecords 0 for no limit.
+    static RecordsetPtr Run(std::shared_ptr<OdbcConnection> connection, const std::string& text, long options,
+                            _variant_t* recordsAffected, long timeoutSeconds, long maxRecords);
     // The statement for a source and the command type of Options.
     static std::string CommandText(const std::string& source, long options);
 

@@ -259,7 +259,6 @@ bool CChildFrame::OpenConnection(const std::optional<wxString>& connect, bool pr
         return false;
     }
 
-    // The data layer has no Command object: the window has none, as when creating one fails.
     m_pExecution->Transactions().Session().PrepareOpenedConnection();
 
     LoadConnectionInfo(database);

@@ -353,6 +353,8 @@ private:
     void DumpProviderList(int kind, const wxString& note);
     void OnDumpKeywords(wxCommandEvent& event);
     void OnDumpLiterals(wxCommandEvent& event);
+    // The Provider Properties dialog, modal.
+    void OnDumpProviderProperties(wxCommandEvent& event);
     void BindErrorCommands();
     void BindFindInFilesCommands();
     void OnUpdateFindInFiles(wxUpdateUIEvent& event);

@@ -1,12 +1,13 @@
 // The database context of a query window: the toolbar's database list, switching the current
-// database, following the USE and SET statements of a run, and the provider's keyword and
-// literal lists run through the window's normal execution.
+// database, following the USE and SET statements of a run, the provider's keyword and literal
+// lists run through the window's normal execution, and the provider properties report.
 #include "ChildFrame.h"
 
 #include "common/ErrorText.h"
 #include "common/ItemComboBoxEx.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
+#include "ProviderPropertiesDlg.h"
 #include "querycore/DatabaseContext.h"
 #include "ResultCommands.h"
 #include "ResultsText.h"
@@ -201,13 +202,22 @@ void CChildFrame::OnDumpLiterals(wxCommandEvent&)
     DumpProviderList(ado::adSchemaDBInfoLiterals, "Provider-specific literals // IDBInfo::GetLiteralInfo*");
 }
 
+void CChildFrame::OnDumpProviderProperties(wxCommandEvent&)
+{
+    if (!IsProviderCommandEnabled())
+        return;
+    CProviderPropertiesDlg dlg(*this);
+    dlg.ShowModal();
+}
+
 void CChildFrame::BindDatabaseCommands()
 {
     CreateDatabaseListImages();
     m_wndDatabaseList->Bind(wxEVT_COMBOBOX, &CChildFrame::OnChangeDatabase, this);
     Bind(wxEVT_MENU, &CChildFrame::OnDumpKeywords, this, ID_DUMP_KEYWORDS);
     Bind(wxEVT_MENU, &CChildFrame::OnDumpLiterals, this, ID_DUMP_LITERALS);
-    for (int id : {int(ID_DUMP_KEYWORDS), int(ID_DUMP_LITERALS)})
+    Bind(wxEVT_MENU, &CChildFrame::OnDumpProviderProperties, this, ID_PROVIDER_PROPERTIES);
+    for (int id : {int(ID_DUMP_KEYWORDS), int(ID_DUMP_LITERALS), int(ID_PROVIDER_PROPERTIES)})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsProviderCommandEnabled()); }, id);
 
     CBatchExecution& execution = *m_pExecution;

@@ -113,6 +113,8 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_HELP_README, "&Readme\tF1", "Open the help page of the program"},
     {ID_HELP_COMMENTS, "&Comments and Bug Report", "How to send comments and report a fault"},
     {ID_HELP_DATA_ACCESS, "&Universal Data Access", "The home page of the ODBC driver manager"},
+    {ID_PROVIDER_PROPERTIES, "&Properties...",
+     "Write every property of this window's connection and of a query's result to a text file and open it"},
 };
 
 // Keys that the pane with the focus handles itself.

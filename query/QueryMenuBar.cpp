@@ -109,6 +109,11 @@ wxMenuBar* CreateQueryMenuBar()
     bar->Append(tools, kTools);
     bar->Append(CreateOptionsMenu(), kOptions);
     bar->Append(window, kWindow);
-    bar->Append(CreateHelpMenu(), kHelp);
+    wxMenu* help = CreateHelpMenu();
+    auto* provider = new wxMenu;
+    AppendMenuCommand(provider, ID_PROVIDER_PROPERTIES);
+    help->AppendSeparator();
+    help->AppendSubMenu(provider, kProviderInformation);
+    bar->Append(help, kHelp);
     return bar;
 }

@@ -42,6 +42,7 @@ public:
 
     ado::ConnectionPtr m_pConnection;
     ado::RecordsetPtr m_pRecordset; // shared by the window's synchronous catalog queries
+    ado::CommandPtr m_pCommand;     // on m_pConnection, with the time-out the window's statements get
 
     wxString m_strProviderFile;
     wxString m_strProviderVersion;

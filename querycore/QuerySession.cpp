@@ -24,6 +24,13 @@ void CQuerySession::PrepareOpenedConnection()
     m_info.m_nQueryTimeout = ClampQueryTimeout(m_info.m_nQueryTimeout);
     // Refused: statements run without a time-out.
     BestEffort([this] { m_info.m_pConnection->PutCommandTimeout(m_info.m_nQueryTimeout); });
+    // Without it the provider properties report lists no command properties.
+    BestEffort([this] {
+        ado::CommandPtr command = ado::Command::Create();
+        command->PutActiveConnection(m_info.m_pConnection);
+        command->PutCommandTimeout(m_info.m_nQueryTimeout);
+        m_info.m_pCommand = command;
+    });
     // Without it the catalog queries report their own failure.
     BestEffort([this] {
         m_info.m_pRecordset = ado::Recordset::Create();

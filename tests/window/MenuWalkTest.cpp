@@ -100,6 +100,13 @@ const Menu kHelp{"&Help",
                  {{ID_HELP_README, "&Readme\tF1"},
                   {ID_HELP_COMMENTS, "&Comments and Bug Report"},
                   {ID_HELP_DATA_ACCESS, "&Universal Data Access"}}};
+// A query window's Help reaches its connection's provider too.
+const Menu kQueryHelp{"&Help",
+                      {{ID_HELP_README, "&Readme\tF1"},
+                       {ID_HELP_COMMENTS, "&Comments and Bug Report"},
+                       {ID_HELP_DATA_ACCESS, "&Universal Data Access"},
+                       kSeparator,
+                       {0, "OLE DB &Provider Information", "", {{ID_PROVIDER_PROPERTIES, "&Properties..."}}}}};
 
 const std::vector<Menu> kMainBar = {
     {"&File",
@@ -219,7 +226,7 @@ const std::vector<Menu> kQueryBar = {
       kSeparator,
       {ID_WINDOW_NEXT, "&Next Window\tCtrl+F6"},
       {ID_WINDOW_PREVIOUS, "&Previous Window\tCtrl+Shift+F6"}}},
-    kHelp,
+    kQueryHelp,
 };
 
 // The accelerators of a key text: the Break key is X's Pause key; Tab and Shift+Tab stay the
@@ -672,7 +679,7 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
                    ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_HELP_README, ID_HELP_COMMENTS,
-                   ID_HELP_DATA_ACCESS})
+                   ID_HELP_DATA_ACCESS, ID_PROVIDER_PROPERTIES})
         EXPECT_TRUE(chosen.count(id)) << id;
     // Cancel needs a run under way; a list's placeholder is no command.
     for (int id : std::initializer_list<int>{ID_QUERY_CANCEL, ID_DRIVER_NONE})
