@@ -2,6 +2,8 @@
 // opened with Ctrl+Shift+F and filled with keys through the display, the report read in the
 // results pane and the status panes, Esc and closing the window during a long search, and the
 // hits opened with a double click, F4 and Shift+F4.
+#include "ModalDialogDriver.h"
+
 #include "app/MainFrame.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
@@ -91,70 +93,22 @@ struct CDialogSeen {
     std::vector<wxString> lookInItems;
 };
 
-// Plays a script on the Find in Files dialog while it is shown: each step runs on a timer tick
-// and returns true once done, so a step can wait for the keys before it to arrive.
-class CFindDialogDriver : public wxModalDialogHook {
+// Plays a script on the Find in Files dialog while it is shown, and notes what it showed.
+class CFindDialogDriver : public CModalDialogDriver<CFindInFilesDlg> {
 public:
-    using Step = std::function<bool(CFindInFilesDlg&)>;
-
-    explicit CFindDialogDriver(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        m_timer.Start(30);
-    }
-    ~CFindDialogDriver() override
-    {
-        m_timer.Stop();
-        Unregister();
-    }
-    bool Finished() const { return m_next == m_steps.size() || m_stuckAt >= 0; }
-    // The step that did not finish in time (the dialog was then cancelled), or -1.
-    int StuckAt() const { return m_stuckAt; }
+    explicit CFindDialogDriver(std::vector<Step> steps) : CModalDialogDriver(std::move(steps), kWait) {}
     const std::optional<CDialogSeen>& Seen() const { return m_seen; }
 
 protected:
-    int Enter(wxDialog* dialog) override
+    void OnShown(CFindInFilesDlg& find) override
     {
-        if (auto* find = dynamic_cast<CFindInFilesDlg*>(dialog)) {
-            m_dialog = find;
-            m_deadline = std::chrono::steady_clock::now() + kWait;
-            m_seen = CDialogSeen{find->m_cboFindWhat->GetValue(),    Items(find->m_cboFindWhat),
-                                 find->m_cboFilesOfType->GetValue(), Items(find->m_cboFilesOfType),
-                                 find->m_cboLookIn->GetValue(),      Items(find->m_cboLookIn)};
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == m_dialog)
-            m_dialog = nullptr;
+        m_seen = CDialogSeen{find.m_cboFindWhat->GetValue(),    Items(find.m_cboFindWhat),
+                             find.m_cboFilesOfType->GetValue(), Items(find.m_cboFilesOfType),
+                             find.m_cboLookIn->GetValue(),      Items(find.m_cboLookIn)};
     }
 
 private:
-    void Tick()
-    {
-        if (!m_dialog || !m_dialog->IsShown() || Finished() || m_inStep)
-            return;
-        m_inStep = true;
-        if (m_steps[m_next](*m_dialog)) {
-            ++m_next;
-        } else if (std::chrono::steady_clock::now() > m_deadline) {
-            // A script that went wrong must not leave the dialog waiting for ever.
-            m_stuckAt = static_cast<int>(m_next);
-            m_dialog->EndModal(wxID_CANCEL);
-        }
-        m_inStep = false;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_inStep = false;
-    wxTimer m_timer;
-    CFindInFilesDlg* m_dialog = nullptr;
     std::optional<CDialogSeen> m_seen;
-    std::chrono::steady_clock::time_point m_deadline;
-    int m_stuckAt = -1;
 };
 
 using Step = CFindDialogDriver::Step;

@@ -3,6 +3,7 @@
 // opened with the menu key; the checks read the buttons and rows as they show, the query windows'
 // tabs, the connection count and the files written.
 #include "FileDialogAnswer.h"
+#include "ModalDialogDriver.h"
 
 #include "app/MainFrame.h"
 #include "app/MDIClientWnd.h"
@@ -27,9 +28,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/stc/stc.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
@@ -60,73 +59,7 @@ wxStyledTextCtrl& Editor(CChildFrame* frame)
     return *frame->GetQueryView()->GetEditCtrl();
 }
 
-// Plays steps on the Windows dialog while it shows: each runs on a timer tick and returns true
-// once done, so a step can wait for what the clicks before it did.
-class CWindowsDlgDriver : public wxModalDialogHook {
-public:
-    using Step = std::function<bool(CWindowsDlg&)>;
-
-    explicit CWindowsDlgDriver(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        m_timer.Start(30);
-    }
-    ~CWindowsDlgDriver() override
-    {
-        m_timer.Stop();
-        Unregister();
-    }
-    bool Finished() const { return m_next == m_steps.size() || m_stuckAt >= 0; }
-    // The step that did not come about in time (the dialog was then closed), or -1.
-    int StuckAt() const { return m_stuckAt; }
-    bool Shown() const { return m_shown; }
-    bool Ended() const { return m_shown && !m_dialog; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* windows = dynamic_cast<CWindowsDlg*>(dialog)) {
-            m_dialog = windows;
-            m_shown = true;
-            m_since = std::chrono::steady_clock::now();
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog == m_dialog)
-            m_dialog = nullptr;
-    }
-
-private:
-    void Tick()
-    {
-        // Only while the dialog itself is in front: not while a dialog it opened is up.
-        if (!m_dialog || !m_dialog->IsShown() || !m_dialog->IsEnabled() || Finished() || m_inStep)
-            return;
-        m_inStep = true;
-        if (m_steps[m_next](*m_dialog)) {
-            ++m_next;
-            m_since = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - m_since > kWait) {
-            // A script that went wrong must not leave the dialog waiting for ever.
-            m_stuckAt = static_cast<int>(m_next);
-            m_dialog->EndModal(wxID_OK);
-        }
-        m_inStep = false;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    bool m_inStep = false;
-    bool m_shown = false;
-    wxTimer m_timer;
-    CWindowsDlg* m_dialog = nullptr;
-    std::chrono::steady_clock::time_point m_since;
-    int m_stuckAt = -1;
-};
-
+using CWindowsDlgDriver = CModalDialogDriver<CWindowsDlg>;
 using Step = CWindowsDlgDriver::Step;
 
 // What the dialog shows: the rows' texts, which rows are selected, which buttons are enabled.
@@ -297,7 +230,7 @@ protected:
             return false;
         Editor(active).SetFocus();
         Settle();
-        CWindowsDlgDriver driver(std::move(steps));
+        CWindowsDlgDriver driver(std::move(steps), kWait);
         wxUIActionSimulator().Char('W', wxMOD_CONTROL);
         const bool finished = PumpUntil([&driver] { return driver.Finished(); }, kWait * 3);
         EXPECT_TRUE(driver.Shown()) << "Ctrl+W showed no Windows dialog";
