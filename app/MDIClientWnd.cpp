@@ -199,7 +199,8 @@ void CMDIClientWnd::MovePageInto(wxWindow* page, wxAuiTabCtrl* target)
         if (GetPageIndex(target->GetWindowFromIdx(i)) < index)
             ++position;
     target->InsertPage(page, info, position);
-    page->Hide();
+    // A query window's own Show does nothing: the tab sets show and hide their pages this way.
+    page->wxWindow::Show(false);
 }
 
 void CMDIClientWnd::SetMinimised(wxWindow* page, bool minimised)
@@ -367,8 +368,7 @@ void CMDIClientWnd::OnIdle(wxIdleEvent& event)
             const int top = tabs->GetRect().GetBottom() + 1;
             cover = wxRect(0, top, cover.width, std::max(cover.height - top, 0));
             show = true;
-            // The page a set shows is minimised too: it goes, the background stays. A query
-            // window's own Show does nothing, as the tab sets show and hide them this way too.
+            // The page a set shows is minimised too: it goes, the background stays.
             for (size_t i = 0; i < GetPageCount(); ++i)
                 if (GetPage(i)->IsShown())
                     GetPage(i)->wxWindow::Show(false);
