@@ -40,6 +40,9 @@ inline constexpr const char* kWaitingForCancelledQueries = "Waiting for the canc
 inline constexpr const char* kEstablishingConnection = "Establishing new connection...";
 inline constexpr const char* kConnectionCount = "Total number of connections: %d";
 inline constexpr const char* kNewQueryTitle = "%s_%d - (New Query)";
+// Beside the window arrangement of the Windows dialog: tabs stand for minimised windows.
+inline constexpr const char* kWindowsMinimisedToTabs =
+    "Minimized windows wait behind their marked tabs; choosing a tab restores its window.";
 inline constexpr const char* kMsdasqlPrompt = "Establish a new connection using the Microsoft OLE DB "
                                               "Provider for ODBC Drivers (MSDASQL.DLL) and the specified driver";
 

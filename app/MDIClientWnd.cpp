@@ -4,6 +4,8 @@
 #include <wx/dcmemory.h>
 #include <wx/regex.h>
 
+#include <algorithm>
+
 
 wxBEGIN_EVENT_TABLE(CMDIClientWnd, wxAuiMDIClientWindow)
     EVT_SIZE(CMDIClientWnd::OnSize)
@@ -14,6 +16,27 @@ namespace {
 
 const wxColour kBackground(0x80, 0x80, 0x80);
 
+// The mark on a minimised window's tab: a title bar shrunk to a bar at the bottom.
+wxBitmap MinimisedMark()
+{
+    static const wxBitmap mark = [] {
+        wxBitmap bmp(16, 16);
+        {
+            wxMemoryDC dc(bmp);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetPen(wxPen(wxColour(0x20, 0x20, 0x60)));
+            dc.SetBrush(wxBrush(wxColour(0x30, 0x50, 0xA0)));
+            dc.DrawRectangle(1, 10, 14, 5);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRectangle(10, 11, 4, 3);
+        }
+        bmp.SetMask(new wxMask(bmp, *wxWHITE));
+        return bmp;
+    }();
+    return mark;
+}
+
 } // namespace
 
 CMDIClientWnd::CMDIClientWnd(wxAuiMDIParentFrame* parent) : wxAuiMDIClientWindow(parent)
@@ -22,6 +45,7 @@ CMDIClientWnd::CMDIClientWnd(wxAuiMDIParentFrame* parent) : wxAuiMDIClientWindow
     m_emptyPane = new wxWindow(this, wxID_ANY, wxPoint(0, 0), GetClientSize(), wxFULL_REPAINT_ON_RESIZE);
     m_emptyPane->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_emptyPane->Bind(wxEVT_PAINT, &CMDIClientWnd::PaintBackground, this);
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMDIClientWnd::OnPageChanged, this);
 }
 
 wxBitmap CMDIClientWnd::MakeBackgroundBitmap()
@@ -75,6 +99,13 @@ void CMDIClientWnd::UnsplitAll()
         return;
     const int selection = GetSelection();
     wxWindow* selected = selection >= 0 ? GetPage(selection) : nullptr;
+    // A minimised window shown in its pane gives its place to one that is not.
+    wxWindow* show = selected;
+    if (!show || IsMinimised(show)) {
+        const std::vector<wxWindow*> restored = RestoredPages();
+        if (!restored.empty())
+            show = restored.front();
+    }
     wxAuiTabCtrl* main = nullptr;
     int at = 0;
     if (!FindTab(GetPage(0), &main, &at))
@@ -92,45 +123,157 @@ void CMDIClientWnd::UnsplitAll()
         main->InsertPage(page, info, std::min(i, main->GetPageCount()));
         moved = true;
     }
-    if (!moved)
+    if (!moved && show == selected)
         return;
-    RemoveEmptyTabFrames();
-    DoSizing();
-    main->DoShowHide();
-    main->Refresh();
-    if (selected) {
+    if (moved) {
+        RemoveEmptyTabFrames();
+        DoSizing();
+        main->DoShowHide();
+        main->Refresh();
+    }
+    if (show) {
         // The selection is set afresh so that the moved page's set shows it.
         m_curPage = wxNOT_FOUND;
-        SetSelection(GetPageIndex(selected));
+        ShowPage(show);
     }
 }
 
 void CMDIClientWnd::TileAll(wxOrientation orient)
 {
     UnsplitAll();
-    const size_t count = GetPageCount();
-    if (count < 2)
+    const std::vector<wxWindow*> restored = RestoredPages();
+    if (restored.size() < 2)
         return;
     const int selection = GetSelection();
     wxWindow* selected = selection >= 0 ? GetPage(selection) : nullptr;
     Freeze();
     const int direction = orient == wxVERTICAL ? wxRIGHT : wxBOTTOM;
-    // Each split goes furthest out, so the panes read in page order.
-    for (size_t i = 1; i < count; ++i)
-        Split(i, direction);
+    // Each split goes furthest out, so the panes read in page order; the first stays in the
+    // main set, in front of the minimised windows.
+    for (size_t i = 1; i < restored.size(); ++i)
+        Split(GetPageIndex(restored[i]), direction);
     m_tileOrientation = orient;
     ShareEqually();
     Thaw();
-    if (selected) {
-        m_curPage = wxNOT_FOUND;
-        SetSelection(GetPageIndex(selected));
-    }
+    m_curPage = wxNOT_FOUND;
+    ShowPage(restored.front());
+    if (selected && selected != restored.front() && !IsMinimised(selected))
+        ShowPage(selected);
     Refresh();
+}
+
+std::vector<wxWindow*> CMDIClientWnd::RestoredPages()
+{
+    std::vector<wxWindow*> pages;
+    for (size_t i = 0; i < GetPageCount(); ++i)
+        if (!IsMinimised(GetPage(i)))
+            pages.push_back(GetPage(i));
+    return pages;
+}
+
+bool CMDIClientWnd::IsMinimised(wxWindow* page) const
+{
+    return page && std::find(m_minimised.begin(), m_minimised.end(), page) != m_minimised.end();
+}
+
+void CMDIClientWnd::ShowPage(wxWindow* page)
+{
+    const bool arranging = m_bArranging;
+    m_bArranging = true;
+    SetSelection(GetPageIndex(page));
+    m_bArranging = arranging;
+}
+
+void CMDIClientWnd::MovePageInto(wxWindow* page, wxAuiTabCtrl* target)
+{
+    wxAuiTabCtrl* from = nullptr;
+    int at = 0;
+    if (!FindTab(page, &from, &at) || from == target)
+        return;
+    wxAuiNotebookPage info = from->GetPage(at);
+    info.active = false;
+    from->RemovePage(page);
+    const int index = GetPageIndex(page);
+    size_t position = 0;
+    for (size_t i = 0; i < target->GetPageCount(); ++i)
+        if (GetPageIndex(target->GetWindowFromIdx(i)) < index)
+            ++position;
+    target->InsertPage(page, info, position);
+    // A query window's own Show does nothing: the tab sets show and hide their pages this way.
+    page->wxWindow::Show(false);
+}
+
+void CMDIClientWnd::SetMinimised(wxWindow* page, bool minimised)
+{
+    std::erase_if(m_minimised, [](const wxWeakRef<wxWindow>& w) { return !w; });
+    const int index = GetPageIndex(page);
+    if (index == wxNOT_FOUND || IsMinimised(page) == minimised)
+        return;
+    wxAuiTabCtrl* ctrl = nullptr;
+    int at = 0;
+    if (!minimised) {
+        std::erase(m_minimised, page);
+        SetPageBitmap(index, wxBitmapBundle());
+        // The page its set shows comes back from behind the background.
+        if (FindTab(page, &ctrl, &at))
+            ctrl->DoShowHide();
+        Refresh();
+        return;
+    }
+    m_minimised.emplace_back(page);
+    SetPageBitmap(index, MinimisedMark());
+    if (!FindTab(page, &ctrl, &at) || ctrl->GetActivePage() != at)
+        return;
+    // Shown in its pane: a window of the same pane takes its place, else the whole pane (all of
+    // it minimised) goes behind the first window shown elsewhere.
+    const std::vector<wxWindow*> restored = RestoredPages();
+    wxWindow* replacement = nullptr;
+    for (wxWindow* w : restored)
+        if (ctrl->GetIdxFromWindow(w) != wxNOT_FOUND) {
+            replacement = w;
+            break;
+        }
+    if (!replacement && restored.empty()) {
+        UnsplitAll();
+        return;
+    }
+    if (!replacement) {
+        replacement = restored.front();
+        wxAuiTabCtrl* target = nullptr;
+        if (!FindTab(replacement, &target, &at))
+            return;
+        std::vector<wxWindow*> moving;
+        for (size_t i = 0; i < ctrl->GetPageCount(); ++i)
+            moving.push_back(ctrl->GetWindowFromIdx(i));
+        for (wxWindow* w : moving)
+            MovePageInto(w, target);
+        RemoveEmptyTabFrames();
+        DoSizing();
+        ShareEqually();
+        target->DoShowHide();
+        target->Refresh();
+    }
+    if (GetSelection() == index) {
+        m_curPage = wxNOT_FOUND;
+        ShowPage(replacement);
+    } else if (FindTab(replacement, &ctrl, &at)) {
+        ctrl->SetActivePage(at);
+        ctrl->DoShowHide();
+        ctrl->Refresh();
+    }
+}
+
+void CMDIClientWnd::OnPageChanged(wxAuiNotebookEvent& event)
+{
+    event.Skip();
+    const int selection = event.GetSelection();
+    if (!m_bArranging && selection >= 0 && static_cast<size_t>(selection) < GetPageCount())
+        SetMinimised(GetPage(selection), false);
 }
 
 void CMDIClientWnd::ShareEqually()
 {
-    const size_t count = GetPageCount();
+    const size_t count = TabCtrls().size();
     if (count < 2 || m_tileOrientation == 0)
         return;
     // Every outer pane gets an equal share; the centre pane takes what is left.
@@ -199,7 +342,7 @@ void CMDIClientWnd::PaintBackground(wxPaintEvent&)
 
 void CMDIClientWnd::OnSize(wxSizeEvent& event)
 {
-    if (m_emptyPane)
+    if (m_emptyPane && GetPageCount() == 0)
         m_emptyPane->SetSize(GetClientSize());
     event.Skip();
     // Tiled windows keep equal shares as the main window changes its size; gathered into one
@@ -212,13 +355,30 @@ void CMDIClientWnd::OnSize(wxSizeEvent& event)
 
 void CMDIClientWnd::OnIdle(wxIdleEvent& event)
 {
-    const bool empty = GetPageCount() == 0;
-    if (m_emptyPane && m_emptyPane->IsShown() != empty) {
-        m_emptyPane->Show(empty);
-        if (empty) {
-            m_emptyPane->SetSize(GetClientSize());
-            m_emptyPane->Raise();
+    event.Skip();
+    if (!m_emptyPane)
+        return;
+    // The background covers the whole client with no window open, and the panes below the tabs
+    // with every window minimised.
+    wxRect cover = GetClientRect();
+    bool show = GetPageCount() == 0;
+    if (!show && RestoredPages().empty()) {
+        wxAuiTabCtrl* tabs = GetActiveTabCtrl();
+        if (tabs) {
+            const int top = tabs->GetRect().GetBottom() + 1;
+            cover = wxRect(0, top, cover.width, std::max(cover.height - top, 0));
+            show = true;
+            // The page a set shows is minimised too: it goes, the background stays.
+            for (size_t i = 0; i < GetPageCount(); ++i)
+                if (GetPage(i)->IsShown())
+                    GetPage(i)->wxWindow::Show(false);
         }
     }
-    event.Skip();
+    if (m_emptyPane->IsShown() != show || (show && m_emptyPane->GetRect() != cover)) {
+        m_emptyPane->SetSize(cover);
+        m_emptyPane->Show(show);
+        if (show)
+            m_emptyPane->Raise();
+        m_emptyPane->Refresh();
+    }
 }

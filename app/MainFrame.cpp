@@ -19,6 +19,7 @@
 #include "TorvaneApp.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
+#include "WindowsDlg.h"
 
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
@@ -149,6 +150,8 @@ bool CMainFrame::Create(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
     Bind(wxEVT_MAXIMIZE, &CMainFrame::OnMaximize, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowList, this, ID_WINDOWS_DIALOG);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_WINDOWS_DIALOG);
     m_normalRect = GetRect();
 
     m_pConnectCommands = std::make_unique<CConnectCommands>(this);
@@ -656,6 +659,38 @@ void CMainFrame::ActivateNextWindow(bool forward)
         ActivatePrevious();
     if (CChildFrame* active = GetActiveQueryWindow())
         active->Layout();
+}
+
+void CMainFrame::SetQueryWindowMinimised(CChildFrame& frame, bool minimised)
+{
+    GetMDIClient()->SetMinimised(&frame, minimised);
+}
+
+bool CMainFrame::IsQueryWindowMinimised(CChildFrame& frame) const
+{
+    return GetMDIClient()->IsMinimised(&frame);
+}
+
+void CMainFrame::ActivateQueryWindow(CChildFrame& frame)
+{
+    SetQueryWindowMinimised(frame, false);
+    frame.Activate();
+}
+
+void CMainFrame::ShowWindowsDialog()
+{
+    std::unique_ptr<CWindowsDlg> dialog;
+    {
+        // Only while the list is made: the dialog itself shows the usual pointer.
+        wxBusyCursor wait;
+        dialog = std::make_unique<CWindowsDlg>(*this);
+    }
+    dialog->ShowModal();
+}
+
+void CMainFrame::OnWindowList(wxCommandEvent&)
+{
+    ShowWindowsDialog();
 }
 
 void CMainFrame::OnWindowCommand(wxCommandEvent& event)

@@ -77,6 +77,14 @@ public:
     void ArrangeWindows();
     void ActivateNextWindow(bool forward);
     CMDIClientWnd* GetMDIClient() const;
+    // Minimised, a window keeps only its tab and stays out of the tiled panes; restored, it
+    // takes part again (see CMDIClientWnd).
+    void SetQueryWindowMinimised(CChildFrame& frame, bool minimised);
+    bool IsQueryWindowMinimised(CChildFrame& frame) const;
+    // Restores the window when it is minimised and makes it the active one.
+    void ActivateQueryWindow(CChildFrame& frame);
+    // The Windows dialog, modal.
+    void ShowWindowsDialog();
 
     // Connect commands used by the start-up actions.
     CTorvaneDoc* ConnectWithDataLinkFile(const wxString& path);
@@ -154,6 +162,7 @@ private:
     void OnDataLink(wxCommandEvent& event);
     void OnDataLinkFile(wxCommandEvent& event);
     void OnWindowCommand(wxCommandEvent& event);
+    void OnWindowList(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnGoToLine(wxCommandEvent& event);

@@ -109,6 +109,7 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_WINDOW_ARRANGE, "&Arrange Icons", "Put the tabs back in the order the query windows were opened"},
     {ID_WINDOW_NEXT, "&Next Window\tCtrl+F6", "Activate the next query window (also Ctrl+Tab)"},
     {ID_WINDOW_PREVIOUS, "&Previous Window\tCtrl+Shift+F6", "Activate the previous query window (also Ctrl+Shift+Tab)"},
+    {ID_WINDOWS_DIALOG, "&Windows...\tCtrl+W", "List the query windows to activate, save, close or arrange several at once"},
     // Help
     {ID_HELP_README, "&Readme\tF1", "Open the help page of the program"},
     {ID_HELP_COMMENTS, "&Comments and Bug Report", "How to send comments and report a fault"},

@@ -94,7 +94,7 @@ wxMenuBar* CreateQueryMenuBar()
 
     auto* window = new wxMenu;
     AppendMenuCommands(window, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT, ID_WINDOW_ARRANGE, 0,
-                                ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS});
+                                ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, 0, ID_WINDOWS_DIALOG});
 
     auto* bar = new wxMenuBar;
     bar->Append(file, kFile);

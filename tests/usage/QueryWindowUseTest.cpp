@@ -32,6 +32,7 @@
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
 #include "tests/window/WindowTestMain.h"
+#include "FileDialogAnswer.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -154,61 +155,6 @@ protected:
 
 private:
     std::vector<wxString> m_offered;
-};
-
-// Answers the file dialogs the program opens with a path, as a person types it into the shown
-// dialog and confirms.
-class CFileDialogAnswer : public wxModalDialogHook {
-public:
-    CFileDialogAnswer()
-    {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        m_timer.Start(20);
-    }
-    ~CFileDialogAnswer() override
-    {
-        m_timer.Stop();
-        Unregister();
-    }
-    // The next file dialog gets this path.
-    void Answer(const wxString& path)
-    {
-        m_path = path;
-        m_done = false;
-    }
-    bool Done() const { return m_done; }
-    // Whether the last dialog answered asks the desktop's question before it replaces a file.
-    bool AsksBeforeReplacing() const { return m_asks; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        m_dialog = dynamic_cast<wxFileDialog*>(dialog);
-        if (m_dialog)
-            m_asks = m_dialog->HasFlag(wxFD_OVERWRITE_PROMPT);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { m_dialog = nullptr; }
-
-private:
-    void Poll()
-    {
-        if (!m_dialog || m_done || !m_dialog->IsShown())
-            return;
-        if (m_dialog->GetPath() != m_path) {
-            m_dialog->SetPath(m_path);
-            return;
-        }
-        m_done = true;
-        m_dialog->EndModal(wxID_OK);
-    }
-
-    wxTimer m_timer;
-    wxFileDialog* m_dialog = nullptr;
-    wxString m_path;
-    bool m_done = false;
-    bool m_asks = false;
 };
 
 class QueryWindowUseTest : public window_test::CleanDatabaseWindowTest {

@@ -225,7 +225,9 @@ const std::vector<Menu> kQueryBar = {
       {ID_WINDOW_ARRANGE, "&Arrange Icons"},
       kSeparator,
       {ID_WINDOW_NEXT, "&Next Window\tCtrl+F6"},
-      {ID_WINDOW_PREVIOUS, "&Previous Window\tCtrl+Shift+F6"}}},
+      {ID_WINDOW_PREVIOUS, "&Previous Window\tCtrl+Shift+F6"},
+      kSeparator,
+      {ID_WINDOWS_DIALOG, "&Windows...\tCtrl+W"}}},
     kQueryHelp,
 };
 
@@ -678,7 +680,7 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_LAST_GRID, ID_GO_TO_GRID, ID_VIEW_SCHEMA, ID_VIEW_OUTPUT, ID_MESSAGES_MODE, ID_NEXT_PANE,
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
-                   ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_HELP_README, ID_HELP_COMMENTS,
+                   ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_WINDOWS_DIALOG, ID_HELP_README, ID_HELP_COMMENTS,
                    ID_HELP_DATA_ACCESS, ID_PROVIDER_PROPERTIES})
         EXPECT_TRUE(chosen.count(id)) << id;
     // Cancel needs a run under way; a list's placeholder is no command.
