@@ -9,12 +9,14 @@
 #include "MainMenuBar.h"
 #include "MDIClientWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "query/ChildFrame.h"
 #include "query/CompanionCommands.h"
 #include "querycore/ConnectStringUtil.h"
 #include "querycore/DataLinkFile.h"
 #include "querycore/PageFileUsage.h"
 #include "schema/SchemaView.h"
+#include "SqlLinkCommands.h"
 #include "TorvaneApp.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
@@ -151,6 +153,9 @@ bool CMainFrame::Create(wxDocManager* manager)
     m_pConnectCommands = std::make_unique<CConnectCommands>(this);
     m_pConnectCommands->EnumOdbcDrivers();
     m_pConnectCommands->BindCommands();
+    m_pSqlLinkCommands =
+        std::make_unique<CSqlLinkCommands>(*this, CSettingsStore::Get(), TheApp().GetProgramFolder());
+    m_pSqlLinkCommands->BindCommands();
     m_pOwnMenuBar = CreateMainMenuBar();
     SetMenuBar(m_pOwnMenuBar);
     RegisterMenuBar(m_pOwnMenuBar);

@@ -43,7 +43,12 @@ wxMenu* CreateToolsMenu()
 wxMenu* CreateHelpMenu()
 {
     auto* help = new wxMenu;
-    AppendMenuCommands(help, {ID_HELP_README, ID_HELP_COMMENTS, ID_HELP_DATA_ACCESS});
+    AppendMenuCommands(help, {ID_HELP_README, ID_HELP_COMMENTS});
+    // The links follow the fixed items when the Help menu opens (CSqlLinkCommands).
+    auto* web = new wxMenu;
+    AppendMenuCommands(web, {ID_SQL_LINKS_ORGANIZE, 0, ID_HELP_DATA_ACCESS});
+    AppendSubMenu(help, ID_MENU_SQL_ON_WEB, web, kSqlOnTheWeb, "Documentation of SQL and of database systems on the web");
+    AppendMenuCommands(help, {0, ID_APP_ABOUT});
     return help;
 }
 
