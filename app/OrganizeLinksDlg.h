@@ -3,6 +3,8 @@
 // only.
 #pragma once
 
+#include "common/CommandIds.h"
+
 #include <wx/dialog.h>
 #include <wx/listbase.h>
 
@@ -23,8 +25,8 @@ public:
         IDC_REMOVE = 1035,
         IDC_PROPERTIES = 1036,
         // The list's context menu.
-        ID_LINK_REMOVE = 32917,
-        ID_LINK_PROPERTIES = 32918,
+        ID_LINK_REMOVE = TVCommandId(32917),
+        ID_LINK_PROPERTIES = TVCommandId(32918),
     };
 
     // links: where the list is read from and stored. maxLinks: the most the list may hold.

@@ -6,6 +6,7 @@
 
 #include <wx/regex.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>

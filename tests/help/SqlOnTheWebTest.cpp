@@ -19,6 +19,7 @@
 #include "tests/support/TestTiming.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace help_test;
@@ -116,14 +118,6 @@ protected:
     CLinkPropertiesDlg* LinkProperties() const { return dynamic_cast<CLinkPropertiesDlg*>(m_modal.Current()); }
 };
 
-std::vector<wxString> NamesOf(const std::vector<CSqlLink>& links)
-{
-    std::vector<wxString> names;
-    for (const CSqlLink& link : links)
-        names.push_back(link.name);
-    return names;
-}
-
 TEST_P(SqlOnTheWebKeyboard, TheDefaultLinksFollowTheFixedItemsAndTheChosenOneOpens)
 {
     wxString prompt;
@@ -133,8 +127,8 @@ TEST_P(SqlOnTheWebKeyboard, TheDefaultLinksFollowTheFixedItemsAndTheChosenOneOpe
     EXPECT_TRUE(window_test::PumpUntil([&] { return Opened(postgres.utf8_string()); }, torvane::test::Scaled(15s)));
 
     std::vector<wxString> expected = {"Organize...", "---", "Universal Data Access (UDA)"};
-    for (const wxString& name : NamesOf(CSqlLinkList::Defaults()))
-        expected.push_back(name);
+    for (const CSqlLink& link : CSqlLinkList::Defaults())
+        expected.push_back(link.name);
     EXPECT_EQ(SubmenuLabels(), expected);
     EXPECT_EQ(SubmenuLabels()[17], "PostgreSQL");
     // The list the menu showed is the stored one now.
@@ -243,6 +237,38 @@ TEST_P(SqlOnTheWebKeyboard, OrganizeAddsEditsRemovesSortsAndStoresTheList)
     then({PressStep('a', wxMOD_ALT)});
     then(typeLink("SQLite", "www.sqlite.org/docs.html"));
     then({WaitStep([&] { return Organize() && list->GetItemCount() == 3 && selected() == 2; })});
+    // The list's menu key offers Remove and Properties for the selected row.
+    std::vector<std::pair<int, bool>> popupItems;
+    bool popupRead = false, popupClosed = false;
+    const auto onPopupOpen = [&popupItems, &popupRead](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (!menu || popupRead)
+            return;
+        // Once the menu shows, its items as it shows them.
+        wxTheApp->CallAfter([&popupItems, &popupRead, menu] {
+            for (wxMenuItem* item : menu->GetMenuItems())
+                popupItems.emplace_back(item->GetId(), item->IsEnabled());
+            popupRead = true;
+        });
+    };
+    const auto onPopupClose = [&popupClosed, &popupRead](wxMenuEvent& event) {
+        event.Skip();
+        popupClosed = popupRead;
+    };
+    then({[&] {
+              Organize()->Bind(wxEVT_MENU_OPEN, onPopupOpen);
+              Organize()->Bind(wxEVT_MENU_CLOSE, onPopupClose);
+              list->SetFocus();
+              return true;
+          },
+          WaitStep([&list] { return list->HasFocus(); }), PressStep(WXK_MENU), WaitStep([&popupRead] { return popupRead; }),
+          PressStep(WXK_ESCAPE), WaitStep([&popupClosed] { return popupClosed; }),
+          [&] {
+              Organize()->Unbind(wxEVT_MENU_OPEN, onPopupOpen);
+              Organize()->Unbind(wxEVT_MENU_CLOSE, onPopupClose);
+              return true;
+          }});
     // Properties renames it to a name the list has: accepted when editing.
     then({PressStep('p', wxMOD_ALT), WaitStep([this] { return LinkProperties() && LinkProperties()->GetTitle() == "Properties"; })});
     then(typeLink("PostgreSQL", ""));
@@ -280,6 +306,8 @@ TEST_P(SqlOnTheWebKeyboard, OrganizeAddsEditsRemovesSortsAndStoresTheList)
           WaitStep([this] { return m_modal.Current() == nullptr; })});
     ASSERT_TRUE(Run(steps));
     ASSERT_EQ(messages.Texts(), std::vector<wxString>{sql_link_texts::kNameExists});
+    EXPECT_EQ(popupItems, (std::vector<std::pair<int, bool>>{{COrganizeLinksDlg::ID_LINK_REMOVE, true},
+                                                             {COrganizeLinksDlg::ID_LINK_PROPERTIES, true}}));
     EXPECT_EQ(Stored(), "MySQL|https://dev.mysql.com/doc/\nPostgreSQL|https://www.postgresql.org/docs/\n");
     EXPECT_EQ(LinksAsTheMenuShows(), (std::vector<wxString>{"MySQL", "PostgreSQL"}));
 }
