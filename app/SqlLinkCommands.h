@@ -29,7 +29,6 @@ public:
 
     // Replaces the links of the submenu by those of the stored list (at most 512).
     void FillLinkMenu(wxMenu& menu);
-    const std::map<int, CMenuCommandInfo>& GetLinkCommands() const { return m_linkCommands; }
 
 private:
     void OnMenuOpen(wxMenuEvent& event);

@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "query/ChildFrame.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 
@@ -26,6 +27,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -159,6 +161,26 @@ TEST_P(SqlOnTheWebKeyboard, ALinkOpensWithASchemeOnlyWhereItLacksOne)
         EXPECT_EQ(prompt, cases[i].url);
         EXPECT_TRUE(window_test::PumpUntil([&] { return Opened(cases[i].opened); }, torvane::test::Scaled(15s)));
     }
+}
+
+TEST_P(SqlOnTheWebKeyboard, ALinkThatNothingOpensSaysWhyWithTheStopIcon)
+{
+    Store({{"Docs", "https://docs.example.org/"}});
+    // No desktop opener and no browser program on PATH.
+    const std::string empty = torvane::test::NewTempPath("-bin");
+    std::filesystem::create_directories(empty);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", empty.c_str(), 1);
+    CMessageScript messages;
+    wxString prompt;
+    ChooseLink(0, prompt);
+    const bool told = window_test::PumpUntil([&messages] { return !messages.Shown().empty(); },
+                                             torvane::test::Scaled(15s));
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(messages.Shown()[0].text.empty());
+    EXPECT_EQ(messages.Shown()[0].style & wxICON_STOP, wxICON_STOP);
+    EXPECT_FALSE(Opened("https://docs.example.org/"));
 }
 
 TEST_P(SqlOnTheWebKeyboard, AnImportFileReplacesTheLinksOnceAndAnUnreadableOneLeavesThem)
