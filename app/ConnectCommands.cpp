@@ -2,6 +2,7 @@
 
 #include "AppStrings.h"
 #include "common/ErrorText.h"
+#include "common/OpenAddress.h"
 #include "common/ShellOpen.h"
 #include "MainFrame.h"
 #include "MruFileManager.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-// The program that stands in for the browser the readme's links were written for.
-const char* const kBrowserProgram = "x-www-browser";
 // The data-access web page of the platform: the ODBC driver manager's home.
 const char* const kDataAccessAddress = "https://www.unixodbc.org/";
 

@@ -17,9 +17,10 @@ class CMruFileManager;
 class wxMenu;
 class wxMenuBar;
 
-// Per dynamic driver command: the driver name as the menu shows it.
+// Per dynamic command: the driver or link name as the menu shows it, and a link's address.
 struct CMenuCommandInfo {
     wxString name;
+    wxString url = wxString();
 };
 
 class CConnectCommands : public wxEvtHandler {

@@ -9,6 +9,7 @@
 #include "MainMenuBar.h"
 #include "MDIClientWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "query/ChildFrame.h"
 #include "query/CompanionCommands.h"
 #include "querycore/ConnectStringUtil.h"
@@ -16,6 +17,7 @@
 #include "querycore/PageFileUsage.h"
 #include "schema/SchemaOptionsDlg.h"
 #include "schema/SchemaView.h"
+#include "SqlLinkCommands.h"
 #include "TorvaneApp.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
@@ -158,6 +160,9 @@ bool CMainFrame::Create(wxDocManager* manager)
     m_pConnectCommands->EnumOdbcDrivers();
     m_pConnectCommands->BindCommands();
     BindOptionsCommands();
+    m_pSqlLinkCommands =
+        std::make_unique<CSqlLinkCommands>(*this, CSettingsStore::Get(), TheApp().GetProgramFolder());
+    m_pSqlLinkCommands->BindCommands();
     m_pOwnMenuBar = CreateMainMenuBar();
     SetMenuBar(m_pOwnMenuBar);
     RegisterMenuBar(m_pOwnMenuBar);

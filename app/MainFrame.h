@@ -21,6 +21,7 @@ struct CEditorOptions;
 struct CResultsOptions;
 class CGoToDlg;
 class CMDIClientWnd;
+class CSqlLinkCommands;
 class CTorvaneDoc;
 class wxMenuBar;
 class wxStatusBar;
@@ -115,6 +116,8 @@ public:
 
     // The ODBC driver menu, the recent data link files and DSN-less logins, Tools and Help.
     CConnectCommands* GetConnectCommands() const { return m_pConnectCommands.get(); }
+    // Help > SQL on the Web.
+    CSqlLinkCommands* GetSqlLinkCommands() const { return m_pSqlLinkCommands.get(); }
 
     // The recent lists and the driver menu of a menu bar (this window's own, or a query
     // window's) are filled from now on, until it is detached.
@@ -197,6 +200,7 @@ private:
     std::vector<CChildFrame*> m_queryWindows;
     CSharedViewSettings m_shared;
     std::unique_ptr<CConnectCommands> m_pConnectCommands;
+    std::unique_ptr<CSqlLinkCommands> m_pSqlLinkCommands;
     wxMenuBar* m_pOwnMenuBar = nullptr;
     // The modeless Go To dialog while it is open.
     wxWeakRef<CGoToDlg> m_pGoToDlg;

@@ -1,5 +1,6 @@
 #include "TorvaneApp.h"
 
+#include "AboutDlg.h"
 #include "AppStrings.h"
 #include "CommandLineMessages.h"
 #include "common/CommandIds.h"
@@ -16,6 +17,7 @@
 #include "query/ChildFrame.h"
 #include "querycore/ConnectStringUtil.h"
 #include "querycore/DataLinkFile.h"
+#include "querycore/PageFileUsage.h"
 #include "TorvaneCommandLineInfo.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
@@ -72,13 +74,16 @@ void ReleaseClipboard()
 
 } // namespace
 
-CTorvaneApp::CTorvaneApp() : m_services(startup::Services::Default()), m_nCmdShow(SW_SHOWNORMAL)
+CTorvaneApp::CTorvaneApp()
+    : m_services(startup::Services::Default()), m_nCmdShow(SW_SHOWNORMAL), m_fnPageFileUsage(GetPageFileUsagePercent)
 {
     SetAppName("torvane");
     SetAppDisplayName("Torvane");
     SetVendorName("Ostrevan");
     Bind(wxEVT_MENU, &CTorvaneApp::OnFileOpen, this, ID_FILE_OPEN);
     Bind(wxEVT_MENU, &CTorvaneApp::OnFilePrintSetup, this, ID_FILE_PRINT_SETUP);
+    Bind(wxEVT_MENU, &CTorvaneApp::OnAppAbout, this, ID_APP_ABOUT);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, ID_APP_ABOUT);
 }
 
 CTorvaneApp::~CTorvaneApp() = default;
@@ -571,6 +576,12 @@ void CTorvaneApp::OnFileOpen(wxCommandEvent&)
                      "Query Files (*.sql)|*.sql|All Files (*.*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)
         OpenDocumentFile(dlg.GetPath());
+}
+
+void CTorvaneApp::OnAppAbout(wxCommandEvent&)
+{
+    CAboutDlg about(m_pMainFrame, m_strAdoVersion, GetProgramFolder() + "/readme.htm", m_fnPageFileUsage);
+    about.ShowModal();
 }
 
 void CTorvaneApp::OnFilePrintSetup(wxCommandEvent&)

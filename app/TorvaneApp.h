@@ -12,6 +12,7 @@
 #include <wx/cmndata.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,8 @@ public:
     CTorvaneDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     CTorvaneDocManager* GetDocManager() const { return m_pDocManager; }
     const wxString& GetAdoVersion() const { return m_strAdoVersion; }
+    // Where the About box reads the page-file usage (the system's figures unless replaced).
+    void SetPageFileUsageSource(std::function<int()> source) { m_fnPageFileUsage = std::move(source); }
     bool IsUnregisterMode() const { return m_bUnregisterMode; }
     bool IsMsInfoFound() const { return m_bMsInfoFound; }
     const wxString& GetMsInfoPath() const { return m_strMsInfoPath; }
@@ -109,6 +112,7 @@ private:
 
     void OnFileOpen(wxCommandEvent& event);
     void OnFilePrintSetup(wxCommandEvent& event);
+    void OnAppAbout(wxCommandEvent& event);
 
     std::vector<wxString> m_args;
     startup::Services m_services;
@@ -120,6 +124,7 @@ private:
     CTorvaneDocManager* m_pDocManager = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
     wxString m_strAdoVersion;
+    std::function<int()> m_fnPageFileUsage;
     CMruFileManager m_mruDataLinkFiles;
     CMruFileManager m_mruDsnLessLogins;
     wxString m_strProgramFolder;

@@ -51,11 +51,17 @@ enum : int {
     ID_OPTIONS_RESULTS = TVCommandId(32938),
     ID_OPTIONS_WORKSPACE = TVCommandId(32940),
 
+    // Help > SQL on the Web: Organize, and the links the user keeps (at most 512).
+    ID_SQL_LINKS_ORGANIZE = TVCommandId(32916),
+    ID_SQL_LINK_FIRST = TVCommandId(54271),
+    ID_SQL_LINK_LAST = TVCommandId(54783),
+
     // The entries of the submenus the program fills itself (the recent lists, the drivers).
     ID_MENU_DRIVERS = TVCommandId(33101),
     ID_MENU_RECENT_FILES = TVCommandId(33102),
     ID_MENU_RECENT_DATA_LINKS = TVCommandId(33103),
     ID_MENU_RECENT_DSN_LESS = TVCommandId(33104),
+    ID_MENU_SQL_ON_WEB = TVCommandId(33120),
 
     ID_FILE_OPEN = TVCommandId(57601),
     ID_FILE_PRINT_SETUP = TVCommandId(57606),

@@ -26,7 +26,7 @@ std::vector<const StringKey*> AllStringKeys()
 {
     return {&BatchSeparator,  &StartupDsnLessString, &FromUdlFile,        &ExportFormat,
             &ExportDelimiterList, &ExportInitialDir, &InvalidFileExts,    &InitialFindWhat,
-            &InitialFilesOfType,  &InitialFindFolder, &WindowPos};
+            &InitialFilesOfType,  &InitialFindFolder, &WindowPos, &SqlUrlsImported};
 }
 
 int ReadInt(const IntKey& key, CSettingsStore& store)

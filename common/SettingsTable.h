@@ -59,6 +59,8 @@ inline constexpr StringKey StartupDsnLessString{"Configure", "Startup DSN-less S
 inline constexpr IntKey ResultsInTextWarning{"General", "ResultsInTextWarning", 1};
 inline constexpr StringKey FromUdlFile{"General", "From UDL File", ""};
 inline constexpr BinaryKey SqlUrls{"General", "SQLURLs"};
+// The size and time of the link file last imported that could not be deleted afterwards.
+inline constexpr StringKey SqlUrlsImported{"General", "SQLURLs Imported", ""};
 
 // Query (the editor)
 inline constexpr IntKey QueryTabSize{"Query", "Tab Size", 4, 1, 64, Repair::WriteBack, 4};

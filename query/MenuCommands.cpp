@@ -113,7 +113,9 @@ const std::vector<CMenuCommand> kCommands = {
     // Help
     {ID_HELP_README, "&Readme\tF1", "Open the help page of the program"},
     {ID_HELP_COMMENTS, "&Comments and Bug Report", "How to send comments and report a fault"},
-    {ID_HELP_DATA_ACCESS, "&Universal Data Access", "The home page of the ODBC driver manager"},
+    {ID_HELP_DATA_ACCESS, "Universal Data Access (UDA)", "The home page of the ODBC driver manager"},
+    {ID_SQL_LINKS_ORGANIZE, "Organize...", "Add, remove and edit the links of SQL on the Web"},
+    {ID_APP_ABOUT, "&About Torvane...", "Show the program's version, its data layer and the memory in use"},
     {ID_PROVIDER_PROPERTIES, "&Properties...",
      "Write every property of this window's connection and of a query's result to a text file and open it"},
 };

@@ -49,6 +49,7 @@ inline constexpr const char* kRecentDsnLess = "Recent \"DSN-less\" Lo&gins";
 inline constexpr const char* kAdvanced = "A&dvanced";
 inline constexpr const char* kComment = "&Comment Selection";
 inline constexpr const char* kProviderInformation = "OLE DB &Provider Information";
+inline constexpr const char* kSqlOnTheWeb = "SQL on the &Web";
 // The one item of a list's submenu while the list is empty.
 inline constexpr const char* kNone = "<None>";
 } // namespace menu_titles

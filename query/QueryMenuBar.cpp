@@ -51,7 +51,12 @@ wxMenu* CreateOptionsMenu()
 wxMenu* CreateHelpMenu()
 {
     auto* help = new wxMenu;
-    AppendMenuCommands(help, {ID_HELP_README, ID_HELP_COMMENTS, ID_HELP_DATA_ACCESS});
+    AppendMenuCommands(help, {ID_HELP_README, ID_HELP_COMMENTS});
+    // The links follow the fixed items when the Help menu opens (CSqlLinkCommands).
+    auto* web = new wxMenu;
+    AppendMenuCommands(web, {ID_SQL_LINKS_ORGANIZE, 0, ID_HELP_DATA_ACCESS});
+    AppendSubMenu(help, ID_MENU_SQL_ON_WEB, web, kSqlOnTheWeb, "Documentation of SQL and of database systems on the web");
+    AppendMenuCommands(help, {0, ID_APP_ABOUT});
     return help;
 }
 
@@ -112,8 +117,10 @@ wxMenuBar* CreateQueryMenuBar()
     wxMenu* help = CreateHelpMenu();
     auto* provider = new wxMenu;
     AppendMenuCommand(provider, ID_PROVIDER_PROPERTIES);
-    help->AppendSeparator();
-    help->AppendSubMenu(provider, kProviderInformation);
+    // Before the separator and About that end the menu.
+    const size_t aboutSeparator = help->GetMenuItemCount() - 2;
+    help->InsertSeparator(aboutSeparator);
+    help->Insert(aboutSeparator + 1, wxID_ANY, kProviderInformation, provider);
     bar->Append(help, kHelp);
     return bar;
 }

@@ -96,17 +96,27 @@ const Menu kOptions{"&Options",
                      {ID_OPTIONS_APPLICATION_STARTUP, "&Application Startup..."},
                      {ID_OPTIONS_WORKSPACE, "&Workspace..."},
                      {ID_OPTIONS_SCHEMA, "&Schema..."}}};
+// The links follow the fixed items once the Help menu has opened.
+const Item kSqlOnTheWeb{ID_MENU_SQL_ON_WEB,
+                        "SQL on the &Web",
+                        "",
+                        {{ID_SQL_LINKS_ORGANIZE, "Organize..."}, kSeparator,
+                         {ID_HELP_DATA_ACCESS, "Universal Data Access (UDA)"}}};
 const Menu kHelp{"&Help",
                  {{ID_HELP_README, "&Readme\tF1"},
                   {ID_HELP_COMMENTS, "&Comments and Bug Report"},
-                  {ID_HELP_DATA_ACCESS, "&Universal Data Access"}}};
+                  kSqlOnTheWeb,
+                  kSeparator,
+                  {ID_APP_ABOUT, "&About Torvane..."}}};
 // A query window's Help reaches its connection's provider too.
 const Menu kQueryHelp{"&Help",
                       {{ID_HELP_README, "&Readme\tF1"},
                        {ID_HELP_COMMENTS, "&Comments and Bug Report"},
-                       {ID_HELP_DATA_ACCESS, "&Universal Data Access"},
+                       kSqlOnTheWeb,
                        kSeparator,
-                       {0, "OLE DB &Provider Information", "", {{ID_PROVIDER_PROPERTIES, "&Properties..."}}}}};
+                       {0, "OLE DB &Provider Information", "", {{ID_PROVIDER_PROPERTIES, "&Properties..."}}},
+                       kSeparator,
+                       {ID_APP_ABOUT, "&About Torvane..."}}};
 
 const std::vector<Menu> kMainBar = {
     {"&File",
@@ -411,7 +421,7 @@ TEST_F(MenuWalk, TheMainWindowsOwnMenus)
         ids.insert(item->GetId());
     for (int id : std::initializer_list<int>{ID_FILE_DATA_LINK, ID_FILE_DATA_LINK_FILE, ID_FILE_PRINT_SETUP, ID_APP_EXIT,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_HELP_README, ID_HELP_COMMENTS, ID_HELP_DATA_ACCESS,
-                   ID_DRIVER_FIRST})
+                   ID_DRIVER_FIRST, ID_SQL_LINKS_ORGANIZE, ID_SQL_LINK_FIRST, ID_APP_ABOUT})
         EXPECT_TRUE(ids.count(id)) << id;
     EXPECT_FALSE(ids.count(ID_FILE_OPEN));
     EXPECT_FALSE(ids.count(ID_DRIVER_NONE));
@@ -681,7 +691,7 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
                    ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_WINDOWS_DIALOG, ID_HELP_README, ID_HELP_COMMENTS,
-                   ID_HELP_DATA_ACCESS, ID_PROVIDER_PROPERTIES})
+                   ID_HELP_DATA_ACCESS, ID_PROVIDER_PROPERTIES, ID_SQL_LINKS_ORGANIZE, ID_SQL_LINK_FIRST, ID_APP_ABOUT})
         EXPECT_TRUE(chosen.count(id)) << id;
     // Cancel needs a run under way; a list's placeholder is no command.
     for (int id : std::initializer_list<int>{ID_QUERY_CANCEL, ID_DRIVER_NONE})

@@ -1,0 +1,87 @@
+#include "SqlLinkCommands.h"
+
+#include "common/CommandIds.h"
+#include "common/OpenAddress.h"
+#include "common/SqlLinkList.h"
+#include "OrganizeLinksDlg.h"
+#include "platform/MessageBox.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace {
+
+// A name as a menu shows it: "&" stands for itself, and a TAB would start the item's keys.
+wxString MenuLabel(const wxString& name)
+{
+    wxString label = name;
+    label.Replace("&", "&&");
+    label.Replace("\t", " ");
+    return label;
+}
+
+} // namespace
+
+CSqlLinkCommands::CSqlLinkCommands(wxFrame& mainFrame, CSettingsStore& store, wxString importFolder)
+    : m_mainFrame(mainFrame), m_store(store), m_strImportFolder(std::move(importFolder))
+{
+}
+
+void CSqlLinkCommands::BindCommands()
+{
+    m_mainFrame.Bind(wxEVT_MENU_OPEN, &CSqlLinkCommands::OnMenuOpen, this);
+    m_mainFrame.Bind(wxEVT_MENU, &CSqlLinkCommands::OnLinkCommand, this, ID_SQL_LINK_FIRST, ID_SQL_LINK_LAST);
+    m_mainFrame.Bind(wxEVT_MENU, &CSqlLinkCommands::OnOrganize, this, ID_SQL_LINKS_ORGANIZE);
+    const auto enable = [](wxUpdateUIEvent& event) { event.Enable(true); };
+    m_mainFrame.Bind(wxEVT_UPDATE_UI, enable, ID_SQL_LINK_FIRST, ID_SQL_LINK_LAST);
+    m_mainFrame.Bind(wxEVT_UPDATE_UI, enable, ID_SQL_LINKS_ORGANIZE);
+}
+
+void CSqlLinkCommands::OnMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu)
+        return;
+    // Filled while the menu holding it opens: changed while it shows, the toolkit would keep the
+    // size it had with its old items.
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (item->GetId() == ID_MENU_SQL_ON_WEB && item->IsSubMenu())
+            FillLinkMenu(*item->GetSubMenu());
+}
+
+void CSqlLinkCommands::FillLinkMenu(wxMenu& menu)
+{
+    while (menu.GetMenuItemCount() > kFixedItems)
+        menu.Destroy(menu.FindItemByPosition(kFixedItems));
+    m_linkCommands.clear();
+    int id = ID_SQL_LINK_FIRST;
+    for (const CSqlLink& link : CSqlLinkList(m_store, m_strImportFolder).Load()) {
+        if (m_linkCommands.size() >= CSqlLinkList::kMaxLinks)
+            break;
+        menu.Append(id, MenuLabel(link.name), link.url);
+        m_linkCommands[id++] = CMenuCommandInfo{link.name, link.url};
+    }
+}
+
+void CSqlLinkCommands::OnLinkCommand(wxCommandEvent& event)
+{
+    const auto link = m_linkCommands.find(event.GetId());
+    if (link == m_linkCommands.end())
+        return;
+    wxString error;
+    {
+        wxBusyCursor wait;
+        if (OpenAddress(CSqlLinkList::AddressToOpen(link->second.url), error))
+            return;
+    }
+    TVMessageBox(error, wxOK | wxICON_STOP, &m_mainFrame);
+}
+
+void CSqlLinkCommands::OnOrganize(wxCommandEvent&)
+{
+    CSqlLinkList links(m_store, m_strImportFolder);
+    COrganizeLinksDlg dialog(&m_mainFrame, links, CSqlLinkList::kMaxLinks);
+    dialog.ShowModal();
+}

@@ -1,0 +1,34 @@
+#include "HyperlinkStatic.h"
+
+#include "OpenAddress.h"
+#include "platform/MessageBox.h"
+
+#include <wx/utils.h>
+
+const wxColour CHyperlinkStatic::kNormalColour(0, 0, 255);
+const wxColour CHyperlinkStatic::kVisitedColour(128, 0, 128);
+
+CHyperlinkStatic::CHyperlinkStatic(wxWindow* parent, wxWindowID id, const wxString& label, const wxString& url)
+    : wxGenericHyperlinkCtrl(parent, id, label, url, wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE)
+{
+    SetNormalColour(kNormalColour);
+    SetVisitedColour(kVisitedColour);
+    Bind(wxEVT_HYPERLINK, &CHyperlinkStatic::OnClick, this);
+}
+
+void CHyperlinkStatic::OnClick(wxHyperlinkEvent&)
+{
+    // The control has taken the visited colour as the click ended; it keeps it only when the
+    // address opened.
+    wxString error;
+    bool opened = false;
+    {
+        wxBusyCursor wait;
+        opened = OpenAddress(GetURL(), error);
+    }
+    SetVisited(opened);
+    SetForegroundColour(opened ? kVisitedColour : kNormalColour);
+    Refresh();
+    if (!opened)
+        TVMessageBox(error, wxOK | wxICON_STOP, this);
+}

@@ -1,0 +1,178 @@
+#include "SqlLinkList.h"
+
+#include "FileException.h"
+#include "FileHelpers.h"
+#include "SettingsTable.h"
+
+#include <wx/regex.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Stored and imported text is UTF-8; a file from elsewhere may be Windows-1252.
+wxString DecodeText(const std::string& bytes)
+{
+    const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (!utf8.empty() || bytes.empty())
+        return utf8;
+    return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
+}
+
+// What tells one version of the import file from another: its size and modification time.
+wxString FileStamp(const wxString& path)
+{
+    struct stat st;
+    if (::stat(path.utf8_string().c_str(), &st) != 0)
+        return wxString();
+    return wxString::Format("%lld %lld.%09ld", static_cast<long long>(st.st_size),
+                            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+} // namespace
+
+CSqlLinkList::CSqlLinkList(CSettingsStore& store, wxString importFolder)
+    : m_store(store), m_strImportFolder(std::move(importFolder))
+{
+}
+
+std::vector<CSqlLink> CSqlLinkList::Load()
+{
+    const wxString path = m_strImportFolder + "/" + kImportFileName;
+    if (::access(path.utf8_string().c_str(), F_OK) != 0)
+        return LoadStored();
+    std::string bytes;
+    try {
+        bytes = ReadFileToString(path);
+    } catch (const CFileException&) {
+        // Unreadable: the user's own list stays in use.
+        return LoadStored();
+    }
+    const wxString stamp = FileStamp(path);
+    if (!stamp.empty() && stamp == settings::ReadString(settings::SqlUrlsImported, m_store))
+        return LoadStored();
+    std::vector<CSqlLink> links = Parse(DecodeText(bytes));
+    Save(links);
+    // A file that stays (a folder the user may not change) is imported once: later edits of the
+    // list must not be replaced by it again.
+    if (std::remove(path.utf8_string().c_str()) == 0)
+        m_store.DeleteKey(settings::SqlUrlsImported.section, settings::SqlUrlsImported.key);
+    else
+        settings::WriteString(settings::SqlUrlsImported, stamp, m_store);
+    return links;
+}
+
+std::vector<CSqlLink> CSqlLinkList::LoadStored()
+{
+    std::vector<uint8_t> bytes;
+    if (!m_store.GetProfileBinary(settings::SqlUrls.section, settings::SqlUrls.key, bytes)) {
+        Save(Defaults());
+        return Defaults();
+    }
+    std::string text(bytes.begin(), bytes.end());
+    // The text ends at its first zero.
+    text.resize(std::min(text.size(), text.find('\0')));
+    return Parse(DecodeText(text));
+}
+
+bool CSqlLinkList::Save(const std::vector<CSqlLink>& links)
+{
+    const std::string utf8 = Join(links).utf8_string();
+    const std::vector<uint8_t> bytes(utf8.begin(), utf8.end());
+    return m_store.WriteProfileBinary(settings::SqlUrls.section, settings::SqlUrls.key, bytes);
+}
+
+std::vector<CSqlLink> CSqlLinkList::Parse(const wxString& text)
+{
+    std::vector<CSqlLink> links;
+    size_t start = 0;
+    while (start < text.length()) {
+        size_t end = text.find('\n', start);
+        if (end == wxString::npos)
+            end = text.length();
+        wxString line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        const size_t bar = line.find('|');
+        if (bar == wxString::npos)
+            continue;
+        links.push_back({line.substr(0, bar), line.substr(bar + 1)});
+    }
+    return links;
+}
+
+wxString CSqlLinkList::Join(const std::vector<CSqlLink>& links)
+{
+    wxString text;
+    for (const CSqlLink& link : links)
+        text << link.name << '|' << link.url << '\n';
+    return text;
+}
+
+wxString CSqlLinkList::AddressToOpen(const wxString& url)
+{
+    // A scheme is letters, digits, "+", "." and "-" before a colon; "host:8080/x" names a port.
+    static const wxRegEx scheme("^[A-Za-z][A-Za-z0-9+.-]*:([^0-9]|$)", wxRE_EXTENDED);
+    if (scheme.Matches(url))
+        return url;
+    if (url.StartsWith("//"))
+        return "http:" + url;
+    return "http://" + url;
+}
+
+CSqlLinkList::Refusal CSqlLinkList::Check(const wxString& name, const wxString& url, bool adding,
+                                          const std::vector<wxString>& existingNames)
+{
+    using namespace sql_link_texts;
+    if (name.empty())
+        return {kNameRequired, true};
+    if (name.find_first_of("|\r\n") != wxString::npos)
+        return {kNameBadCharacter, true};
+    if (adding) {
+        for (const wxString& existing : existingNames)
+            if (existing.CmpNoCase(name) == 0)
+                return {kNameExists, true};
+    }
+    if (url.empty())
+        return {kUrlRequired, false};
+    if (url.find_first_of("\r\n") != wxString::npos)
+        return {kUrlBadCharacter, false};
+    return {};
+}
+
+const std::vector<CSqlLink>& CSqlLinkList::Defaults()
+{
+    static const std::vector<CSqlLink> links = {
+        {"Basis", "https://www.opentext.com/"},
+        {"CA Ingres", "https://www.actian.com/databases/ingres/"},
+        {"Gadfly", "https://gadfly.sourceforge.net/"},
+        {"GNU SQL Server", "https://directory.fsf.org/wiki/GNU_SQL_Server"},
+        {"IBM DB2", "https://www.ibm.com/docs/en/db2"},
+        {"IBM Informix", "https://www.ibm.com/docs/en/informix-servers"},
+        {"IBM U2", "https://www.rocketsoftware.com/products/rocket-u2"},
+        {"Mckoi", "http://www.mckoi.com/database/"},
+        {"Microsoft Developer Network (MSDN)", "https://learn.microsoft.com/"},
+        {"Mimer", "https://developer.mimer.com/"},
+        {"Mini SQL", "https://hughestech.com.au/products/msql/"},
+        {"MySQL", "https://dev.mysql.com/doc/"},
+        {"Ocelot", "http://www.ocelot.ca/"},
+        {"Oracle Technology Network (OTN)", "https://docs.oracle.com/en/database/"},
+        {"PostgreSQL", "https://www.postgresql.org/docs/"},
+        {"Progress", "https://docs.progress.com/"},
+        {"Sybase", "https://help.sap.com/docs/SAP_ASE"},
+        {"Microsoft TechNet", "https://learn.microsoft.com/en-us/troubleshoot/"},
+        {"Yard", "http://www.yard.de/"},
+        {"ThinkSQL", "http://www.thinksql.co.uk/"},
+        {"Access", "https://support.microsoft.com/access"},
+        {"Microsoft SQL Server", "https://learn.microsoft.com/en-us/sql/"},
+        {"Visual FoxPro", "https://learn.microsoft.com/en-us/previous-versions/visualstudio/foxpro/"},
+        {"Pervasive.SQL", "https://www.actian.com/databases/zen/"},
+        {"Borland Interbase", "https://docs.embarcadero.com/products/interbase/"},
+        {"NIST SQL Project", "https://www.itl.nist.gov/div897/ctg/sql_form.htm"},
+    };
+    return links;
+}
