@@ -4,12 +4,6 @@
 #include <wx/dcmemory.h>
 #include <wx/regex.h>
 
-
-wxBEGIN_EVENT_TABLE(CMDIClientWnd, wxAuiMDIClientWindow)
-    EVT_SIZE(CMDIClientWnd::OnSize)
-    EVT_IDLE(CMDIClientWnd::OnIdle)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 const wxColour kBackground(0x80, 0x80, 0x80);
@@ -18,6 +12,8 @@ const wxColour kBackground(0x80, 0x80, 0x80);
 
 CMDIClientWnd::CMDIClientWnd(wxAuiMDIParentFrame* parent) : wxAuiMDIClientWindow(parent)
 {
+    Bind(wxEVT_SIZE, &CMDIClientWnd::OnSize, this);
+    Bind(wxEVT_IDLE, &CMDIClientWnd::OnIdle, this);
     m_background = MakeBackgroundBitmap();
     m_emptyPane = new wxWindow(this, wxID_ANY, wxPoint(0, 0), GetClientSize(), wxFULL_REPAINT_ON_RESIZE);
     m_emptyPane->SetBackgroundStyle(wxBG_STYLE_PAINT);

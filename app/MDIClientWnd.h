@@ -38,6 +38,4 @@ private:
     wxWindow* m_emptyPane = nullptr;
     // wxVERTICAL or wxHORIZONTAL while the windows are tiled, else 0.
     int m_tileOrientation = 0;
-
-    wxDECLARE_EVENT_TABLE();
 };
