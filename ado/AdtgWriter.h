@@ -146,8 +146,6 @@ public:
     // The done token; fills in the row count when the result descriptor asked for it.
     void Finish();
 
-    uint32_t RowsWritten() const { return m_rows; }
-
 private:
     PersistOutput& m_out;
     std::vector<adtg::Column> m_columns;

@@ -38,9 +38,6 @@ public:
     void WriteRow(const std::vector<_variant_t>& values, long rowNumber);
     void Finish();
 
-    // The attribute that carries column i's values in z:row.
-    const std::string& AttributeName(size_t i) const { return m_attributeNames[i]; }
-
 private:
     PersistOutput& m_out;
     std::vector<XmlColumn> m_columns;

@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-
-wxBEGIN_EVENT_TABLE(CMDIClientWnd, wxAuiMDIClientWindow)
-    EVT_SIZE(CMDIClientWnd::OnSize)
-    EVT_IDLE(CMDIClientWnd::OnIdle)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 const wxColour kBackground(0x80, 0x80, 0x80);
@@ -41,6 +35,8 @@ wxBitmap MinimisedMark()
 
 CMDIClientWnd::CMDIClientWnd(wxAuiMDIParentFrame* parent) : wxAuiMDIClientWindow(parent)
 {
+    Bind(wxEVT_SIZE, &CMDIClientWnd::OnSize, this);
+    Bind(wxEVT_IDLE, &CMDIClientWnd::OnIdle, this);
     m_background = MakeBackgroundBitmap();
     m_emptyPane = new wxWindow(this, wxID_ANY, wxPoint(0, 0), GetClientSize(), wxFULL_REPAINT_ON_RESIZE);
     m_emptyPane->SetBackgroundStyle(wxBG_STYLE_PAINT);

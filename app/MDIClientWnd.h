@@ -60,6 +60,4 @@ private:
     std::vector<wxWeakRef<wxWindow>> m_minimised;
     // Set while the client moves pages itself: a page it shows then is not restored by that.
     bool m_bArranging = false;
-
-    wxDECLARE_EVENT_TABLE();
 };

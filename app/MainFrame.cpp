@@ -35,43 +35,6 @@
 
 #include <algorithm>
 
-wxBEGIN_EVENT_TABLE(CMainFrame, CMainFrameBase)
-    EVT_SIZE(CMainFrame::OnSize)
-    EVT_MOVE(CMainFrame::OnMove)
-    EVT_DROP_FILES(CMainFrame::OnDropFilesEvent)
-    EVT_MENU(ID_FILE_CLOSE_ALL, CMainFrame::OnCloseAllCommand)
-    EVT_MENU(ID_FILE_DISCONNECT, CMainFrame::OnDisconnect)
-    EVT_MENU(ID_FILE_DATA_LINK, CMainFrame::OnDataLink)
-    EVT_MENU(ID_FILE_DATA_LINK_FILE, CMainFrame::OnDataLinkFile)
-    EVT_MENU(ID_WINDOW_CASCADE, CMainFrame::OnWindowCommand)
-    EVT_MENU(ID_WINDOW_TILE_HORZ, CMainFrame::OnWindowCommand)
-    EVT_MENU(ID_WINDOW_TILE_VERT, CMainFrame::OnWindowCommand)
-    EVT_MENU(ID_WINDOW_ARRANGE, CMainFrame::OnWindowCommand)
-    EVT_MENU(ID_WINDOW_NEXT, CMainFrame::OnWindowCommand)
-    EVT_MENU(ID_WINDOW_PREVIOUS, CMainFrame::OnWindowCommand)
-    EVT_MENU_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, CMainFrame::OnRecentFile)
-    EVT_MENU(ID_APP_EXIT, CMainFrame::OnExit)
-    EVT_MENU(ID_GO_TO_LINE, CMainFrame::OnGoToLine)
-    EVT_MENU(ID_OPTIONS_SCHEMA, CMainFrame::OnSchemaOptions)
-    EVT_UPDATE_UI(ID_OPTIONS_SCHEMA, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_GO_TO_LINE, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_WINDOW_CASCADE, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_WINDOW_TILE_HORZ, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_WINDOW_TILE_VERT, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_WINDOW_ARRANGE, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_FILE_OPEN, CMainFrame::OnUpdateNeedsWindow)
-    EVT_UPDATE_UI(ID_WINDOW_NEXT, CMainFrame::OnUpdateNeedsTwoWindows)
-    EVT_UPDATE_UI(ID_WINDOW_PREVIOUS, CMainFrame::OnUpdateNeedsTwoWindows)
-    EVT_UPDATE_UI(ID_FILE_DATA_LINK, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_FILE_DATA_LINK_FILE, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_FILE_DISCONNECT, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_FILE_CLOSE_ALL, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_FILE_PRINT_SETUP, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_APP_EXIT, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, CMainFrame::OnUpdateAlwaysEnabled)
-    EVT_UPDATE_UI(ID_MENU_RECENT_FILES, CMainFrame::OnUpdateRecentFiles)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 enum StatusPane { kPaneMessage = 0, kPaneConnections = 1, kPaneCaps = 2, kPaneNum = 3, kPaneScroll = 4 };
@@ -106,6 +69,41 @@ private:
 CMainFrame::CMainFrame()
 {
     m_shared.m_bCopyColNames = settings::ReadInt(settings::CopyColNames) != 0;
+
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+    Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFilesEvent, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnCloseAllCommand, this, ID_FILE_CLOSE_ALL);
+    Bind(wxEVT_MENU, &CMainFrame::OnDisconnect, this, ID_FILE_DISCONNECT);
+    Bind(wxEVT_MENU, &CMainFrame::OnDataLink, this, ID_FILE_DATA_LINK);
+    Bind(wxEVT_MENU, &CMainFrame::OnDataLinkFile, this, ID_FILE_DATA_LINK_FILE);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_CASCADE);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_TILE_HORZ);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_TILE_VERT);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_ARRANGE);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_NEXT);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowCommand, this, ID_WINDOW_PREVIOUS);
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST);
+    Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_APP_EXIT);
+    Bind(wxEVT_MENU, &CMainFrame::OnGoToLine, this, ID_GO_TO_LINE);
+    Bind(wxEVT_MENU, &CMainFrame::OnSchemaOptions, this, ID_OPTIONS_SCHEMA);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_OPTIONS_SCHEMA);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_GO_TO_LINE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_WINDOW_CASCADE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_WINDOW_TILE_HORZ);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_WINDOW_TILE_VERT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_WINDOW_ARRANGE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsWindow, this, ID_FILE_OPEN);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsTwoWindows, this, ID_WINDOW_NEXT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateNeedsTwoWindows, this, ID_WINDOW_PREVIOUS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_DATA_LINK);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_DATA_LINK_FILE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_DISCONNECT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_CLOSE_ALL);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_PRINT_SETUP);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_APP_EXIT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateRecentFiles, this, ID_MENU_RECENT_FILES);
 }
 
 CMainFrame::~CMainFrame()

@@ -214,6 +214,4 @@ private:
     std::vector<CChildFrame*> m_cancelledWindows;
     std::vector<CChildFrame*> m_exitWaitsFor;
     std::unique_ptr<wxTimer> m_exitWaitTimer;
-
-    wxDECLARE_EVENT_TABLE();
 };

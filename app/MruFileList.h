@@ -18,7 +18,6 @@ public:
     int GetFirstId() const { return m_firstId; }
     int GetLastId() const { return m_firstId + static_cast<int>(m_size) - 1; }
     bool HasId(int id) const { return id >= GetFirstId() && id <= GetLastId(); }
-    const wxString& GetSection() const { return m_section; }
     size_t GetSize() const { return m_size; }
     size_t GetCount() const { return m_entries.size(); }
     const wxString& operator[](size_t index) const { return m_entries[index]; }

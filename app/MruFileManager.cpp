@@ -12,14 +12,6 @@ CMruFileList& CMruFileManager::AddList(std::unique_ptr<CMruFileList> list)
     return *m_lists.back();
 }
 
-CMruFileList* CMruFileManager::FindList(int commandId) const
-{
-    for (const auto& list : m_lists)
-        if (list->HasId(commandId))
-            return list.get();
-    return nullptr;
-}
-
 void CMruFileManager::SaveAll() const
 {
     for (const auto& list : m_lists)

@@ -18,8 +18,6 @@ public:
     CMruFileList& AddList(std::unique_ptr<CMruFileList> list);
     size_t GetListCount() const { return m_lists.size(); }
     CMruFileList* GetList(size_t index) const { return index < m_lists.size() ? m_lists[index].get() : nullptr; }
-    // The list whose command range holds the id, or null.
-    CMruFileList* FindList(int commandId) const;
 
     void SaveAll() const;
     // Writes every list and lets go of them.

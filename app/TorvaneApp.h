@@ -49,10 +49,7 @@ public:
 
     // The arguments after the program name, as start-up reads them.
     void SetCommandLine(const std::vector<wxString>& args) { m_args = args; }
-    const std::vector<wxString>& GetCommandLine() const { return m_args; }
     void SetStartupServices(const startup::Services& services) { m_services = services; }
-    // How the main window is shown when the command line is empty (SW_ value).
-    void SetShowCommand(unsigned showCmd) { m_nCmdShow = showCmd; }
 
     // Opens the file into the active query window (after its save question), or, with none
     // active, into a new window that first asks for its connection. Null on failure or cancel.

@@ -61,11 +61,3 @@ int CItemComboBoxEx::SelectNextByFirstChar(const wxString& ch)
     }
     return -1;
 }
-
-bool CItemComboBoxEx::InsertAndSelect(const wxString& text)
-{
-    if (InsertItem(text, -1, -1, nullptr) < 0)
-        return false;
-    SetSelection(FindItemText(text));
-    return true;
-}

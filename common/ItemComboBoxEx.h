@@ -13,7 +13,6 @@ public:
 
     // The images that InsertItem's image indexes refer to; not owned.
     void SetImageList(wxImageList* images) { m_images = images; }
-    wxImageList* GetImageList() const { return m_images; }
 
     // Inserts an item at position (-1: at the end; a sorted combo box places it itself) with
     // the image (-1: none) and the item data; the new item's index, or -1 when refused.
@@ -27,8 +26,6 @@ public:
     // Selects the next item after the selection, wrapping to the top, whose text begins with
     // the first character of ch (ignoring case); its index, or -1 with nothing changed.
     int SelectNextByFirstChar(const wxString& ch);
-    // Appends text as an item without image or data and selects the first item of that text.
-    bool InsertAndSelect(const wxString& text);
 
 private:
     wxImageList* m_images = nullptr;

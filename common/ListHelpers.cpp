@@ -1,28 +1,7 @@
 #include "ListHelpers.h"
 
-#include "ListText.h"
-
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
-
-long AddListCtrlRow(wxListCtrl& list, const wxString& rowText, int image, long index)
-{
-    const std::vector<wxString> fields = SplitListRowFields(rowText);
-    if (fields.empty())
-        return -1;
-    const long count = list.GetItemCount();
-    const long at = index == -1 ? count : index;
-    if (at < 0 || at > count)
-        return -1;
-    const long row = list.InsertItem(at, fields[0], image);
-    if (row < 0)
-        return -1;
-    // Columns the control does not have are skipped, as the native control ignores them.
-    const size_t columns = static_cast<size_t>(std::max(list.GetColumnCount(), 1));
-    for (size_t column = 1; column < fields.size() && column < columns; ++column)
-        list.SetItem(row, static_cast<long>(column), fields[column]);
-    return row;
-}
 
 long GetSelectedListItem(wxListCtrl& list, bool orFocused)
 {

@@ -2,17 +2,6 @@
 
 #include <cstdlib>
 
-std::vector<wxString> SplitListRowFields(const wxString& rowText)
-{
-    std::vector<wxString> fields;
-    size_t start = 0;
-    for (size_t bar = rowText.find('|'); bar != wxString::npos; bar = rowText.find('|', start)) {
-        fields.push_back(rowText.Mid(start, bar - start));
-        start = bar + 1;
-    }
-    return fields;
-}
-
 int64_t ParseListSortNumber(const wxString& text)
 {
     const std::string s = text.utf8_string();

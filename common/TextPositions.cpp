@@ -86,9 +86,3 @@ long CTextPositions::PositionOfColumn(const wxStyledTextCtrl& ctrl, int line, lo
 {
     return ctrl.PositionFromLine(line) + CharToByte(LineText(ctrl, line), column);
 }
-
-long CTextPositions::LineLength(const wxStyledTextCtrl& ctrl, int line)
-{
-    std::string_view text = LineText(ctrl, line);
-    return ByteToChar(text, static_cast<long>(text.size()));
-}

@@ -26,6 +26,4 @@ public:
     static long ColumnOf(const wxStyledTextCtrl& ctrl, long bytePos);
     // The editor position of a character column (from 0) of a line, kept within the line's text.
     static long PositionOfColumn(const wxStyledTextCtrl& ctrl, int line, long column);
-    // Characters of a line's text, without its line break.
-    static long LineLength(const wxStyledTextCtrl& ctrl, int line);
 };

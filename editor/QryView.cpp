@@ -25,50 +25,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQryView, wxView);
 
-wxBEGIN_EVENT_TABLE(CQryView, wxView)
-    EVT_MENU(ID_EDIT_LOWERCASE, CQryView::OnCaseCommand)
-    EVT_MENU(ID_EDIT_UPPERCASE, CQryView::OnCaseCommand)
-    EVT_MENU(ID_EDIT_TABIFY, CQryView::OnTabifyCommand)
-    EVT_MENU(ID_EDIT_UNTABIFY, CQryView::OnTabifyCommand)
-    EVT_MENU(ID_EDIT_INCREASE_INDENT, CQryView::OnIndentCommand)
-    EVT_MENU(ID_EDIT_DECREASE_INDENT, CQryView::OnIndentCommand)
-    EVT_MENU(ID_EDIT_COMMENT_DASHES, CQryView::OnCommentCommand)
-    EVT_MENU(ID_EDIT_COMMENT_SLASH_STAR, CQryView::OnSlashStarCommand)
-    EVT_MENU(ID_EDIT_UNCOMMENT, CQryView::OnUncommentCommand)
-    EVT_UPDATE_UI_RANGE(ID_EDIT_UPPERCASE, ID_EDIT_LOWERCASE, CQryView::OnUpdateNeedsSelection)
-    EVT_UPDATE_UI_RANGE(ID_EDIT_TABIFY, ID_EDIT_UNTABIFY, CQryView::OnUpdateNeedsSelection)
-    EVT_UPDATE_UI_RANGE(ID_EDIT_INCREASE_INDENT, ID_EDIT_UNCOMMENT, CQryView::OnUpdateNeedsSelection)
-    EVT_MENU(ID_EDIT_CLEAR_ALL, CQryView::OnClearAll)
-    EVT_UPDATE_UI(ID_EDIT_CLEAR_ALL, CQryView::OnUpdateClearAll)
-    EVT_MENU(ID_EDIT_CUT, CQryView::OnEditCommand)
-    EVT_MENU(ID_EDIT_COPY, CQryView::OnEditCommand)
-    EVT_MENU(ID_EDIT_SELECT_ALL, CQryView::OnEditCommand)
-    EVT_MENU(ID_EDIT_UNDO, CQryView::OnEditCommand)
-    EVT_MENU(ID_EDIT_REDO, CQryView::OnEditCommand)
-    EVT_UPDATE_UI(ID_EDIT_CUT, CQryView::OnUpdateEditCommand)
-    EVT_UPDATE_UI(ID_EDIT_COPY, CQryView::OnUpdateEditCommand)
-    EVT_UPDATE_UI(ID_EDIT_SELECT_ALL, CQryView::OnUpdateEditCommand)
-    EVT_UPDATE_UI(ID_EDIT_UNDO, CQryView::OnUpdateEditCommand)
-    EVT_UPDATE_UI(ID_EDIT_REDO, CQryView::OnUpdateEditCommand)
-    EVT_MENU(ID_EDIT_PASTE, CQryView::OnPasteCommand)
-    EVT_UPDATE_UI(ID_EDIT_PASTE, CQryView::OnUpdatePaste)
-    EVT_MENU(ID_FORMAT_FONT, CQryView::OnFont)
-    EVT_UPDATE_UI(ID_FORMAT_FONT, CQryView::OnUpdateFont)
-    EVT_MENU(ID_VIEW_WORD_WRAP, CQryView::OnWordWrap)
-    EVT_UPDATE_UI(ID_VIEW_WORD_WRAP, CQryView::OnUpdateWordWrap)
-    EVT_MENU(ID_EDIT_FIND, CQryView::OnFindCommand)
-    EVT_MENU(ID_EDIT_REPLACE, CQryView::OnFindCommand)
-    EVT_UPDATE_UI(ID_EDIT_FIND, CQryView::OnUpdateFindCommand)
-    EVT_UPDATE_UI(ID_EDIT_REPLACE, CQryView::OnUpdateFindCommand)
-    EVT_MENU(ID_EDIT_MATCH_BRACE, CQryView::OnMatchBrace)
-    EVT_UPDATE_UI(ID_EDIT_MATCH_BRACE, CQryView::OnUpdateMatchBrace)
-    EVT_MENU(ID_FILE_PRINT, CQryView::OnFilePrint)
-    EVT_MENU(ID_FILE_PRINT_DIRECT, CQryView::OnFilePrint)
-    EVT_UPDATE_UI(ID_FILE_PRINT, CQryView::OnUpdatePrint)
-    EVT_UPDATE_UI(ID_FILE_PRINT_DIRECT, CQryView::OnUpdatePrint)
-    EVT_UPDATE_UI(ID_FILE_PRINT_PREVIEW, CQryView::OnUpdatePrintPreview)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 constexpr long kWaitCursorChars = 20000;
@@ -100,6 +56,48 @@ CQryView::CQryView()
     m_nTabSize = settings::ReadInt(settings::QueryTabSize);
     m_nUndoLimit = settings::ReadInt(settings::MaxUndoLimit);
     m_bReplaceAllMessage = settings::ReadInt(settings::ReplaceAllOccsMsg) != 0;
+
+    Bind(wxEVT_MENU, &CQryView::OnCaseCommand, this, ID_EDIT_LOWERCASE);
+    Bind(wxEVT_MENU, &CQryView::OnCaseCommand, this, ID_EDIT_UPPERCASE);
+    Bind(wxEVT_MENU, &CQryView::OnTabifyCommand, this, ID_EDIT_TABIFY);
+    Bind(wxEVT_MENU, &CQryView::OnTabifyCommand, this, ID_EDIT_UNTABIFY);
+    Bind(wxEVT_MENU, &CQryView::OnIndentCommand, this, ID_EDIT_INCREASE_INDENT);
+    Bind(wxEVT_MENU, &CQryView::OnIndentCommand, this, ID_EDIT_DECREASE_INDENT);
+    Bind(wxEVT_MENU, &CQryView::OnCommentCommand, this, ID_EDIT_COMMENT_DASHES);
+    Bind(wxEVT_MENU, &CQryView::OnSlashStarCommand, this, ID_EDIT_COMMENT_SLASH_STAR);
+    Bind(wxEVT_MENU, &CQryView::OnUncommentCommand, this, ID_EDIT_UNCOMMENT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateNeedsSelection, this, ID_EDIT_UPPERCASE, ID_EDIT_LOWERCASE);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateNeedsSelection, this, ID_EDIT_TABIFY, ID_EDIT_UNTABIFY);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateNeedsSelection, this, ID_EDIT_INCREASE_INDENT, ID_EDIT_UNCOMMENT);
+    Bind(wxEVT_MENU, &CQryView::OnClearAll, this, ID_EDIT_CLEAR_ALL);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateClearAll, this, ID_EDIT_CLEAR_ALL);
+    Bind(wxEVT_MENU, &CQryView::OnEditCommand, this, ID_EDIT_CUT);
+    Bind(wxEVT_MENU, &CQryView::OnEditCommand, this, ID_EDIT_COPY);
+    Bind(wxEVT_MENU, &CQryView::OnEditCommand, this, ID_EDIT_SELECT_ALL);
+    Bind(wxEVT_MENU, &CQryView::OnEditCommand, this, ID_EDIT_UNDO);
+    Bind(wxEVT_MENU, &CQryView::OnEditCommand, this, ID_EDIT_REDO);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateEditCommand, this, ID_EDIT_CUT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateEditCommand, this, ID_EDIT_COPY);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateEditCommand, this, ID_EDIT_SELECT_ALL);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateEditCommand, this, ID_EDIT_UNDO);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateEditCommand, this, ID_EDIT_REDO);
+    Bind(wxEVT_MENU, &CQryView::OnPasteCommand, this, ID_EDIT_PASTE);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdatePaste, this, ID_EDIT_PASTE);
+    Bind(wxEVT_MENU, &CQryView::OnFont, this, ID_FORMAT_FONT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateFont, this, ID_FORMAT_FONT);
+    Bind(wxEVT_MENU, &CQryView::OnWordWrap, this, ID_VIEW_WORD_WRAP);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateWordWrap, this, ID_VIEW_WORD_WRAP);
+    Bind(wxEVT_MENU, &CQryView::OnFindCommand, this, ID_EDIT_FIND);
+    Bind(wxEVT_MENU, &CQryView::OnFindCommand, this, ID_EDIT_REPLACE);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateFindCommand, this, ID_EDIT_FIND);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateFindCommand, this, ID_EDIT_REPLACE);
+    Bind(wxEVT_MENU, &CQryView::OnMatchBrace, this, ID_EDIT_MATCH_BRACE);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdateMatchBrace, this, ID_EDIT_MATCH_BRACE);
+    Bind(wxEVT_MENU, &CQryView::OnFilePrint, this, ID_FILE_PRINT);
+    Bind(wxEVT_MENU, &CQryView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdatePrint, this, ID_FILE_PRINT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdatePrint, this, ID_FILE_PRINT_DIRECT);
+    Bind(wxEVT_UPDATE_UI, &CQryView::OnUpdatePrintPreview, this, ID_FILE_PRINT_PREVIEW);
 }
 
 CQryView::~CQryView()

@@ -162,5 +162,4 @@ private:
     bool m_bReplaceAllMessage = true;
 
     wxDECLARE_DYNAMIC_CLASS(CQryView);
-    wxDECLARE_EVENT_TABLE();
 };

@@ -25,19 +25,6 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CTorvaneDoc, wxDocument);
 
-wxBEGIN_EVENT_TABLE(CTorvaneDoc, wxDocument)
-    EVT_MENU(ID_FILE_SAVE, CTorvaneDoc::OnSaveCommand)
-    EVT_MENU(ID_FILE_SAVE_AS, CTorvaneDoc::OnSaveAsCommand)
-    EVT_MENU(ID_FILE_SAVE_ALL, CTorvaneDoc::OnSaveAllCommand)
-    EVT_UPDATE_UI(ID_FILE_SAVE, CTorvaneDoc::OnUpdateSave)
-    EVT_UPDATE_UI(ID_FILE_SAVE_AS, CTorvaneDoc::OnUpdateSaveAs)
-    EVT_UPDATE_UI(ID_FILE_SAVE_ALL, CTorvaneDoc::OnUpdateSave)
-    EVT_MENU(ID_FILE_PRINT, CTorvaneDoc::OnPrintCommand)
-    EVT_MENU(ID_FILE_PRINT_DIRECT, CTorvaneDoc::OnPrintCommand)
-    EVT_UPDATE_UI(ID_FILE_PRINT, CTorvaneDoc::OnUpdatePrint)
-    EVT_UPDATE_UI(ID_FILE_PRINT_DIRECT, CTorvaneDoc::OnUpdatePrint)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 const wxString kFilter = "Query Files (*.sql)|*.sql|All Files (*.*)|*";
@@ -69,7 +56,19 @@ std::optional<CQueryFileStatus> CQueryFileStatus::Read(const wxString& path)
     return status;
 }
 
-CTorvaneDoc::CTorvaneDoc() = default;
+CTorvaneDoc::CTorvaneDoc()
+{
+    Bind(wxEVT_MENU, &CTorvaneDoc::OnSaveCommand, this, ID_FILE_SAVE);
+    Bind(wxEVT_MENU, &CTorvaneDoc::OnSaveAsCommand, this, ID_FILE_SAVE_AS);
+    Bind(wxEVT_MENU, &CTorvaneDoc::OnSaveAllCommand, this, ID_FILE_SAVE_ALL);
+    Bind(wxEVT_UPDATE_UI, &CTorvaneDoc::OnUpdateSave, this, ID_FILE_SAVE);
+    Bind(wxEVT_UPDATE_UI, &CTorvaneDoc::OnUpdateSaveAs, this, ID_FILE_SAVE_AS);
+    Bind(wxEVT_UPDATE_UI, &CTorvaneDoc::OnUpdateSave, this, ID_FILE_SAVE_ALL);
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
+        Bind(wxEVT_MENU, &CTorvaneDoc::OnPrintCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &CTorvaneDoc::OnUpdatePrint, this, id);
+    }
+}
 
 CQryView* CTorvaneDoc::GetQryView() const
 {

@@ -64,7 +64,6 @@ public:
     bool OnSaveModified() override;
     bool IsModified() const override;
     void Modify(bool modified) override;
-    bool IsLoading() const { return m_bLoading; }
 
     // Saves every query document in order, modified or not; stops at the first save that fails
     // or is cancelled. False when one did.
@@ -108,5 +107,4 @@ private:
     bool m_bLoading = false;
 
     wxDECLARE_DYNAMIC_CLASS(CTorvaneDoc);
-    wxDECLARE_EVENT_TABLE();
 };

@@ -56,7 +56,7 @@ public:
     static HRESULT CanUnloadNow() { return Object::s_lockCount == 0 ? S_OK : S_FALSE; }
 };
 
-// DllRegisterServer: registers the class with the path of the library that holds anchor (an
+// The body of DllRegisterServer: registers the class with the path of the library that holds anchor (an
 // address inside it, such as the export itself).
 inline HRESULT RegisterModuleClass(const ComClassRegistration& reg, const void* anchor)
 {

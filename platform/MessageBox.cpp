@@ -146,10 +146,3 @@ void CMessageScript::Clear()
     std::lock_guard lock(s.mutex);
     s.shown.clear();
 }
-
-bool CMessageScript::IsActive()
-{
-    ScriptState& s = Script();
-    std::lock_guard lock(s.mutex);
-    return s.depth > 0;
-}

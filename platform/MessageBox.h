@@ -47,6 +47,4 @@ public:
     // The texts shown so far, in order.
     std::vector<wxString> Texts() const;
     void Clear();
-
-    static bool IsActive();
 };

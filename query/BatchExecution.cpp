@@ -85,18 +85,7 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
       m_loop(m_run, [this] { return m_fnPageFileUsage(); }), m_pCancelTicket(std::make_shared<CCancelTicket>())
 {
     ResetPaneTexts();
-    wxWindow& frame = m_window.GetRunWindow();
-    frame.Bind(wxEVT_MENU, &CBatchExecution::OnExecute, this, ID_QUERY_EXECUTE);
-    frame.Bind(wxEVT_MENU, &CBatchExecution::OnCancelQuery, this, ID_QUERY_CANCEL);
-    frame.Bind(wxEVT_MENU, &CResultsText::OnResultsInText, &m_text, ID_RESULTS_IN_TEXT);
-    frame.Bind(wxEVT_MENU, &CResultsText::OnMessagesMode, &m_text, ID_MESSAGES_MODE);
-    frame.Bind(wxEVT_UPDATE_UI, &CResultsText::OnUpdateResultsInText, &m_text, ID_RESULTS_IN_TEXT);
-    frame.Bind(wxEVT_UPDATE_UI, &CResultsText::OnUpdateMessagesMode, &m_text, ID_MESSAGES_MODE);
-    frame.Bind(wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateExecute, this, ID_QUERY_EXECUTE);
-    frame.Bind(wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateCancelQuery, this, ID_QUERY_CANCEL);
-    frame.Bind(wxEVT_CHAR_HOOK, &CBatchExecution::OnCharHook, this);
-    if (wxStatusBar* bar = m_window.GetQueryStatusBar())
-        bar->Bind(wxEVT_LEFT_DOWN, &CTransactionControl::OnStatusBarClick, &m_transactions);
+    BindWindowEvents(true);
 
     CFrameMailbox& mailbox = m_run.Mailbox();
     mailbox.SetHandler<CExecuteBatchRequest>([this](const CExecuteBatchRequest& request) -> MessageAnswer {
@@ -154,18 +143,30 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
 CBatchExecution::~CBatchExecution()
 {
     m_timer.Stop();
+    BindWindowEvents(false);
+}
+
+void CBatchExecution::BindWindowEvents(bool bind)
+{
+    const auto wire = [bind](wxEvtHandler& source, const auto& type, auto method, auto* handler,
+                             int id = wxID_ANY) {
+        if (bind)
+            source.Bind(type, method, handler, id);
+        else
+            source.Unbind(type, method, handler, id);
+    };
     wxWindow& frame = m_window.GetRunWindow();
-    frame.Unbind(wxEVT_MENU, &CBatchExecution::OnExecute, this, ID_QUERY_EXECUTE);
-    frame.Unbind(wxEVT_MENU, &CBatchExecution::OnCancelQuery, this, ID_QUERY_CANCEL);
-    frame.Unbind(wxEVT_MENU, &CResultsText::OnResultsInText, &m_text, ID_RESULTS_IN_TEXT);
-    frame.Unbind(wxEVT_MENU, &CResultsText::OnMessagesMode, &m_text, ID_MESSAGES_MODE);
-    frame.Unbind(wxEVT_UPDATE_UI, &CResultsText::OnUpdateResultsInText, &m_text, ID_RESULTS_IN_TEXT);
-    frame.Unbind(wxEVT_UPDATE_UI, &CResultsText::OnUpdateMessagesMode, &m_text, ID_MESSAGES_MODE);
-    frame.Unbind(wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateExecute, this, ID_QUERY_EXECUTE);
-    frame.Unbind(wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateCancelQuery, this, ID_QUERY_CANCEL);
-    frame.Unbind(wxEVT_CHAR_HOOK, &CBatchExecution::OnCharHook, this);
+    wire(frame, wxEVT_MENU, &CBatchExecution::OnExecute, this, ID_QUERY_EXECUTE);
+    wire(frame, wxEVT_MENU, &CBatchExecution::OnCancelQuery, this, ID_QUERY_CANCEL);
+    wire(frame, wxEVT_MENU, &CResultsText::OnResultsInText, &m_text, ID_RESULTS_IN_TEXT);
+    wire(frame, wxEVT_MENU, &CResultsText::OnMessagesMode, &m_text, ID_MESSAGES_MODE);
+    wire(frame, wxEVT_UPDATE_UI, &CResultsText::OnUpdateResultsInText, &m_text, ID_RESULTS_IN_TEXT);
+    wire(frame, wxEVT_UPDATE_UI, &CResultsText::OnUpdateMessagesMode, &m_text, ID_MESSAGES_MODE);
+    wire(frame, wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateExecute, this, ID_QUERY_EXECUTE);
+    wire(frame, wxEVT_UPDATE_UI, &CBatchExecution::OnUpdateCancelQuery, this, ID_QUERY_CANCEL);
+    wire(frame, wxEVT_CHAR_HOOK, &CBatchExecution::OnCharHook, this);
     if (wxStatusBar* bar = m_window.GetQueryStatusBar())
-        bar->Unbind(wxEVT_LEFT_DOWN, &CTransactionControl::OnStatusBarClick, &m_transactions);
+        wire(*bar, wxEVT_LEFT_DOWN, &CTransactionControl::OnStatusBarClick, &m_transactions);
 }
 
 void CBatchExecution::SetResultsGrids(IResultsGrids* grids)

@@ -66,36 +66,28 @@ public:
     void OnUpdateExecute(wxUpdateUIEvent& event);
     // Open, a run is under way and no cancel is in progress.
     void OnUpdateCancelQuery(wxUpdateUIEvent& event);
-    // ExecuteQuery: starts a run unless one (or a Find in Files search) is under way; false when
-    // none started.
+    // False when a run or a Find in Files search was already under way.
     bool ExecuteQuery(const CRunOptions& options = {});
-    // GetQueryText: the editor's selection, else its whole text; the search origin becomes the
-    // selection's start (0 without one). False when the text could not be read.
+    // The selection, else the whole text. The batches' positions count from the selection's
+    // start, kept as the search origin. False without an editor.
     bool GetQueryText(wxString& text);
-    // ExecuteBatch: starts one batch; a batch that completes at once (empty, or failed to start)
-    // ends its step here. False when it failed to start.
+    // A batch that completes at once (empty, or failed to start) ends its step here, as no
+    // message will come for it.
     bool ExecuteBatch(const CQueuedBatch& batch);
-    // OnBatchComplete: the end of a batch: the next batches start, or the run ends.
     void OnBatchComplete(int error);
-    // The batch-done message of a worker.
+    // From a worker's message.
     void OnBatchDone(int error);
     // "Errors occurred in query processing." in the output.
     void ReportProcessingError();
-    // ReportError: an error tag for the current batch in the output.
     void ReportError(const wxString& text);
-    // StartExecutionThread: the worker of the output mode on the batch; false when no thread
-    // could start.
+    // The worker of the output mode; false when no thread could start.
     bool StartExecutionThread(const ado::RecordsetPtr& recordset, const ado::ConnectionPtr& connection,
                               long recordsAffected);
-    // LocateBatchInEditor: where the current batch begins in the editor, for its error tags.
+    // The error tags of the current batch point into the editor from here.
     void LocateBatchInEditor(long position);
-    long GetBatchStart() const { return m_nBatchStart; }
-    // ResetErrorTags: the error tags of the last execution forgotten.
     void ResetErrorTags();
-    // ClearResults: the results view, the grids and the timer at the start of a run.
+    // The results view, the grids and the timer.
     void ClearResults();
-    // Output goes to the text buffer in this run (text or save mode).
-    bool IsTextOutput() const { return m_bTextOutput; }
     // A run or a Find in Files search is under way.
     bool IsBusy() const;
     bool IsExecuting() const;
@@ -127,7 +119,6 @@ public:
     const CRunViewState& View() const { return m_view; }
     // The run's results grids, which the window's grid messages make, fill and show.
     CResultGridList& Grids() { return m_view.m_grids; }
-    // Status pane 0.
     void SetStatusText(const wxString& text) { m_view.m_strStatusText = text; }
     // The result-set pane's text as the window last worked it out.
     void SetResultsPaneText(const wxString& text) { m_view.m_strResultsPaneText = text; }
@@ -145,15 +136,14 @@ public:
     // ---- Cancel ----
 
     void OnCancelQuery(wxCommandEvent& event);
-    // CancelQueryBatch: stops the splitter and cancels the running statement; nothing while no
-    // run is under way or a cancel is already in progress.
+    // Stops the splitter and cancels the running statement; does nothing while no run is under
+    // way or a cancel is already in progress.
     void CancelQueryBatch();
 
     // ---- The connection's events ----
 
-    // AdviseConnectionEvents: the sink, listening to the connection; throws _com_error.
+    // Throws _com_error.
     void AdviseConnectionEvents();
-    // UnadviseConnectionEvents: the sink withdrawn (when it was advised).
     void UnadviseConnectionEvents();
     bool IsEventSinkAdvised() const { return m_dwEventCookie != -1; }
 
@@ -172,6 +162,9 @@ private:
         bool started = false;
         int error = 0; // when the batch completed at once
     };
+    // The window's events reach this object only while it lives: bound by the constructor,
+    // unbound by the destructor.
+    void BindWindowEvents(bool bind);
     BatchStart StartBatch(const CQueuedBatch& batch);
     BatchStart ExecuteNextBatch(const CQueuedBatch& batch, int previousFailed);
     // The end of a run, in its steps.
@@ -223,6 +216,7 @@ private:
     std::unique_ptr<CConnectionEventsSink> m_pEventSink;
     long m_dwEventCookie = -1;
 
+    // Output goes to the text buffer in this run (text or save mode).
     bool m_bTextOutput = false;
     // The output mode the window had before a run that chose its own.
     std::optional<bool> m_restoreResultsInText;

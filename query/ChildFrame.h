@@ -163,7 +163,6 @@ public:
     private:
         CChildFrame& m_frame;
     };
-    bool IsInNestedLoop() const { return m_nNestedLoops > 0; }
 
     // Asks whether to reload the document's file when it changed outside the window.
     void CheckFileChanged();
@@ -265,7 +264,6 @@ public:
     // Opens the file of a hit through the application (into the active window, after its save
     // question) and selects the occurrence.
     bool OpenFindInFilesHit(const CFindInFilesHit& hit);
-    const std::vector<CFindInFilesHit>& GetFindInFilesHits() const { return m_findHits; }
 
     // ---- Status bar and panes (ChildFramePanes.cpp) ----
 

@@ -21,9 +21,9 @@ public:
     // the window's. onTick runs on every tick of the running timer.
     CExecTimer(CRunViewState& view, CQueryWindowSettings& settings, wxStatusBar* bar, std::function<void()> onTick);
 
-    // StartExecTimer: the start time, the timer, and the pane at zero.
+    // Notes the start time and starts the timer with zero in the pane.
     void StartExecTimer();
-    // KillTimer: the timer stops; the pane keeps its text.
+    // The pane keeps its text.
     void KillExecTimer();
     // The current elapsed time in the pane.
     void FormatExecTime();

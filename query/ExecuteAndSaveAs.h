@@ -25,19 +25,19 @@ public:
     CExecuteAndSaveAs(const CExecuteAndSaveAs&) = delete;
     CExecuteAndSaveAs& operator=(const CExecuteAndSaveAs&) = delete;
 
-    // OnExecuteAndSaveAs: a default file name from the text to run, then PromptSaveAsFile.
+    // Proposes a file name made from the text to run.
     void OnExecuteAndSaveAs(wxCommandEvent& event);
     // Enabled as Execute is.
     void OnUpdateExecuteAndSaveAs(wxUpdateUIEvent& event);
 
-    // PromptSaveAsFile: the export dialog with the title, in the remembered folder (else the
-    // temporary folder); on OK the save options, the statement appended to the editor when one
-    // is given, and a run in save mode. False when the user cancelled.
+    // The export dialog opens in the remembered folder (else the temporary folder); on OK the
+    // save options are set, the statement (when one is given) is appended to the editor and a
+    // run in save mode starts. False when the user cancelled.
     bool PromptSaveAsFile(const wxString& fileName, const wxString& title,
                           const std::optional<wxString>& sql = std::nullopt);
 
-    // SetSaveOptions: the options for the next run, which runs in save mode: the saved count
-    // starts at 0, and a window in grid mode switches to text output until the run ends.
+    // The next run runs in save mode: the saved count starts at 0, and a window in grid mode
+    // switches to text output until the run ends.
     void SetSaveOptions(const CSaveOptions& options);
     static CSaveOptions OptionsFromDialog(const CExportDialogEx& dialog);
 

@@ -63,9 +63,8 @@ protected:
     void StoreDelimiter(const wxString& delimiter);
     // "InitialDir": the confirmed path's folder.
     void StoreInitialDir(const wxString& path);
-    // The filter's descriptions and patterns.
+    // The filter's descriptions.
     const std::vector<wxString>& Descriptions() const { return m_descriptions; }
-    const std::vector<wxString>& Patterns() const { return m_patterns; }
     // The Browse button's dialog came back with a file (and the type it showed, from 0).
     virtual void OnBrowsed(const wxString& path, int filterIndex);
     virtual int GetBrowseFilterIndex() const { return 0; }

@@ -31,7 +31,6 @@ public:
     CMSHFlexGrid* m_pGrid = nullptr;
 
     int GetRowShown() const { return m_nRow; }
-    int GetColumnShown() const { return m_nCol; }
     // The box shown and its text.
     wxTextCtrl* GetVisibleBox() const;
     wxButton* GetNextButton() const { return m_pNext; }

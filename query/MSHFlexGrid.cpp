@@ -25,12 +25,6 @@ CMSHFlexGrid::CMSHFlexGrid(wxWindow* parent, std::shared_ptr<CGridStore> store)
 
     Bind(wxEVT_TIMER, &CMSHFlexGrid::OnTimer, this);
     Bind(wxEVT_KEY_DOWN, &CMSHFlexGrid::OnKeyDown, this);
-    for (wxWindow* window : {GetGridWindow(), GetGridRowLabelWindow(), GetGridColLabelWindow(),
-                             GetGridCornerLabelWindow()}) {
-        window->Bind(wxEVT_MOTION, &CMSHFlexGrid::OnMouseMotion, this);
-        window->Bind(wxEVT_RIGHT_DOWN, &CMSHFlexGrid::OnMouseMotion, this);
-        window->Bind(wxEVT_LEFT_DOWN, &CMSHFlexGrid::OnMouseMotion, this);
-    }
     m_timer.Start(kSyncMilliseconds);
 }
 
@@ -275,11 +269,6 @@ void CMSHFlexGrid::SetSelection(int row, int col, int rowSel, int colSel)
         SelectBlock(clampRow(row), clampCol(col), clampRow(rowSel), clampCol(colSel));
 }
 
-int CMSHFlexGrid::GetTopRow() const
-{
-    return std::max(GetFirstFullyVisibleRow(), 0) + 1;
-}
-
 void CMSHFlexGrid::SetTopRow(int row)
 {
     row = std::clamp(row, 1, GetRows() - 1);
@@ -317,33 +306,6 @@ bool CMSHFlexGrid::ColIsVisible(int col) const
     return IsVisible(std::max(GetFirstFullyVisibleRow(), 0), col - 1, false);
 }
 
-void CMSHFlexGrid::OnMouseMotion(wxMouseEvent& event)
-{
-    event.Skip();
-    TrackMouse(static_cast<wxWindow*>(event.GetEventObject()), event.GetPosition());
-}
-
-void CMSHFlexGrid::TrackMouse(wxWindow* window, const wxPoint& position)
-{
-    const wxPoint logical = CalcUnscrolledPosition(position);
-    if (window == GetGridCornerLabelWindow()) {
-        m_nMouseRow = m_nMouseCol = 0;
-    } else if (window == GetGridColLabelWindow()) {
-        m_nMouseRow = 0;
-        const int col = XToCol(logical.x);
-        m_nMouseCol = col < 0 ? -1 : col + 1;
-    } else if (window == GetGridRowLabelWindow()) {
-        const int row = YToRow(logical.y);
-        m_nMouseRow = row < 0 ? -1 : row + 1;
-        m_nMouseCol = 0;
-    } else {
-        const int row = YToRow(logical.y);
-        const int col = XToCol(logical.x);
-        m_nMouseRow = row < 0 ? -1 : row + 1;
-        m_nMouseCol = col < 0 ? -1 : col + 1;
-    }
-}
-
 // ---- Appearance ----
 
 int CMSHFlexGrid::GetTwipsPerPixel() const
@@ -357,17 +319,6 @@ int CMSHFlexGrid::GetColWidthTwips(int col) const
     if (col < 0 || col >= GetCols())
         return 0;
     return (col == 0 ? GetRowLabelSize() : GetColSize(col - 1)) * GetTwipsPerPixel();
-}
-
-void CMSHFlexGrid::SetColWidthTwips(int col, int twips)
-{
-    if (col < 0 || col >= GetCols())
-        return;
-    const int pixels = std::max(twips / GetTwipsPerPixel(), 0);
-    if (col == 0)
-        SetRowLabelSize(pixels);
-    else
-        SetColSize(col - 1, pixels);
 }
 
 void CMSHFlexGrid::SetRedraw(bool on)

@@ -60,23 +60,17 @@ public:
     void SetSelection(int row, int col, int rowSel, int colSel);
     void SetCurrentCell(int row, int col);
 
-    int GetTopRow() const;
     void SetTopRow(int row);
     int GetLeftCol() const;
     void SetLeftCol(int col);
     bool RowIsVisible(int row) const;
     bool ColIsVisible(int col) const;
 
-    // The cell under the mouse pointer when it last moved over the grid, headers included.
-    int GetMouseRow() const { return m_nMouseRow; }
-    int GetMouseCol() const { return m_nMouseCol; }
-
     // ---- Appearance ----
 
     // Twips per pixel of this window's screen (1440 / its horizontal resolution).
     int GetTwipsPerPixel() const;
     int GetColWidthTwips(int col) const;
-    void SetColWidthTwips(int col, int twips);
 
     // Redraw as the control's property: off holds every repaint back until it is on again.
     bool GetRedraw() const { return m_bRedraw; }
@@ -97,8 +91,6 @@ private:
     // first/last cell). The grid moves itself: the base class would first offer these keys to
     // the results pane, whose text takes them. False for any other key.
     bool MoveByKey(int code, bool ctrl, bool shift);
-    void OnMouseMotion(wxMouseEvent& event);
-    void TrackMouse(wxWindow* window, const wxPoint& position);
     // Keeps the row-number column wide enough for the largest number shown.
     void FitRowLabels();
 
@@ -109,6 +101,4 @@ private:
     bool m_bRedraw = true;
     unsigned m_nWidthGeneration = 0;
     size_t m_nLabelDigits = 0;
-    int m_nMouseRow = 0;
-    int m_nMouseCol = 0;
 };

@@ -99,7 +99,6 @@ public:
     void OnEditFind(wxCommandEvent& event);
     // Searches the text from the selection; false (and the not-found message) when nothing is found.
     bool FindNext(const wxString& text, int flags);
-    wxFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
     // The text the pane's Find looks for next, as after a Find.
     void SetFindText(const wxString& find, bool matchCase, bool wholeWord);
     // A grid takes the pane: its text's Find dialog goes.
@@ -176,7 +175,6 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-    void OnGridKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnLButtonDblClk(wxMouseEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

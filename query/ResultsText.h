@@ -28,15 +28,15 @@ public:
 
     void SetResultsGrids(IResultsGrids* grids) { m_pGrids = grids; }
 
-    // ShowMessages: the messages buffer, trimmed, in the results view (shown when hidden, its
-    // grids hidden); the result-set pane reads "Messages".
+    // The messages buffer, trimmed, in the results view (shown when hidden, its grids hidden);
+    // the result-set pane reads "Messages".
     void ShowMessages();
-    // FlushOutputText: what the buffer of the mode gained since the last flush goes into the
-    // results view, which so always shows the buffer trimmed at both ends. A buffer that did
-    // not grow changes nothing. The text output's buffer gives up what the view took (all but
-    // its last shown character, so that it still tells whether anything was written). The
-    // view takes text in for a few milliseconds at a time and goes on from the event loop, so
-    // that the window answers the user however large the gain.
+    // What the buffer of the mode gained since the last flush goes into the results view, which
+    // so always shows the buffer trimmed at both ends. A buffer that did not grow changes
+    // nothing. The text output's buffer gives up what the view took (all but its last shown
+    // character, so that it still tells whether anything was written). The view takes text in
+    // for a few milliseconds at a time and goes on from the event loop, so that the window
+    // answers the user however large the gain.
     void FlushOutputText(bool textOutput);
     // Text taken from the buffer is still going into the view.
     bool IsAppending() const { return !m_pending.empty(); }
@@ -46,9 +46,8 @@ public:
     // was taken from the buffer before).
     void ForgetBuffer();
 
-    // UpdateResultSetPane: the result-set pane's text refreshed from the view.
     void UpdateResultSetPane();
-    // m_strResultsPaneText and the pane.
+    // The view state keeps the text; the pane shows it only while the output pane is shown.
     void SetResultsPaneText(const wxString& text);
     int GetLineCount() const;
 

@@ -20,7 +20,6 @@ public:
     CSplitterShare(const CSplitterShare&) = delete;
     CSplitterShare& operator=(const CSplitterShare&) = delete;
 
-    double GetShare() const { return m_share; }
     // A new share, applied at once when the splitter is split.
     void SetShare(double share);
     // Splits the splitter again (horizontally or vertically as it was made) at the share.

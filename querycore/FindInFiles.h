@@ -76,7 +76,6 @@ public:
 
     // Asks the search to end; the next Step writes "Canceled." and ends it.
     void Stop() { m_stop = true; }
-    bool IsStopped() const { return m_stop; }
 
     // The report text (UTF-8) gathered since the last take, with "\n" line ends: the header on the first
     // take, then at most once per kFindOutputInterval, and the rest once the search has ended.
@@ -88,10 +87,6 @@ public:
     const wxString& StatusText() const { return m_status; }
     // "%d occurrence(s) have been found", for the occurrence pane.
     wxString OccurrencesText() const;
-
-    long Occurrences() const { return m_occurrences; }
-    long MatchingFiles() const { return m_matchingFiles; }
-    long FilesSearched() const { return m_filesSearched; }
 
     // The hits in report order; the hit that a report line shows, or null.
     const std::vector<CFindInFilesHit>& Hits() const { return m_hits; }

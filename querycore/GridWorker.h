@@ -77,8 +77,6 @@ public:
     // happened yet. recordsAffected is the first result's count (VT_I4, -1 when not known).
     void Run(const ado::RecordsetPtr& recordset, const _variant_t& recordsAffected);
 
-    const CGridWorkBlock& GetBlock() const { return m_block; }
-
 private:
     void FillResultGrids(ado::RecordsetPtr recordset, _variant_t recordsAffected);
     void FillGridFromRecordset(const ado::Fields& fields, long count);

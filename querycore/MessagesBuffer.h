@@ -23,7 +23,7 @@ struct CErrorTagEntry {
 // The error tags of one execution, numbered from 1 in order of creation.
 class CErrorTagList {
 public:
-    // AddErrorBatchTag: the next tag for the text, recorded with the batch start.
+    // Returns the next tag for the text, recorded with the batch start.
     wxString Add(const wxString& text, long batchStart);
     // Empties the list at the start of an execution.
     void Reset();
@@ -37,8 +37,8 @@ public:
     // to the last) and the entry it lands on is returned; null when the list is empty.
     const CErrorTagEntry* MoveNext();
     const CErrorTagEntry* MovePrevious();
-    // FindErrorBatch: the cursor goes to the first entry whose tag equals tag exactly and its
-    // batch start is returned; -1 when none does, the cursor then standing past the last entry.
+    // The cursor goes to the first entry whose tag equals tag exactly and its batch start is
+    // returned; -1 when none does, the cursor then standing past the last entry.
     long Find(const wxString& tag);
 
     // The entry error navigation stands on; -1 before the first, the entry count past the last.

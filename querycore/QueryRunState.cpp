@@ -272,12 +272,6 @@ void CQueryRunState::UpdateExportStep(const std::function<void(CExportStepFiles&
     change(m_exportStep);
 }
 
-void CQueryRunState::SetRunningStatement(const ado::RecordsetPtr& recordset)
-{
-    std::lock_guard<std::mutex> lock(m_csStatement);
-    m_pRunningStatement = recordset;
-}
-
 void CQueryRunState::SetRunningConnection(const ado::ConnectionPtr& connection)
 {
     std::lock_guard<std::mutex> lock(m_csStatement);
@@ -286,19 +280,12 @@ void CQueryRunState::SetRunningConnection(const ado::ConnectionPtr& connection)
 
 void CQueryRunState::CancelRunningStatement()
 {
-    ado::RecordsetPtr statement;
     ado::ConnectionPtr connection;
     {
         std::lock_guard<std::mutex> lock(m_csStatement);
-        statement = m_pRunningStatement;
         connection = m_pRunningConnection;
     }
     // A cancel that fails finds nothing left to cancel: the statement ended meanwhile.
-    try {
-        if (statement)
-            statement->Cancel();
-    } catch (const _com_error&) {
-    }
     try {
         if (connection)
             connection->Cancel();

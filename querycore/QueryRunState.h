@@ -146,14 +146,10 @@ public:
 
     // ---- The running statement ----
 
-    // The statement a worker is running, so that cancelling and closing can reach it. A worker
-    // sets it before it opens the statement and clears it when the statement is done.
-    void SetRunningStatement(const ado::RecordsetPtr& recordset);
-    // The connection a run executes on, for the statements a worker runs itself: none of their
-    // recordsets exists before the statement returns.
+    // The connection a run executes on, so that cancelling and closing can reach the statements
+    // a worker runs itself: none of their recordsets exists before the statement returns.
     void SetRunningConnection(const ado::ConnectionPtr& connection);
-    // Cancel on the running statement and on every statement of the running connection, if
-    // any.
+    // Cancel on every statement of the running connection, if any.
     void CancelRunningStatement();
 
 private:
@@ -179,6 +175,5 @@ private:
     CExportStepFiles m_exportStep;
 
     std::mutex m_csStatement;
-    ado::RecordsetPtr m_pRunningStatement;
     ado::ConnectionPtr m_pRunningConnection;
 };

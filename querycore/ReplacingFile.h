@@ -50,8 +50,6 @@ public:
     // Writes what is buffered, forces it to the disk and puts it in the target's place.
     void Commit();
 
-    const std::filesystem::path& Target() const { return m_target; }
-
 private:
     void Flush();
     void WriteAll(std::string_view bytes);

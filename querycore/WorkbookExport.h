@@ -37,7 +37,7 @@ long CellLength(std::string_view text);
 
 } // namespace workbook_export
 
-// ExportToExcel: writes the workbook for the delimited file at path, replacing a file of that
+// Writes the workbook for the delimited file at path, replacing a file of that
 // name only once it is complete. freezeHeader keeps the first row in view. columnCount (the
 // columns the file was written with, -1 when unknown) gives the sheet its columns even when no
 // line has them all. True on success with workbookPath set; false with errorText set, or with

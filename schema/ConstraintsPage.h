@@ -15,9 +15,6 @@ public:
 
     void ResetContents() override;
 
-    wxStaticText* GetTypeLabel() const { return m_pType; }
-    wxTextCtrl* GetExpression() const { return m_pExpression; }
-
 private:
     void Load() override;
     void OnSelChangeName() override;

@@ -37,7 +37,6 @@ public:
 
     CItemComboBoxEx* GetNameCombo() const { return m_pCombo; }
     wxListCtrl* GetList() const { return m_pList; }
-    bool GetSortAscending() const { return m_bSortAscending; }
 
 protected:
     // Reads the records and fills the controls.

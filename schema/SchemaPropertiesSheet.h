@@ -56,11 +56,8 @@ public:
     // Resets and removes every page but General.
     void ResetPages();
 
-    // "Connection Properties" or "Database Object Properties" after a fill.
-    const wxString& GetCaption() const { return m_strCaption; }
     std::vector<CPropertyPageKind> GetPageKinds() const;
     CPropertyPageKind GetActivePageKind() const;
-    wxNotebook* GetNotebook() const { return m_pNotebook; }
     wxButton* GetCloseButton() const { return m_pClose; }
 
     CSchemaPropertyPage* GetGeneralPage() const { return m_pGeneral; }

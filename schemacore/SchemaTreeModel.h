@@ -140,7 +140,6 @@ public:
     void SaveOriginalColumnOrder(TreeItem item);
     // Gives the caret's columns their kept order back, and the node its kind as loaded.
     void RestoreOriginalOrder();
-    bool HasSavedOrder(const wxString& nodeKey) const { return m_savedOrders.count(nodeKey) != 0; }
 
     // Opens and loads the item and its following siblings with everything below them (the
     // first root item when none); false at the first load that fails.

@@ -40,7 +40,6 @@ public:
     CSchemaTreeStore& operator=(const CSchemaTreeStore&) = delete;
 
     void SetListener(ITreeListener* listener) { m_pListener = listener; }
-    ITreeListener* GetListener() const { return m_pListener; }
     void SetDisplay(ITreeDisplay* display) { m_pDisplay = display; }
 
     // ---- ISchemaTree ----

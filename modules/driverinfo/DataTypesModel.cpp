@@ -102,12 +102,6 @@ const char* DataTypesModel::SqlTypeName(int dataType)
     return t ? t->name : nullptr;
 }
 
-std::optional<uint16_t> DataTypesModel::ConversionInfoType(int dataType)
-{
-    const SqlType* t = FindType(dataType);
-    return t ? std::optional<uint16_t>(t->conversionInfo) : std::nullopt;
-}
-
 std::vector<std::string> DataTypesModel::ConversionNames(uint32_t mask)
 {
     std::vector<std::string> names;

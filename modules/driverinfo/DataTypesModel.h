@@ -34,8 +34,6 @@ class DataTypesModel final : public InfoPageModel {
 public:
     // "SQL_CHAR" ... for the 19 ODBC 2 SQL types; nullptr for any other code.
     static const char* SqlTypeName(int dataType);
-    // The SQL_CONVERT_... information type of an ODBC 2 SQL type.
-    static std::optional<uint16_t> ConversionInfoType(int dataType);
     // The names of the conversion targets in mask, in their fixed order; "<none>" for 0.
     static std::vector<std::string> ConversionNames(uint32_t mask);
 

@@ -8,25 +8,6 @@
 
 namespace {
 
-TEST(ListRowFields, OnlyTerminatedFieldsCount)
-{
-    const struct {
-        const char* row;
-        std::vector<wxString> fields;
-    } cases[] = {
-        {"a|b|c|", {"a", "b", "c"}},
-        {"a|b|c", {"a", "b"}},
-        {"abc", {}},
-        {"|", {""}},
-        {"a||c|", {"a", "", "c"}},
-        {"Name |Orders|", {"Name ", "Orders"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        EXPECT_EQ(SplitListRowFields(c.row), c.fields);
-    }
-}
-
 TEST(ListSortNumber, LeadingNumberOrZero)
 {
     const struct {

@@ -1,4 +1,6 @@
 // The save's file: never replaces a file, and every failure is an error that leaves no file.
+#include "ExpectControlError.h"
+
 #include "ado/AdoEnums.h"
 #include "ado/PersistOutput.h"
 #include "ado/UnfinishedFiles.h"
@@ -20,21 +22,6 @@ using namespace ado;
 namespace fs = std::filesystem;
 using torvane::test::FileBytes;
 
-namespace {
-
-void ExpectError(const std::function<void()>& body, long number, const std::string& fragment)
-{
-    try {
-        body();
-        ADD_FAILURE() << "no error";
-    } catch (const _com_error& e) {
-        EXPECT_EQ(e.Error(), MakeControlHResult(number)) << e.Description();
-        EXPECT_NE(e.Description().find(fragment), std::string::npos) << e.Description();
-    }
-}
-
-} // namespace
-
 TEST(FileOutputTest, CommitsWhatWasWrittenIncludingPatches)
 {
     std::string path = torvane::test::NewTempPath(".out");
@@ -55,19 +42,19 @@ TEST(FileOutputTest, AnExistingFileIsNeitherReplacedNorTouched)
 {
     std::string path = torvane::test::NewTempPath(".out");
     std::ofstream(path) << "precious";
-    ExpectError([&] { FileOutput out(path); }, adErrOpeningFile, "already exists");
+    ExpectControlError([&] { FileOutput out(path); }, adErrOpeningFile, "already exists");
     EXPECT_EQ(FileBytes(path), "precious");
 
     // A symbolic link under the name counts as existing, even when it points nowhere.
     std::string link = torvane::test::NewTempPath(".lnk");
     fs::create_symlink(torvane::test::NewTempPath(".target"), link);
-    ExpectError([&] { FileOutput out(link); }, adErrOpeningFile, "already exists");
+    ExpectControlError([&] { FileOutput out(link); }, adErrOpeningFile, "already exists");
 }
 
 TEST(FileOutputTest, AMissingFolderIsAnOpenError)
 {
     std::string path = torvane::test::NewTempPath("") + "/no/such/folder/out.xml";
-    ExpectError([&] { FileOutput out(path); }, adErrOpeningFile, path);
+    ExpectControlError([&] { FileOutput out(path); }, adErrOpeningFile, path);
 }
 
 // Run as an unprivileged user (the tests may run as root, who writes anywhere): a folder the
@@ -121,7 +108,7 @@ TEST(FileOutputTest, AWriteErrorFailsAndRemovesThePartialFile)
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    ExpectError(
+    ExpectControlError(
         [&] {
             FileOutput out(path);
             for (int i = 0; i < 100; ++i)

@@ -1,6 +1,7 @@
 // Recordset.Save's contract over the layer's in-memory recordset: which rows are written,
 // where the recordset ends up, and that every refusal is an error that leaves no file.
 #include "AdtgReader.h"
+#include "ExpectControlError.h"
 #include "RowsetXmlReader.h"
 
 #include "ado/MemoryRecordset.h"
@@ -31,17 +32,6 @@ std::shared_ptr<MemoryRecordset> Numbers(int rows)
     for (int i = 1; i <= rows; ++i)
         rs->AddRow({_variant_t(int32_t{i}), i % 2 ? _variant_t(fmt::format("row {}", i)) : _variant_t::Null()});
     return rs;
-}
-
-void ExpectError(const std::function<void()>& body, long number, const std::string& fragment)
-{
-    try {
-        body();
-        ADD_FAILURE() << "no error";
-    } catch (const _com_error& e) {
-        EXPECT_EQ(e.Error(), MakeControlHResult(number)) << e.Description();
-        EXPECT_NE(e.Description().find(fragment), std::string::npos) << e.Description();
-    }
 }
 
 } // namespace
@@ -127,17 +117,18 @@ TEST(PersistRecordsetTest, RefusalsBeforeWriting)
 {
     std::string existing = NewTempPath(".xml");
     std::ofstream(existing) << "keep me";
-    ExpectError([&] { PersistRecordset(*Numbers(2), existing, adPersistXML); }, adErrOpeningFile, "already exists");
+    ExpectControlError([&] { PersistRecordset(*Numbers(2), existing, adPersistXML); }, adErrOpeningFile,
+                       "already exists");
     EXPECT_EQ(FileBytes(existing), "keep me");
 
-    ExpectError([&] { PersistRecordset(*Numbers(2), NewTempPath(".x"), static_cast<PersistFormatEnum>(2)); },
+    ExpectControlError([&] { PersistRecordset(*Numbers(2), NewTempPath(".x"), static_cast<PersistFormatEnum>(2)); },
                 adErrInvalidArgument, "");
-    ExpectError([&] { PersistRecordset(*Numbers(2), "", adPersistXML); }, adErrInvalidArgument, "file name");
+    ExpectControlError([&] { PersistRecordset(*Numbers(2), "", adPersistXML); }, adErrInvalidArgument, "file name");
 
     auto closed = Numbers(2);
     closed->Close();
     std::string path = NewTempPath(".adtg");
-    ExpectError([&] { PersistRecordset(*closed, path, adPersistADTG); }, adErrObjectClosed, "closed");
+    ExpectControlError([&] { PersistRecordset(*closed, path, adPersistADTG); }, adErrObjectClosed, "closed");
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -154,7 +145,7 @@ TEST(PersistRecordsetTest, AWriteErrorDuringTheRowsFailsTheSave)
         struct rlimit small = old;
         small.rlim_cur = 64 * 1024;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        ExpectError([&] { PersistRecordset(*rs, path, format); }, adErrWriteFile, "Write to file failed");
+        ExpectControlError([&] { PersistRecordset(*rs, path, format); }, adErrWriteFile, "Write to file failed");
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(fs::exists(path));
