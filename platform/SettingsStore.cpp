@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <wx/base64.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -93,6 +94,30 @@ bool CSettingsStore::WriteProfileString(const wxString& section, const wxString&
 {
     std::lock_guard lock(m_mutex);
     return m_config->Write(PathOf(section, key), value) && m_config->Flush();
+}
+
+bool CSettingsStore::GetProfileBinary(const wxString& section, const wxString& key,
+                                      std::vector<uint8_t>& out) const
+{
+    std::lock_guard lock(m_mutex);
+    wxString v;
+    if (!m_config->Read(PathOf(section, key), &v))
+        return false;
+    size_t posErr = 0;
+    wxMemoryBuffer buf = wxBase64Decode(v, wxBase64DecodeMode_Relaxed, &posErr);
+    if (posErr != 0 && buf.GetDataLen() == 0 && !v.empty())
+        return false;
+    auto* p = static_cast<const uint8_t*>(buf.GetData());
+    out.assign(p, p + buf.GetDataLen());
+    return true;
+}
+
+bool CSettingsStore::WriteProfileBinary(const wxString& section, const wxString& key,
+                                        const std::vector<uint8_t>& value)
+{
+    std::lock_guard lock(m_mutex);
+    return m_config->Write(PathOf(section, key), wxBase64Encode(value.data(), value.size())) &&
+           m_config->Flush();
 }
 
 bool CSettingsStore::HasKey(const wxString& section, const wxString& key) const

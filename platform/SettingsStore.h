@@ -30,6 +30,9 @@ public:
     wxString GetProfileString(const wxString& section, const wxString& key,
                               const wxString& defaultValue = wxString()) const;
     bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value);
+    // Binary values are kept base64-encoded; false when missing or unreadable.
+    bool GetProfileBinary(const wxString& section, const wxString& key, std::vector<uint8_t>& out) const;
+    bool WriteProfileBinary(const wxString& section, const wxString& key, const std::vector<uint8_t>& value);
 
     bool HasKey(const wxString& section, const wxString& key) const;
     bool DeleteKey(const wxString& section, const wxString& key);
