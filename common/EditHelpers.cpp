@@ -49,16 +49,6 @@ long GetEditSelLength(wxStyledTextCtrl& edit)
     return edit.GetSelectionEnd() - edit.GetSelectionStart();
 }
 
-wxString GetEditSelText(wxStyledTextCtrl& edit)
-{
-    return edit.GetSelectedText();
-}
-
-wxString GetEditLineText(wxStyledTextCtrl& edit, long position)
-{
-    return edit.GetLineText(edit.LineFromPosition(static_cast<int>(position)));
-}
-
 void SelectEditLine(wxStyledTextCtrl& edit, long position, int lineCount)
 {
     int line = edit.LineFromPosition(static_cast<int>(position));

@@ -12,10 +12,6 @@ class wxStyledTextCtrl;
 class wxDC;
 
 long GetEditSelLength(wxStyledTextCtrl& edit);
-wxString GetEditSelText(wxStyledTextCtrl& edit);
-
-// The text of the line that holds the position, without its line end.
-wxString GetEditLineText(wxStyledTextCtrl& edit, long position);
 
 // Selects the line lineCount - 1 lines below the position's line (the position's own line when
 // lineCount is below 2). The view keeps its scroll position while the line is in view.

@@ -49,14 +49,3 @@ wxTreeItemId InsertTreeItem(wxTreeCtrl& tree, const wxTreeItemId& parent, int ch
     return item;
 }
 
-wxTreeItemId SelectTreeItemAtCursor(wxTreeCtrl& tree)
-{
-    int flags = 0;
-    const wxTreeItemId item = tree.HitTest(tree.ScreenToClient(wxGetMousePosition()), flags);
-    if (item.IsOk() && !(flags & wxTREE_HITTEST_ONITEMBUTTON)) {
-        if (tree.HasFlag(wxTR_MULTIPLE))
-            tree.SetFocusedItem(item);
-        tree.SelectItem(item);
-    }
-    return item;
-}

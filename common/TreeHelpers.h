@@ -1,5 +1,4 @@
-// Helpers for tree controls: inserting an item with all its attributes at once, and selecting
-// the item under the mouse.
+// Helpers for tree controls: inserting an item with all its attributes at once.
 #pragma once
 
 #include <wx/treebase.h>
@@ -23,6 +22,3 @@ wxTreeItemId InsertTreeItem(wxTreeCtrl& tree, const wxTreeItemId& parent, int ch
                             const std::optional<wxString>& text, wxTreeItemData* data,
                             const wxTreeItemId& insertAfter = TVI_LAST);
 
-// Hit-tests the mouse position; an item hit anywhere but on its expand button becomes the
-// selected (caret) item. Returns the hit item, invalid when nothing was hit.
-wxTreeItemId SelectTreeItemAtCursor(wxTreeCtrl& tree);

@@ -128,11 +128,6 @@ bool IsPaneKey(const wxString& key)
 
 } // namespace
 
-const std::vector<CMenuCommand>& MenuCommands()
-{
-    return kCommands;
-}
-
 const CMenuCommand* FindMenuCommand(int id)
 {
     auto it = std::find_if(kCommands.begin(), kCommands.end(), [id](const CMenuCommand& c) { return c.id == id; });

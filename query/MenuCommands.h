@@ -54,7 +54,6 @@ inline constexpr const char* kSqlOnTheWeb = "SQL on the &Web";
 inline constexpr const char* kNone = "<None>";
 } // namespace menu_titles
 
-const std::vector<CMenuCommand>& MenuCommands();
 // The table's entry of a command, or null.
 const CMenuCommand* FindMenuCommand(int id);
 

@@ -84,11 +84,6 @@ void CWorkerThread::SetThreadPriority(int priority)
         ApplyPriority(m_control->tid, priority);
 }
 
-int CWorkerThread::GetThreadPriority() const
-{
-    return m_control->priority;
-}
-
 bool CWorkerThread::WaitUntil(std::chrono::steady_clock::time_point deadline)
 {
     bool done;

@@ -34,7 +34,6 @@ public:
 
     // Best effort: lowering always works, raising above normal needs the privilege to do so.
     void SetThreadPriority(int priority);
-    int GetThreadPriority() const;
 
     // Waits at most until the deadline for the body to return. True when it returned (the thread
     // is then joined); false when it still runs (the thread is then detached).

@@ -304,14 +304,6 @@ bool CSchemaTreeModel::CompleteRefresh(TreeItem item, CRefreshState& state)
     return result;
 }
 
-bool CSchemaTreeModel::RefreshNode(TreeItem item)
-{
-    if (!m_tree.IsLoaded(item))
-        return true;
-    CRefreshState state = PrepareRefresh(item);
-    return CompleteRefresh(item, state);
-}
-
 bool CSchemaTreeModel::CanRefresh() const
 {
     const TreeItem caret = m_tree.GetCaret();

@@ -55,9 +55,6 @@ public:
     bool AddFolderNodes(TreeItem connection);
     // Loads the children of one node by its kind; markLoaded marks it loaded on success.
     bool ExpandNode(int kind, TreeItem item, bool markLoaded);
-    // Reloads a loaded node; its children that were expanded come back expanded (and sorted
-    // columns sorted), one level deep. False when a reload failed ("<Exception occurred>").
-    bool RefreshNode(TreeItem item);
     // Empties every object list, the column list and the kept column orders.
     void ClearCaches();
 
