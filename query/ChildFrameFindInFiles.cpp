@@ -224,6 +224,11 @@ bool CChildFrame::OpenFindInFilesHit(const CFindInFilesHit& hit)
     if (m_pResultView && !m_pResultView->IsGridVisible() && shown.reportLine < m_pResultView->GetLineCount()) {
         const int lineStart = m_pResultView->PositionFromLine(static_cast<int>(shown.reportLine));
         m_pResultView->SetSelection(lineStart, m_pResultView->GetLineEndPosition(static_cast<int>(shown.reportLine)));
+        // Opening the file lays the window out anew; the line is brought into view after that.
+        CallAfter([self] {
+            if (self && self->m_pResultView)
+                self->m_pResultView->EnsureCaretVisible();
+        });
     }
     const auto at = std::lower_bound(m_findHits.begin(), m_findHits.end(), shown.reportLine, ByReportLine);
     m_nHitCursor = at != m_findHits.end() && at->reportLine == shown.reportLine

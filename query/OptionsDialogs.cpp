@@ -102,6 +102,20 @@ public:
 COptionsDialog::COptionsDialog(wxWindow* parent, const wxString& caption) : wxDialog(parent, wxID_ANY, caption)
 {
     Bind(wxEVT_BUTTON, &COptionsDialog::OnOK, this, wxID_OK);
+    // The first box opens with its value selected, so that typing replaces it. The selection is
+    // made once the dialog shows: filling the boxes from the settings would undo it.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            for (wxWindow* child : GetChildren()) {
+                if (auto* box = dynamic_cast<wxTextCtrl*>(child); box && box->IsEnabled()) {
+                    box->SetFocus();
+                    box->SelectAll();
+                    return;
+                }
+            }
+        });
+    });
 }
 
 void COptionsDialog::Refuse(const COptionsRefusal& refusal)

@@ -394,6 +394,27 @@ TEST_P(OptionsUseTest, WorkspaceRefusesSizesOutsideTheLists)
     EXPECT_EQ(store.GetProfileInt("Workspace", "Max DSN-less Logins", -1), 1);
 }
 
+TEST_P(OptionsUseTest, WhatIsTypedFirstReplacesTheFirstBoxsValue)
+{
+    // The dialog opens with the focus in its first box and the value selected.
+    ASSERT_TRUE(RunDialog("Workspace...", ID_OPTIONS_WORKSPACE,
+                          Join({Until([](wxDialog& dialog) {
+                                    auto* box = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kMaxFiles));
+                                    long from = 0, to = 0;
+                                    box->GetSelection(&from, &to);
+                                    return HasFocusIn(box) && from == 0 && to == box->GetLastPosition() && to > 0;
+                                }),
+                                {[](wxDialog&) {
+                                    wxUIActionSimulator().Text("5");
+                                    return true;
+                                }},
+                                Until([](wxDialog& dialog) {
+                                    return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kMaxFiles))->GetValue() == "5";
+                                }),
+                                Press(WXK_RETURN)})));
+    EXPECT_EQ(CSettingsStore::Get().GetProfileInt("Workspace", "Max Files", -1), 5);
+}
+
 TEST_P(OptionsUseTest, TheStartupChoiceRunsAtTheNextStart)
 {
     // The stored choice is selected; the group holds the drivers of the driver menu.
