@@ -8,6 +8,7 @@
 //
 // Environment: TORVANE_BENCH_FIND_MB, the size of the tree in megabytes (default 500, in 10,000
 // files of equal size); the file count shrinks with it, down to one file per 50 KB.
+// TORVANE_BENCH_FIND_FILES sets the file count instead: 1 searches one large file.
 #include "BenchSupport.h"
 #include "querycore/FindInFiles.h"
 
@@ -56,9 +57,8 @@ int Search(const std::string& folder, const std::string& word, bool matchCase, c
 
 // Files of lines like a query log: the common word on every twentieth line in one of three
 // spellings, the rare word on one line of the whole tree.
-void MakeTree(const std::filesystem::path& root, long megabytes)
+void MakeTree(const std::filesystem::path& root, long megabytes, long files)
 {
-    const long files = std::max(1L, std::min(10000L, megabytes * 20));
     const long fileBytes = megabytes * 1024 * 1024 / files;
     const char* words[] = {"from", "where", "orders", "customer_id", "amount", "group", "by", "having", "join",
                            "on", "total", "count", "sum", "line", "status", "null", "and", "or", "insert", "values"};
@@ -97,10 +97,12 @@ try {
     const auto tree = dir / "tree";
     const std::string out = (dir / "report.txt").string();
     const std::string gaps = (dir / "gaps.txt").string();
-    MakeTree(tree, megabytes);
+    const char* filesText = std::getenv("TORVANE_BENCH_FIND_FILES");
+    const long files = filesText ? std::max(1L, std::atol(filesText)) : std::max(1L, std::min(10000L, megabytes * 20));
+    MakeTree(tree, megabytes, files);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    fmt::print("\nFind in Files over {} MB of .sql files (best of 3 runs; peak = resident set)\n\n", megabytes);
+    fmt::print("\nFind in Files over {} MB in {} .sql files (best of 3 runs; peak = resident set)\n\n", megabytes, files);
     fmt::print("{:<10} {:<12} {:<26} {:>9} {:>9} {:>10} {:>13} {:>14}\n", "word", "case", "searcher", "seconds",
                "peak MB", "lines", "time vs grep", "longest step");
     for (const char* word : {kRareWord, kCommonWord}) {

@@ -1,6 +1,7 @@
 #include "FindInFiles.h"
 
 #include "FindNoCase.h"
+#include "LargeTextFile.h"
 #include "QueryFileCodec.h"
 #include "Utf8.h"
 #include "WordDelimiters.h"
@@ -182,12 +183,11 @@ wxString FileErrorText(int error)
     return GetFileExceptionText(CFileException::ErrnoToCause(error));
 }
 
-// The whole regular file into bytes. False with the system error when it cannot be opened or
-// read; true with special set for a file that is no regular file (a pipe would block the window).
-bool ReadRegularFile(const std::string& path, std::string& bytes, bool& special, int& error)
+// Opens a file for reading. False with the system error; true with fd -1 for a file that is no
+// regular file (a pipe would block the window).
+bool OpenRegularFile(const std::string& path, int& fd, size_t& size, int& error)
 {
-    special = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return false;
@@ -199,12 +199,19 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, bool& special,
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        special = true;
         close(fd);
+        fd = -1;
         return true;
     }
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t size = 0;
+    size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
+// The whole of an open file of about size bytes, which it closes. False with the system error.
+bool ReadWholeFile(int fd, size_t size, std::string& bytes, int& error)
+{
+    bytes.resize(size + 1);
+    size = 0;
     for (;;) {
         if (size == bytes.size())
             bytes.resize(bytes.size() * 2);
@@ -353,14 +360,19 @@ struct CFindInFiles::Walk {
     std::vector<Frame> stack;
 };
 
+// A file being searched: the text of the file decoded whole, or of a window of a large one.
 struct CFindInFiles::FileScan {
     std::shared_ptr<const std::string> path;
-    std::string shownPath; // as the report shows it
-    std::string text;      // decoded, UTF-8
-    size_t pos = 0;        // start of the next line to search
-    size_t counted = 0;    // the line number below is that of the line starting here
+    std::string shownPath;  // as the report shows it
+    std::string whole;      // a file read whole, decoded, UTF-8
+    std::unique_ptr<CLargeTextFile> large;
+    CLargeTextFile::Window window; // its text: whole, or large's window
+    size_t pos = 0;         // start of the next line to search
+    size_t counted = 0;     // the line number below is that of the line starting here
     long line = 1;
     long matchingLines = 0;
+    bool restOfLineFound = false; // a long line that goes on in the next window has its hit
+    bool ended = false;
 };
 
 CFindInFiles::CFindInFiles(CFindInFilesRequest request, Clock clock)
@@ -370,6 +382,9 @@ CFindInFiles::CFindInFiles(CFindInFilesRequest request, Clock clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
     m_findWhat = m_request.findWhat.utf8_string();
     m_finder = std::make_unique<COccurrenceFinder>(m_findWhat, m_request.matchCase);
+    // The occurrence, with a character before it and one after for the whole-word test; case
+    // mapping keeps the count of characters.
+    m_overlap = utf8::CountCodePoints(m_findWhat) + 2;
     m_patterns = SplitList(m_request.filesOfType);
     m_skippedTypes = SplitList(m_request.skippedFileTypes);
     m_allTypes = EqualsNoCase(m_request.filesOfType.utf8_string(), "*.*");
@@ -520,7 +535,7 @@ long CFindInFiles::StepWalk(long budget)
                 continue;
         }
         if (OpenFile(path))
-            return budget - kFileCost - static_cast<long>(std::min<size_t>(m_file->text.size(), kStepBudget));
+            return budget - kFileCost - static_cast<long>(std::min<size_t>(m_file->whole.size(), kStepBudget));
     }
     if (m_walk->stack.empty())
         m_walk.reset();
@@ -529,35 +544,87 @@ long CFindInFiles::StepWalk(long budget)
 
 bool CFindInFiles::OpenFile(const std::string& path)
 {
-    std::string bytes;
-    bool special = false;
+    int fd = -1;
+    size_t size = 0;
     int error = 0;
-    bool read = false;
-    try {
-        read = ReadRegularFile(path, bytes, special, error);
-    } catch (const std::bad_alloc&) {
-        error = ENOMEM;
-    }
-    if (!read) {
+    if (!OpenRegularFile(path, fd, size, error)) {
         AddErrorLine(path, FileErrorText(error));
         return false;
     }
-    if (special)
+    if (fd < 0)
         return false;
+    auto file = std::make_unique<FileScan>();
+    if (size > m_request.wholeTextBytes) {
+        file->large = std::make_unique<CLargeTextFile>(fd, size);
+    } else {
+        std::string bytes;
+        bool read = false;
+        try {
+            read = ReadWholeFile(fd, size, bytes, error);
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            error = ENOMEM;
+        }
+        if (!read) {
+            AddErrorLine(path, FileErrorText(error));
+            return false;
+        }
+        file->whole = CQueryFileCodec::Decode(bytes).utf8;
+        file->window.text = file->whole;
+        file->window.searchTo = file->whole.size();
+    }
     ++m_filesSearched;
-    m_file = std::make_unique<FileScan>();
-    m_file->path = std::make_shared<const std::string>(path);
-    m_file->shownPath = DisplayText(path);
-    m_file->text = CQueryFileCodec::Decode(bytes).utf8;
+    file->path = std::make_shared<const std::string>(path);
+    file->shownPath = DisplayText(path);
+    m_file = std::move(file);
+    return true;
+}
+
+// Moves a large file's search to its next window, the lines of the last one counted; false at the
+// end of the file, and for a file read whole.
+bool CFindInFiles::NextWindow(long& budget)
+{
+    FileScan& file = *m_file;
+    if (!file.large || file.ended)
+        return false;
+    const std::string_view done = file.window.text;
+    file.line += static_cast<long>(std::count(done.begin() + static_cast<long>(file.counted), done.end(), '\n'));
+    const size_t windowBytes = std::max<size_t>(m_request.wholeTextBytes / 2, 1);
+    if (!file.large->NextWindow(windowBytes, m_request.wholeTextBytes, m_overlap, file.window)) {
+        if (file.large->Error())
+            AddErrorLine(*file.path, FileErrorText(file.large->Error()));
+        return false;
+    }
+    const std::string_view text = file.window.text;
+    budget -= static_cast<long>(file.window.fileBytes / 4);
+    file.counted = 0;
+    file.pos = 0;
+    if (file.restOfLineFound) {
+        const size_t lineEnd = text.find('\n');
+        file.pos = lineEnd == npos ? text.size() : lineEnd + 1;
+        file.restOfLineFound = lineEnd == npos && file.window.lineGoesOn;
+        budget -= static_cast<long>(file.pos);
+    }
     return true;
 }
 
 long CFindInFiles::StepFile(long budget)
 {
     FileScan& file = *m_file;
-    const std::string_view text(file.text);
-    const size_t size = text.size();
-    while (budget > 0 && file.pos < size) {
+    if (file.large && !file.large->Classified()) {
+        budget -= static_cast<long>(file.large->Classify(static_cast<size_t>(budget)));
+        return budget;
+    }
+    while (budget > 0) {
+        if (file.pos >= file.window.text.size() && !NextWindow(budget)) {
+            FinishFile();
+            return budget;
+        }
+        const CLargeTextFile::Window& window = file.window;
+        const std::string_view text = window.text;
+        const size_t size = text.size();
+        if (file.pos >= size)
+            continue;
         // Scan whole lines, about the budget's worth.
         size_t scanTo = size;
         if (file.pos + static_cast<size_t>(budget) < size) {
@@ -566,7 +633,8 @@ long CFindInFiles::StepFile(long budget)
                 scanTo = size;
         }
         size_t matchEnd = 0;
-        const size_t found = m_finder->Find(text, file.pos, scanTo, matchEnd);
+        const size_t found = m_finder->Find(text, std::max(file.pos, window.searchFrom),
+                                            std::min(scanTo, window.searchTo), matchEnd);
         if (found == npos) {
             budget -= static_cast<long>(scanTo - file.pos) + 1;
             file.pos = scanTo < size ? scanTo + 1 : size;
@@ -579,22 +647,27 @@ long CFindInFiles::StepFile(long budget)
                 lineStart = static_cast<size_t>(static_cast<const char*>(lastBreak) - text.data()) + 1;
         }
         size_t lineEnd = text.find('\n', found);
+        const bool goesOn = lineEnd == npos && window.lineGoesOn;
         if (lineEnd == npos)
             lineEnd = size;
-        const size_t contentEnd = lineEnd > lineStart && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        const size_t contentEnd =
+            !goesOn && lineEnd > lineStart && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
         const std::string_view line = text.substr(lineStart, contentEnd - lineStart);
+        const size_t searchEnd = goesOn ? window.searchTo : contentEnd;
+        // The first line of a window may have begun in the one before.
+        const size_t lineOffset = lineStart == 0 ? window.lineOffset : 0;
 
         // The first occurrence, or with whole word the first whole one, as a word search of
         // grep finds "id" in "valid id".
         size_t hit = npos;
-        for (size_t at = found; at != npos && matchEnd <= contentEnd;) {
+        for (size_t at = found; at != npos && matchEnd <= searchEnd;) {
             if (!m_request.matchWholeWord || IsWholeWordIn(line, at - lineStart, matchEnd - lineStart)) {
                 hit = at;
                 break;
             }
             size_t next = at;
             utf8::Next(text, next);
-            at = m_finder->Find(text, next, contentEnd, matchEnd);
+            at = m_finder->Find(text, next, searchEnd, matchEnd);
         }
         budget -= static_cast<long>(lineEnd - file.pos) + 1;
         file.pos = lineEnd < size ? lineEnd + 1 : size;
@@ -603,13 +676,14 @@ long CFindInFiles::StepFile(long budget)
         file.line += static_cast<long>(std::count(text.begin() + static_cast<long>(file.counted),
                                                   text.begin() + static_cast<long>(lineStart), '\n'));
         file.counted = lineStart;
+        file.restOfLineFound = goesOn;
         ++file.matchingLines;
-        AddHit(file.line, line, static_cast<long>(hit - lineStart), static_cast<long>(matchEnd - hit));
-        if (m_request.fileNamesOnly)
+        AddHit(file.line, line, static_cast<long>(lineOffset + hit - lineStart), static_cast<long>(matchEnd - hit));
+        if (m_request.fileNamesOnly) {
             file.pos = size;
+            file.ended = true;
+        }
     }
-    if (file.pos >= size)
-        FinishFile();
     return budget;
 }
 

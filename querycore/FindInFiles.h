@@ -10,7 +10,9 @@
 //
 // The process's current folder is never changed: relative folders of the request are resolved
 // against the working folder when the search is created. Folders reached through a symbolic link
-// are not entered. Files are decoded as the editor decodes query files (QueryFileCodec.h).
+// are not entered. Files are decoded as the editor decodes query files (QueryFileCodec.h); a file
+// too large to hold whole is read and decoded a window at a time (LargeTextFile.h), so that
+// neither a step's time nor the memory taken grows with the file.
 #pragma once
 
 #include <wx/string.h>
@@ -31,6 +33,10 @@ inline constexpr const char* kDefaultSkippedFileTypes = "*.exe;*.dll;*.ocx;*.sys
 // Output is handed to the window at most this often, so a long list is not repainted per line.
 inline constexpr std::chrono::milliseconds kFindOutputInterval{750};
 
+// Files up to this size are read and decoded whole; a larger one a window of about half of it at a
+// time, and a line in it longer than this in pieces, whose hits show the piece they are in.
+inline constexpr size_t kFindWholeTextBytes = 2 << 20;
+
 // What the user asked for in the Find in Files dialog.
 struct CFindInFilesRequest {
     wxString findWhat;
@@ -46,6 +52,8 @@ struct CFindInFilesRequest {
     // The folder that relative Look in parts are resolved against; empty: the process's current
     // folder when the search is created.
     wxString workingFolder;
+    // kFindWholeTextBytes, which tests lower to reach the windows with small files.
+    size_t wholeTextBytes = kFindWholeTextBytes;
 };
 
 // One matching line of the report.
@@ -108,6 +116,7 @@ private:
     void StartNextWalk();
     long StepWalk(long budget);
     long StepFile(long budget);
+    bool NextWindow(long& budget);
     bool OpenFile(const std::string& path);
     void FinishFile();
     void AddHit(long lineNumber, std::string_view lineText, long position, long length);
@@ -132,6 +141,7 @@ private:
     std::unique_ptr<FileScan> m_file;
     class COccurrenceFinder;
     std::unique_ptr<COccurrenceFinder> m_finder;
+    size_t m_overlap = 0; // characters a long line's pieces share, so that no occurrence is cut
 
     std::string m_pending;
     bool m_headerTaken = false;

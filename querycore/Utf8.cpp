@@ -94,24 +94,34 @@ bool FromUtf16(std::string_view bytes, Utf16Order order, std::string& out, size_
     return true;
 }
 
-std::optional<Utf16Order> Utf16OrderOfZeros(std::string_view bytes)
+void CountZeros(std::string_view piece, size_t offset, size_t& evenZeros, size_t& oddZeros)
 {
-    size_t evenZeros = 0, oddZeros = 0;
     // Most text holds no zero at all: memchr passes over it many bytes at a time.
-    for (const char* at = bytes.data(); at < bytes.data() + bytes.size();) {
-        const void* zero = std::memchr(at, '\0', static_cast<size_t>(bytes.data() + bytes.size() - at));
+    for (const char* at = piece.data(); at < piece.data() + piece.size();) {
+        const void* zero = std::memchr(at, '\0', static_cast<size_t>(piece.data() + piece.size() - at));
         if (!zero)
             break;
         at = static_cast<const char*>(zero);
-        ++((at - bytes.data()) % 2 ? oddZeros : evenZeros);
+        ++((offset + static_cast<size_t>(at - piece.data())) % 2 ? oddZeros : evenZeros);
         ++at;
     }
-    const size_t units = bytes.size() / 2;
+}
+
+std::optional<Utf16Order> Utf16OrderOfZeroCounts(size_t evenZeros, size_t oddZeros, size_t size)
+{
+    const size_t units = size / 2;
     if (oddZeros > evenZeros && oddZeros * 4 >= units)
         return Utf16Order::LittleEndian;
     if (evenZeros > oddZeros && evenZeros * 4 >= units)
         return Utf16Order::BigEndian;
     return std::nullopt;
+}
+
+std::optional<Utf16Order> Utf16OrderOfZeros(std::string_view bytes)
+{
+    size_t evenZeros = 0, oddZeros = 0;
+    CountZeros(bytes, 0, evenZeros, oddZeros);
+    return Utf16OrderOfZeroCounts(evenZeros, oddZeros, bytes.size());
 }
 
 std::string FromWindows1252(std::string_view bytes)

@@ -93,6 +93,10 @@ bool FromUtf16(std::string_view bytes, Utf16Order order, std::string& out, size_
 // each character below U+0100 (every ASCII one) has its zero on the side of the order, and at
 // least a quarter of the characters must have one. Empty when the bytes do not say so.
 std::optional<Utf16Order> Utf16OrderOfZeros(std::string_view bytes);
+// The same told piece by piece: CountZeros adds the zero bytes of a piece that begins at offset
+// of the text to the counts, and the order follows from the counts and the text's size.
+void CountZeros(std::string_view piece, size_t offset, size_t& evenZeros, size_t& oddZeros);
+std::optional<Utf16Order> Utf16OrderOfZeroCounts(size_t evenZeros, size_t oddZeros, size_t size);
 
 // Windows-1252 bytes to UTF-8.
 std::string FromWindows1252(std::string_view bytes);

@@ -381,4 +381,142 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
     }
 }
 
+// Lines of many lengths with the search texts at many places, a few of them far longer than the
+// windows of WindowsGiveTheReportOfTheWholeFile, CRLF on some and no break after the last.
+std::string WindowedText()
+{
+    const std::string words[] = {"ab", "needle", "xneedle", "caf\xC3\xA9", "CAF\xC3\x89;", "gr\xC3\xB6\xC3\x9F" "e", "-"};
+    unsigned seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::string text = "needle first\n";
+    for (int n = 0; n < 300; ++n) {
+        std::string line;
+        if (n % 10 == 5) {
+            // One needle somewhere in a long line of filler, so that the cuts fall everywhere near it.
+            const size_t at = static_cast<size_t>(n) * 37 % 600;
+            line = std::string(at, 'a') + (n % 20 == 5 ? " needle" : " Caf\xC3\xA9") + std::string(800 - at, 'b');
+        } else {
+            const size_t length = next() % 90;
+            while (line.size() < length)
+                line += words[next() % std::size(words)] + " ";
+        }
+        text += line + (n % 3 == 0 ? "\r\n" : "\n");
+    }
+    // Needles that are no whole word for the letter before them alone, near the first cuts.
+    for (size_t at = 96; at < 152; ++at)
+        text += std::string(at, 'a') + "needle " + std::string(300, 'b') + "\n";
+    return text + "last needle";
+}
+
+// A file larger than the whole-text limit is read in windows and decoded as the editor decodes
+// it, and the windows change none of the report: the hits are where the whole file puts them, and
+// each report line is the line's text, or for a line too long to hold whole the piece of it that
+// holds the occurrence.
+TEST_F(FindInFilesTest, WindowsGiveTheReportOfTheWholeFile)
+{
+    const fs::path folder = s_root / "windows";
+    fs::create_directories(folder);
+    const std::string text = WindowedText();
+    const QueryFileEncoding encodings[] = {QueryFileEncoding::Utf8, QueryFileEncoding::Utf8Bom,
+                                           QueryFileEncoding::Windows1252, QueryFileEncoding::Utf16LEBom,
+                                           QueryFileEncoding::Utf16BE};
+    for (const QueryFileEncoding encoding : encodings) {
+        std::string bytes;
+        ASSERT_TRUE(CQueryFileCodec::Encode(text, encoding, bytes));
+        ASSERT_EQ(CQueryFileCodec::Decode(bytes).encoding, encoding);
+        WriteFile(folder / ("e" + std::to_string(static_cast<int>(encoding)) + ".txt"), bytes);
+    }
+    // UTF-16 that is none: a high surrogate without its pair, and a NUL character without a mark.
+    std::string utf16;
+    ASSERT_TRUE(CQueryFileCodec::Encode(text, QueryFileEncoding::Utf16LEBom, utf16));
+    WriteFile(folder / "unpaired.txt", utf16.substr(0, 5000) + std::string("\x00\xD8", 2) + utf16.substr(5000));
+    WriteFile(folder / "nul.txt", utf16.substr(2, 5000) + std::string(2, '\0') + utf16.substr(5002));
+    const struct {
+        const char* findWhat;
+        bool matchCase;
+        bool wholeWord;
+    } searches[] = {
+        {"needle", false, false}, {"NEEDLE", false, true}, {"needle", true, true}, {"caf\xC3\xA9", true, false},
+        {"CAF\xC3\x89", false, true}, {"b\nb", false, false},
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(std::string(s.findWhat) + (s.matchCase ? " case" : "") + (s.wholeWord ? " word" : ""));
+        CFindInFilesRequest request = Request(s.findWhat, "*.txt");
+        request.lookIn = wxString::FromUTF8(folder.string());
+        request.matchCase = s.matchCase;
+        request.matchWholeWord = s.wholeWord;
+        CFindInFiles whole(request);
+        const std::vector<std::string> wholeReport = Lines(RunToEnd(whole));
+        for (const size_t limit : {size_t{256}, size_t{301}}) {
+            SCOPED_TRACE("windows of " + std::to_string(limit / 2) + " bytes");
+            request.wholeTextBytes = limit;
+            CFindInFiles windowed(request);
+            const std::vector<std::string> report = Lines(RunToEnd(windowed));
+            ASSERT_EQ(report.size(), wholeReport.size());
+            ASSERT_EQ(windowed.Hits().size(), whole.Hits().size());
+            for (size_t i = 0; i < whole.Hits().size(); ++i) {
+                const CFindInFilesHit& expected = whole.Hits()[i];
+                const CFindInFilesHit& hit = windowed.Hits()[i];
+                SCOPED_TRACE(expected.Path() + ":" + std::to_string(expected.line));
+                EXPECT_EQ(hit.Path(), expected.Path());
+                EXPECT_EQ(hit.line, expected.line);
+                EXPECT_EQ(hit.position, expected.position);
+                EXPECT_EQ(hit.length, expected.length);
+                EXPECT_EQ(hit.reportLine, expected.reportLine);
+                const std::string& wholeLine = wholeReport[static_cast<size_t>(expected.reportLine)];
+                const std::string& line = report[static_cast<size_t>(hit.reportLine)];
+                const size_t prefix = wholeLine.find("): ") + 3;
+                if (wholeLine.size() - prefix < limit / 4) {
+                    EXPECT_EQ(line, wholeLine);
+                } else {
+                    const std::string occurrence = wholeLine.substr(prefix + static_cast<size_t>(expected.position),
+                                                                    static_cast<size_t>(expected.length));
+                    EXPECT_EQ(line.compare(0, prefix, wholeLine, 0, prefix), 0);
+                    EXPECT_NE(wholeLine.find(line.substr(prefix), prefix), std::string::npos) << line;
+                    EXPECT_NE(line.find(occurrence, prefix), std::string::npos) << line;
+                }
+            }
+            EXPECT_EQ(report.back(), wholeReport.back());
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// A large file is read a bounded piece per step: finding its name takes a step per piece read,
+// though the first line holds the text; its hits, down to the last line, are where they are in a
+// small file.
+TEST_F(FindInFilesTest, LargeFileIsReadAPiecePerStep)
+{
+    const fs::path folder = s_root / "large";
+    fs::create_directories(folder);
+    std::string text = "needle at the start\n";
+    const std::string filler = "select caf\xE9 from orders where id = 1\n";
+    while (text.size() < 3 * kFindWholeTextBytes)
+        text += filler;
+    const long lines = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    text += std::string(kFindWholeTextBytes + 100, 'x') + " needle in a long line\nneedle at the end";
+    WriteFile(folder / "big.txt", text);
+    const std::string path = (folder / "big.txt").string();
+    for (const bool namesOnly : {true, false}) {
+        SCOPED_TRACE(namesOnly ? "names only" : "every line");
+        CFindInFilesRequest request = Request("needle", "*.txt");
+        request.lookIn = wxString::FromUTF8(folder.string());
+        request.fileNamesOnly = namesOnly;
+        CFindInFiles search(request);
+        long steps = 1;
+        while (!search.Step())
+            ++steps;
+        EXPECT_GE(steps, static_cast<long>(text.size() / kFindWholeTextBytes));
+        std::vector<long> hitLines;
+        for (const CFindInFilesHit& hit : search.Hits())
+            hitLines.push_back(hit.line);
+        const std::vector<long> expected = namesOnly ? std::vector<long>{1} : std::vector<long>{1, lines + 1, lines + 2};
+        EXPECT_EQ(hitLines, expected);
+        if (!namesOnly) {
+            EXPECT_EQ(search.Hits()[1].position, static_cast<long>(kFindWholeTextBytes + 101));
+        }
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace
