@@ -30,7 +30,8 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_FILE_PRINT, "&Print...\tCtrl+P",
      "Print the active pane: the query, the results text or grid, a selected text or the schema tree "
      "(Ctrl+Shift+P prints without asking)"},
-    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Show the pages of the results grid or the schema tree as they print; again to close them"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Show the pages of the results grid or the schema tree as they print; again to close them",
+     wxITEM_CHECK},
     {ID_FILE_PRINT_SETUP, "Print Set&up...", "Choose the paper and its orientation"},
     {ID_APP_EXIT, "E&xit", "Close every query window and quit the program"},
     // Edit

@@ -22,6 +22,7 @@
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
@@ -450,11 +451,12 @@ TEST_P(ExecWindowTest, ElapsedTimeAccuracyFollowsTheSetting)
     CChildFrame* frame = Open();
     ASSERT_TRUE(frame);
     Run(frame, "SELECT 1 AS x");
+    // A loaded machine may take over a second, so only the form is fixed.
     const wxString shown = Pane(frame, 2);
-    ASSERT_TRUE(shown.StartsWith("Exec time: 00:00:00.")) << shown;
+    ASSERT_TRUE(wxRegEx("^Exec time: [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}$").Matches(shown)) << shown;
     const int wide = frame->GetQueryStatusBar()->GetStatusWidth(2);
     frame->GetExecution().Timer().SetExecTimeAccuracy(false);
-    EXPECT_EQ(Pane(frame, 2), "Exec time: 00:00:00");
+    EXPECT_EQ(Pane(frame, 2), shown.BeforeLast('.'));
     EXPECT_LT(frame->GetQueryStatusBar()->GetStatusWidth(2), wide);
     frame->GetExecution().Timer().SetExecTimeAccuracy(true);
     EXPECT_EQ(Pane(frame, 2), shown);
