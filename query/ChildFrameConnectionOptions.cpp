@@ -66,6 +66,9 @@ bool CChildFrame::SetCommandTimeout(int seconds, wxWindow* parent)
         if (!m_connection.m_pConnection)
             throw _com_error(E_POINTER);
         m_connection.m_pConnection->PutCommandTimeout(seconds);
+        // The window's command reports the time-out its statements run with.
+        if (m_connection.m_pCommand)
+            m_connection.m_pCommand->PutCommandTimeout(seconds);
     });
     if (set)
         m_connection.m_nQueryTimeout = seconds;

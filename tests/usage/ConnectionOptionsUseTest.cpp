@@ -252,6 +252,9 @@ TEST_P(ConnectionOptionsUseTest, TheQueryTimeOutEndsALongQueryWithItsError)
     ASSERT_TRUE(Options(frame, Press(WXK_ESCAPE), &shown));
     EXPECT_EQ(shown.timeout, "2");
     EXPECT_EQ(shown.cacheSize, "100");
+    // The provider properties report shows the window's command with it.
+    ASSERT_TRUE(frame->Connection().m_pCommand);
+    EXPECT_EQ(frame->Connection().m_pCommand->GetCommandTimeout(), 2);
 }
 
 TEST_P(ConnectionOptionsUseTest, AnEmptySeparatorRunsTheWholeTextAsOneBatch)
