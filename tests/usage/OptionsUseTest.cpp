@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,16 +157,27 @@ bool HasLoginItemSelected(wxDialog& dialog)
     return selected.IsOk() && selected != Tree(dialog).GetRootItem();
 }
 
-// Down through the tree from its first item until the item of that text is selected.
+// Down through the tree from its first item until the item of that text is selected. Each key
+// waits until the one before it has moved the selection: on a loaded machine keys sent at every
+// tick would queue up and run past the item.
 Steps SelectByKeys(const wxString& text)
 {
+    auto pressedAt = std::make_shared<wxTreeItemId>();
     return Join({Until([](wxDialog& dialog) {
                      Tree(dialog).SetFocus();
                      return HasFocusIn(&Tree(dialog));
                  }),
-                 Press(WXK_HOME), Until([text](wxDialog& dialog) {
+                 Press(WXK_HOME), Until([](wxDialog& dialog) {
+                     wxTreeItemIdValue cookie;
+                     return Tree(dialog).GetSelection() == Tree(dialog).GetFirstChild(Tree(dialog).GetRootItem(), cookie);
+                 }),
+                 Until([text, pressedAt](wxDialog& dialog) {
                      if (SelectedText(dialog) == text)
                          return true;
+                     const wxTreeItemId selected = Tree(dialog).GetSelection();
+                     if (pressedAt->IsOk() && selected == *pressedAt)
+                         return false;
+                     *pressedAt = selected;
                      wxUIActionSimulator().Char(WXK_DOWN);
                      return false;
                  })});
