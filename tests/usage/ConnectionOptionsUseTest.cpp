@@ -120,6 +120,7 @@ std::vector<Step> PressOk()
 struct Shown {
     wxString timeout, cacheSize, separator, priority;
     bool stopOnError = false;
+    bool quoted = false;
 };
 
 // ---- The nice values of this process's threads, as /proc shows them ----
@@ -198,7 +199,7 @@ protected:
             if (shown)
                 *shown = {dialog.m_editTimeout->GetValue(), dialog.m_editCacheSize->GetValue(),
                           dialog.m_editSeparator->GetValue(), dialog.m_comboPriority->GetStringSelection(),
-                          dialog.m_checkStopOnError->GetValue()};
+                          dialog.m_checkStopOnError->GetValue(), dialog.m_checkQuotedIdentifiers->GetValue()};
         });
         frame->Raise();
         Editor(frame).SetFocus();
@@ -255,6 +256,33 @@ TEST_P(ConnectionOptionsUseTest, TheQueryTimeOutEndsALongQueryWithItsError)
     // The provider properties report shows the window's command with it.
     ASSERT_TRUE(frame->Connection().m_pCommand);
     EXPECT_EQ(frame->Connection().m_pCommand->GetCommandTimeout(), 2);
+}
+
+TEST_P(ConnectionOptionsUseTest, ClearingQuotedIdentifiersTakesTheQuotesFromTheWindowOnly)
+{
+    CChildFrame* other = Open();
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(other && frame);
+    ASSERT_EQ(frame->Connection().m_strQuotePrefix, "\"");
+    Shown shown;
+    ASSERT_TRUE(Options(frame,
+                        Join({PressIn([](CConnectionOptionsDlg& dialog) { return dialog.m_checkQuotedIdentifiers; },
+                                      WXK_SPACE),
+                              Until([](CConnectionOptionsDlg& dialog) {
+                                  return !dialog.m_checkQuotedIdentifiers->GetValue();
+                              }),
+                              PressOk()}),
+                        &shown));
+    EXPECT_TRUE(shown.quoted);
+    // Names the window generates go unquoted from now on; the other window keeps its quotes.
+    EXPECT_EQ(frame->Connection().m_strQuotePrefix, "");
+    EXPECT_EQ(frame->Connection().m_strQuoteSuffix, "");
+    EXPECT_EQ(other->Connection().m_strQuotePrefix, "\"");
+
+    // The dialog shows the window's choice again, and OK without a change keeps it.
+    ASSERT_TRUE(Options(frame, PressOk(), &shown));
+    EXPECT_FALSE(shown.quoted);
+    EXPECT_EQ(frame->Connection().m_strQuotePrefix, "");
 }
 
 TEST_P(ConnectionOptionsUseTest, AnEmptySeparatorRunsTheWholeTextAsOneBatch)
