@@ -61,6 +61,8 @@ public:
 
     // Find and replace. Positions found are selected in the editor.
     void ShowFindReplaceDialog(bool findOnly);
+    // Closes the find/replace dialog, whichever editor it searches; true when one was open.
+    static bool CloseSharedFindDialog();
     bool FindText(const wxString& find, bool matchCase, bool wholeWord, bool down);
     void OnReplaceSel(const wxString& find, bool down, bool matchCase, bool wholeWord, const wxString& replace);
     // Replaces every match from the start of the text to its end and returns the count; the

@@ -44,6 +44,17 @@ void CQryView::CloseFindDialog()
     }
 }
 
+bool CQryView::CloseSharedFindDialog()
+{
+    FindState& find = Finder();
+    if (!find.dialog)
+        return false;
+    find.dialog->Destroy();
+    find.dialog = nullptr;
+    find.owner = nullptr;
+    return true;
+}
+
 int CQryView::SearchFlags(bool matchCase, bool wholeWord) const
 {
     return (matchCase ? wxSTC_FIND_MATCHCASE : 0) | (wholeWord ? wxSTC_FIND_WHOLEWORD : 0);

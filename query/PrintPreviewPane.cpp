@@ -1,5 +1,7 @@
 #include "PrintPreviewPane.h"
 
+#include "PreviewCanvas.h"
+
 #include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -10,7 +12,7 @@ CPrintPreviewPane::CPrintPreviewPane(wxWindow* parent, std::unique_ptr<wxPrintPr
                                      std::function<void()> close, std::function<void()> print)
     : wxPanel(parent, wxID_ANY), m_pPreview(std::move(preview)), m_close(std::move(close)), m_print(std::move(print))
 {
-    m_pCanvas = new wxPreviewCanvas(m_pPreview.get(), this);
+    m_pCanvas = new CPreviewCanvas(m_pPreview.get(), this, [this](wxKeyEvent& event) { return OnCanvasKey(event); });
     m_pPreview->SetCanvas(m_pCanvas);
     m_pBar = new wxPreviewControlBar(m_pPreview.get(), wxPREVIEW_PRINT | wxPREVIEW_DEFAULT, this);
     m_pBar->CreateButtons();
@@ -23,8 +25,7 @@ CPrintPreviewPane::CPrintPreviewPane(wxWindow* parent, std::unique_ptr<wxPrintPr
     // them. Bound handlers come before the bar's own.
     m_pBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_close(); }, wxID_PREVIEW_CLOSE);
     m_pBar->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_print(); }, wxID_PREVIEW_PRINT);
-    // The canvas would ask a preview frame for the bar: its keys and wheel are handled here.
-    m_pCanvas->Bind(wxEVT_CHAR, &CPrintPreviewPane::OnCanvasKey, this);
+    // The canvas would ask a preview frame for the bar: its wheel is handled here.
     m_pCanvas->Bind(wxEVT_MOUSEWHEEL, &CPrintPreviewPane::OnCanvasWheel, this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -55,27 +56,27 @@ void CPrintPreviewPane::GoToPage(int page)
         text->ChangeValue(wxString::Format("%d", page));
 }
 
-void CPrintPreviewPane::OnCanvasKey(wxKeyEvent& event)
+bool CPrintPreviewPane::OnCanvasKey(const wxKeyEvent& event)
 {
     const int page = m_pPreview->GetCurrentPage();
     switch (event.GetKeyCode()) {
-    case WXK_ESCAPE: m_close(); return;
+    case WXK_ESCAPE: m_close(); return true;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: m_print(); return;
+    case WXK_NUMPAD_ENTER: m_print(); return true;
     case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN: GoToPage(page + 1); return;
+    case WXK_NUMPAD_PAGEDOWN: GoToPage(page + 1); return true;
     case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP: GoToPage(page - 1); return;
+    case WXK_NUMPAD_PAGEUP: GoToPage(page - 1); return true;
     case WXK_HOME:
         if (event.ControlDown()) {
             GoToPage(m_pPreview->GetMinPage());
-            return;
+            return true;
         }
         break;
     case WXK_END:
         if (event.ControlDown()) {
             GoToPage(m_pPreview->GetMaxPage());
-            return;
+            return true;
         }
         break;
     case WXK_UP:
@@ -88,15 +89,15 @@ void CPrintPreviewPane::OnCanvasKey(wxKeyEvent& event)
         x += code == WXK_LEFT ? -1 : code == WXK_RIGHT ? 1 : 0;
         y += code == WXK_UP ? -1 : code == WXK_DOWN ? 1 : 0;
         m_pCanvas->Scroll(std::max(x, 0), std::max(y, 0));
-        return;
+        return true;
     }
     case '+':
-    case WXK_NUMPAD_ADD: m_pBar->DoZoomIn(); return;
+    case WXK_NUMPAD_ADD: m_pBar->DoZoomIn(); return true;
     case '-':
-    case WXK_NUMPAD_SUBTRACT: m_pBar->DoZoomOut(); return;
+    case WXK_NUMPAD_SUBTRACT: m_pBar->DoZoomOut(); return true;
     default: break;
     }
-    // Nothing else: the canvas's own key handling expects a preview frame around it.
+    return false;
 }
 
 void CPrintPreviewPane::OnCanvasWheel(wxMouseEvent& event)

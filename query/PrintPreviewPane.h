@@ -28,7 +28,9 @@ public:
     void GoToPage(int page);
 
 private:
-    void OnCanvasKey(wxKeyEvent& event);
+    // The preview's keys: closing, printing, paging, scrolling and zooming; false for any other
+    // key, which goes on to the window's menus.
+    bool OnCanvasKey(const wxKeyEvent& event);
     void OnCanvasWheel(wxMouseEvent& event);
 
     std::unique_ptr<wxPrintPreview> m_pPreview;

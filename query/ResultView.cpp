@@ -690,11 +690,13 @@ void CResultView::SetFindText(const wxString& find, bool matchCase, bool wholeWo
     m_findData.SetFlags(flags);
 }
 
-void CResultView::CloseFindDialog()
+bool CResultView::CloseFindDialog()
 {
-    if (m_pFindDialog)
-        m_pFindDialog->Destroy();
+    if (!m_pFindDialog)
+        return false;
+    m_pFindDialog->Destroy();
     m_pFindDialog = nullptr;
+    return true;
 }
 
 void CResultView::OnFindDialog(wxFindDialogEvent& event)

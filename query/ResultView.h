@@ -101,8 +101,8 @@ public:
     bool FindNext(const wxString& text, int flags);
     // The text the pane's Find looks for next, as after a Find.
     void SetFindText(const wxString& find, bool matchCase, bool wholeWord);
-    // A grid takes the pane: its text's Find dialog goes.
-    void CloseFindDialog();
+    // A grid takes the pane: its text's Find dialog goes. True when one was open.
+    bool CloseFindDialog();
     // The four sort commands of the grid context menu: the whole current column, or the
     // selected rows on the selection's left column, ascending or descending.
     void OnSortCommand(wxCommandEvent& event);

@@ -93,6 +93,7 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
     Bind(wxEVT_MENU, &CSchemaView::OnRestoreOriginalOrder, this, ID_SCHEMA_RESTORE_VIEW_ORDER);
     Bind(wxEVT_MENU, &CSchemaView::OnEditFind, this, ID_EDIT_FIND);
     Bind(wxEVT_MENU, &CSchemaView::OnEditFindNext, this, ID_EDIT_FIND_NEXT);
+    Bind(wxEVT_SET_FOCUS, &CSchemaView::OnActivateView, this);
     Bind(wxEVT_MENU, &CSchemaView::OnFilePrint, this, ID_FILE_PRINT);
     Bind(wxEVT_MENU, &CSchemaView::OnFilePrint, this, ID_FILE_PRINT_DIRECT);
     Bind(wxEVT_MENU, &CSchemaView::OnFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);

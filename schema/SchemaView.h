@@ -86,6 +86,9 @@ public:
     void OnEditFind(wxCommandEvent& event);
     // Find Next: the search with the last text, or the dialog when there is none yet.
     void OnEditFindNext(wxCommandEvent& event);
+    // The pane becoming the active one while the editor's or results pane's Find dialog is open:
+    // that dialog makes way for the pane's own Find.
+    void OnActivateView(wxFocusEvent& event);
     // One search from the focused item with the last text and options, under the progress
     // window; the hit becomes the focused and selected item, else the user is told.
     void FindInTree();

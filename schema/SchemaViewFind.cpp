@@ -1,10 +1,13 @@
 #include "SchemaView.h"
 
+#include "common/CommandIds.h"
+#include "editor/QryView.h"
 #include "EditDatabaseObjFindDlg.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
 #include "query/PeekAndPump.h"
 #include "query/QueryHost.h"
+#include "query/ResultView.h"
 #include "SchemaFindProgressDlg.h"
 #include "schemacore/SchemaTreeSearch.h"
 
@@ -27,6 +30,22 @@ void CSchemaView::OnEditFind(wxCommandEvent&)
         return;
     options = dialog.GetOptions();
     FindInTree();
+}
+
+void CSchemaView::OnActivateView(wxFocusEvent& event)
+{
+    event.Skip();
+    const bool editorFind = CQryView::CloseSharedFindDialog();
+    CResultView* results = m_pFrame->GetResultView();
+    const bool resultsFind = results && results->CloseFindDialog();
+    if (!editorFind && !resultsFind)
+        return;
+    // The schema's Find is modal: it opens once the focus has settled here, not inside the
+    // focus change.
+    CallAfter([this] {
+        wxCommandEvent find(wxEVT_MENU, ID_EDIT_FIND);
+        OnEditFind(find);
+    });
 }
 
 void CSchemaView::OnEditFindNext(wxCommandEvent& event)

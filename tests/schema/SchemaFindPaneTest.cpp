@@ -1,8 +1,10 @@
 // The schema search in real query windows on SQLite and PostgreSQL under Xvfb, driven through
 // the display as a person does it: Ctrl+F, the "Schema Find" dialog typed into, the hit in a
 // table never opened, F3 for the next ones, the message at the end, and Esc in the progress
-// window; and Options > Schema showing and hiding the pane of every open window.
+// window; the editor's Find, open when the pane is clicked, making way for the pane's own; and
+// Options > Schema showing and hiding the pane of every open window.
 #include "app/MainFrame.h"
+#include "editor/QryView.h"
 #include "common/CommandIds.h"
 #include "common/SettingsTable.h"
 #include "platform/MessageBox.h"
@@ -23,7 +25,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/fdrepdlg.h>
 #include <wx/menu.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -244,6 +248,51 @@ TEST_P(SchemaFindInputTest, EscInTheProgressWindowStopsTheSearch)
     ASSERT_TRUE(last);
     EXPECT_FALSE(Tree().IsLoaded(last));
     EXPECT_FALSE(Tree().IsLoaded(Item("Views")));
+    m_frame->GetQueryDoc()->Modify(false);
+}
+
+TEST_P(SchemaFindInputTest, ClickingThePaneWhileTheEditorsFindIsOpenOpensTheSchemaFind)
+{
+    OpenWindow();
+    // Ctrl+F in the editor with a statement typed: its Find dialog, which stays open beside the
+    // window.
+    wxStyledTextCtrl* editor = m_frame->GetQueryView()->GetEditCtrl();
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *editor));
+    ASSERT_TRUE(m_input.MoveTo(editor->GetScreenRect().GetPosition() + wxPoint(20, 20)));
+    ASSERT_TRUE(m_input.Click());
+    ASSERT_TRUE(PumpUntil([editor] { return wxWindow::FindFocus() == editor; }, Scaled(5s)));
+    wxUIActionSimulator().Text("select 1");
+    ASSERT_TRUE(PumpUntil([editor] { return editor->GetText() == "select 1"; }, Scaled(10s)));
+    Key('F', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ShownWindow<wxFindReplaceDialog>() != nullptr; }, Scaled(10s)));
+    EXPECT_EQ(ShownWindow<wxFindReplaceDialog>()->GetTitle(), "Find");
+
+    // A click on the tree: the editor's dialog goes and "Schema Find" shows in its place; Esc
+    // closes it.
+    bool editorFindGone = false;
+    wxString title;
+    CTimedSteps steps({
+        [&] {
+            auto* dialog = ShownWindow<CEditDatabaseObjFindDlg>();
+            if (!dialog || wxWindow::FindFocus() != dialog->GetFindEdit())
+                return false;
+            title = dialog->GetTitle();
+            editorFindGone = ShownWindow<wxFindReplaceDialog>() == nullptr;
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            return true;
+        },
+    });
+    ClickRoot();
+    ASSERT_TRUE(PumpUntil([&] { return steps.Done() && !ShownWindow<CEditDatabaseObjFindDlg>(); }, Scaled(20s)));
+    EXPECT_EQ(title, "Schema Find");
+    EXPECT_TRUE(editorFindGone);
+
+    // The pane has the focus back and nothing opens again: no Find is open any more.
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == m_view; }, Scaled(5s)));
+    Pump();
+    EXPECT_FALSE(ShownWindow<CEditDatabaseObjFindDlg>());
+    EXPECT_FALSE(ShownWindow<wxFindReplaceDialog>());
+    EXPECT_TRUE(window_test::Main().IsEnabled());
     m_frame->GetQueryDoc()->Modify(false);
 }
 

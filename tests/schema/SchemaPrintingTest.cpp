@@ -1,6 +1,7 @@
 // Printing and print preview of the schema pane in real query windows on SQLite and PostgreSQL
 // under Xvfb: the tree prints through the print framework into PostScript files, read back with
-// the desktop's own tools; the commands go through the window as its menu items send them.
+// the desktop's own tools; the commands go through the window as its menu items send them, and
+// the keys of the menus reach them from the preview as a person types them.
 #include "app/MainFrame.h"
 #include "common/SettingsTable.h"
 #include "editor/TorvaneDoc.h"
@@ -14,6 +15,7 @@
 #include "schema/SchemaTreePrintout.h"
 #include "schema/SchemaView.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/schema/DisplayInput.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/print.h>
 
 #include <sstream>
@@ -435,3 +438,50 @@ TEST_P(SchemaPrinting, TheChecksSayWhyNothingPrints)
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(SchemaPrinting);
+
+// Keys typed while the preview shows, through the display; these run alone.
+using SchemaPrintingInputTest = SchemaPrinting;
+
+TEST_P(SchemaPrintingInputTest, KeysThePreviewLeavesReachTheMenus)
+{
+    CreateTables(12, 6);
+    Open();
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(m_frame->IsPrintPreviewActive());
+    wxWindow* canvas = m_frame->GetPrintPreviewPane()->GetCanvas();
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *canvas));
+    ASSERT_TRUE(PumpUntil([canvas] { return wxWindow::FindFocus() == canvas; }, Scaled(5s)));
+    schema_test::CDisplayInput input;
+
+    // A key neither the preview nor a menu has: nothing happens.
+    ASSERT_TRUE(input.Key('X'));
+    Pump();
+    EXPECT_TRUE(m_frame->IsPrintPreviewActive());
+
+    // Alt+F drops the File menu down; Esc closes it, and the preview is still there.
+    wxMenu* opened = nullptr;
+    const auto onOpen = [&opened](wxMenuEvent& event) {
+        event.Skip();
+        opened = event.GetMenu();
+    };
+    window_test::Main().Bind(wxEVT_MENU_OPEN, onOpen);
+    wxMenu* file = window_test::Main().GetMenuBar()->GetMenu(0);
+    // The open menu holds the display's keys: the release is not the program's to see.
+    wxUIActionSimulator().Char('F', wxMOD_ALT);
+    const bool fileOpened = PumpUntil([&] { return opened == file; }, Scaled(10s));
+    window_test::Main().Unbind(wxEVT_MENU_OPEN, onOpen);
+    ASSERT_TRUE(fileOpened) << "Alt+F opened no menu";
+    ASSERT_TRUE(input.Key(WXK_ESCAPE));
+    ASSERT_TRUE(PumpUntil([canvas] { return wxWindow::FindFocus() == canvas; }, Scaled(5s)));
+    EXPECT_TRUE(m_frame->IsPrintPreviewActive());
+
+    // Ctrl+P: the preview closes and the print dialog asks.
+    window_test::CancelModalDialogs cancel;
+    ASSERT_TRUE(input.Key('P', wxMOD_CONTROL));
+    ASSERT_TRUE(PumpUntil([&cancel] { return !cancel.Titles().empty(); }, Scaled(10s)));
+    EXPECT_EQ(cancel.Titles(), std::vector<wxString>{"Print"});
+    EXPECT_FALSE(m_frame->IsPrintPreviewActive());
+}
+
+TORVANE_INSTANTIATE_FOR_DRIVERS(SchemaPrintingInputTest);
+
