@@ -1,5 +1,7 @@
 #include "MDIClientWnd.h"
 
+#include "platform/LayoutFromTop.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/regex.h>
@@ -126,6 +128,7 @@ void CMDIClientWnd::UnsplitAll()
         DoSizing();
         main->DoShowHide();
         main->Refresh();
+        LayoutFromTop(*this);
     }
     if (show) {
         // The selection is set afresh so that the moved page's set shows it.
@@ -155,6 +158,8 @@ void CMDIClientWnd::TileAll(wxOrientation orient)
     ShowPage(restored.front());
     if (selected && selected != restored.front() && !IsMinimised(selected))
         ShowPage(selected);
+    // The panes' new places and sizes reach the screen only in a layout pass that gets down here.
+    LayoutFromTop(*this);
     Refresh();
 }
 
@@ -248,6 +253,7 @@ void CMDIClientWnd::SetMinimised(wxWindow* page, bool minimised)
         ShareEqually();
         target->DoShowHide();
         target->Refresh();
+        LayoutFromTop(*this);
     }
     if (GetSelection() == index) {
         m_curPage = wxNOT_FOUND;

@@ -31,6 +31,8 @@
 #include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -194,6 +196,21 @@ wxColour ScreenPixel(const wxPoint& point)
     }
     const wxImage image = pixel.ConvertToImage();
     return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+// Where the toolkit has a window on screen, in its parent's client coordinates: what was drawn
+// there, whatever the window's own size says.
+wxRect ShownRect(wxWindow& window)
+{
+    struct CAllocation {
+        int x, y, width, height;
+    };
+    using GetAllocation = void (*)(void*, CAllocation*);
+    static const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    CAllocation a{};
+    if (get && window.GetHandle())
+        get(window.GetHandle(), &a);
+    return {a.x, a.y, a.width, a.height};
 }
 
 std::string ReadFile(const std::string& path)
@@ -417,6 +434,55 @@ TEST_P(WindowsDialogUseTest, CascadeTwoOfFiveMinimisesTheOthersAndTileShowsTheTw
     EXPECT_EQ(Main().GetActiveQueryWindow(), windows[0]);
     EXPECT_FALSE(Main().IsQueryWindowMinimised(*windows[0]));
     EXPECT_TRUE(windows[0]->IsShownOnScreen());
+}
+
+TEST_P(WindowsDialogUseTest, TilingFourWindowsShowsEachInItsPane)
+{
+    Main().SetSize(0, 0, 1200, 800);
+    // The first window opens on the connection; the others with Ctrl+N, as a person opens them.
+    ASSERT_EQ(OpenWindows(1).size(), 1u);
+    for (size_t count = 2; count <= 4; ++count) {
+        CChildFrame* active = Main().GetActiveQueryWindow();
+        ASSERT_TRUE(active);
+        Editor(active).SetFocus();
+        Settle();
+        wxUIActionSimulator().Char('N', wxMOD_CONTROL);
+        ASSERT_TRUE(PumpUntil([count] { return Main().GetQueryWindows().size() == count; }, kWait)) << count;
+        Settle();
+    }
+    const std::vector<CChildFrame*> windows = Main().GetQueryWindows();
+    CMDIClientWnd* client = Main().GetMDIClient();
+    ASSERT_TRUE(RunDialog({
+        Press('A', wxMOD_CONTROL),
+        WaitForSelected({0, 1, 2, 3}),
+        ClickButton(CWindowsDlg::IDC_TILE_VERT),
+        [client](CWindowsDlg&) { return client->GetTabSetCount() == 4; },
+        Press(WXK_ESCAPE),
+    }));
+
+    // Each window, and its editor, is on screen where and as large as its pane has it, side by
+    // side: none keeps the whole client area it had before, none is left without a size.
+    const auto placed = [&windows] {
+        for (CChildFrame* w : windows) {
+            wxWindow& editor = Editor(w);
+            if (ShownRect(*w) != w->GetRect() || ShownRect(editor).GetSize() != editor.GetSize())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(placed, kWait));
+    const int share = client->GetClientSize().x / 4;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const wxRect shown = ShownRect(*windows[i]);
+        const wxSize editor = ShownRect(Editor(windows[i])).GetSize();
+        EXPECT_TRUE(windows[i]->IsShownOnScreen()) << i;
+        EXPECT_GT(editor.x, 0) << i;
+        EXPECT_GT(editor.y, 0) << i;
+        EXPECT_LE(shown.width, share) << i;
+        EXPECT_LE(editor.x, shown.width) << i;
+        if (i > 0)
+            EXPECT_GE(shown.x, ShownRect(*windows[i - 1]).GetRight()) << i;
+    }
 }
 
 TEST_P(WindowsDialogUseTest, MinimisingEveryWindowLeavesOnlyTheirTabs)
