@@ -359,6 +359,7 @@ private:
     void OnUpdateStopFindInFiles(wxUpdateUIEvent& event);
     // The pane's text, header first, as the search hands it out.
     void AppendFindOutput(std::string_view text);
+    void AddFindHits(std::vector<CFindInFilesHit> hits);
     void ShowOccurrences(const wxString& text);
     // Next and Previous walk the hits when there are no error batches.
     void GoToFindInFilesHit(bool next);
@@ -425,8 +426,8 @@ private:
     CPrintPreviewPane* m_pPreviewPane = nullptr;
     std::function<void()> m_previewEnded;
 
-    // The hits of the last search, in report order, and the one Next/Previous stands on (-1:
-    // before the first).
+    // The hits of the search under way or the last one whose lines the pane shows, in report
+    // order, and the one Next/Previous stands on (-1: before the first).
     std::vector<CFindInFilesHit> m_findHits;
     const CFindInFiles* m_pSearch = nullptr; // the search under way, else null
     long m_nHitCursor = -1;

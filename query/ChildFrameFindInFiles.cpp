@@ -1,6 +1,7 @@
 // Find in Files in a query window: the dialog, the search run a step at a time on the window's
 // thread with the window's events handled in between, its report in the results pane, Esc to
-// stop it, and the hits opened from the pane or walked with Next and Previous.
+// stop it, and the hits opened from the pane or walked with Next and Previous as soon as the pane
+// shows them, also while the search goes on.
 #include "ChildFrame.h"
 
 #include "common/EditHelpers.h"
@@ -99,6 +100,15 @@ void CChildFrame::AppendFindOutput(std::string_view text)
     m_pResultView->Thaw();
 }
 
+// The pane shows the lines of these hits now: they open from there and Next/Previous reach them.
+void CChildFrame::AddFindHits(std::vector<CFindInFilesHit> hits)
+{
+    if (m_findHits.empty())
+        m_findHits.swap(hits);
+    else
+        m_findHits.insert(m_findHits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+}
+
 void CChildFrame::ShowOccurrences(const wxString& text)
 {
     m_pExecution->SetResultsPaneText(text);
@@ -150,6 +160,7 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
                 search.Stop();
             done = search.Step();
             AppendFindOutput(search.TakeOutput());
+            AddFindHits(search.TakeNewHits());
             if (done)
                 break;
             const auto now = std::chrono::steady_clock::now();
@@ -162,7 +173,6 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
             if ((idle || EventsWaiting()) && !PumpLongLoop(idle))
                 search.Stop();
         }
-        m_findHits = search.TakeHits();
         SetFindStatusText(search.StatusText());
         ShowOccurrences(search.OccurrencesText());
     } catch (const std::exception&) {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 
 #include <dirent.h>
@@ -443,9 +444,24 @@ std::string CFindInFiles::TakeOutput()
     }
     m_headerTaken = true;
     m_lastTake = now;
+    m_hitsShown = m_hits.size();
     std::string text;
     text.swap(m_pending);
     return text;
+}
+
+std::vector<CFindInFilesHit> CFindInFiles::TakeNewHits()
+{
+    std::vector<CFindInFilesHit> taken;
+    if (m_hitsShown == m_hits.size()) {
+        taken.swap(m_hits);
+    } else {
+        const auto shownEnd = m_hits.begin() + static_cast<std::ptrdiff_t>(m_hitsShown);
+        taken.assign(std::make_move_iterator(m_hits.begin()), std::make_move_iterator(shownEnd));
+        m_hits.erase(m_hits.begin(), shownEnd);
+    }
+    m_hitsShown = 0;
+    return taken;
 }
 
 bool CFindInFiles::Step()

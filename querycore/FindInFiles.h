@@ -89,6 +89,9 @@ public:
     // take, then at most once per kFindOutputInterval, and the rest once the search has ended.
     // Empty when nothing is due.
     std::string TakeOutput();
+    // The hits whose lines TakeOutput has handed over and this has not, in report order; they
+    // leave Hits(). Taken after each TakeOutput, they let the lines shown be opened at once.
+    std::vector<CFindInFilesHit> TakeNewHits();
 
     // The pane 0 text: "Searching " + folder while it runs, "Find in files completed" or "Find in
     // files canceled" at the end.
@@ -96,10 +99,9 @@ public:
     // "%d occurrence(s) have been found", for the occurrence pane.
     wxString OccurrencesText() const;
 
-    // The hits in report order; the hit that a report line shows, or null.
+    // The hits that TakeNewHits has not handed over, in report order; the one of them that a
+    // report line shows, or null.
     const std::vector<CFindInFilesHit>& Hits() const { return m_hits; }
-    // The hits, handed over once the search is done; Hits() is empty afterwards.
-    std::vector<CFindInFilesHit> TakeHits() { return std::move(m_hits); }
     const CFindInFilesHit* HitAtReportLine(long reportLine) const;
 
     // The absolute folders searched, in order.
@@ -147,6 +149,7 @@ private:
     bool m_headerTaken = false;
     std::chrono::steady_clock::time_point m_lastTake{};
     long m_reportLines = 0;
+    size_t m_hitsShown = 0; // the first hits of m_hits, whose lines TakeOutput has handed over
 
     wxString m_status;
     long m_occurrences = 0;

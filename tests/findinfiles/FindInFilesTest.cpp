@@ -381,6 +381,59 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
     }
 }
 
+// A window opens a hit from the line it shows as soon as the line is in its pane: the hits handed
+// with each take are those of the lines taken so far and no others, each at the line showing it.
+TEST_F(FindInFilesTest, HitsComeWithTheLinesThatShowThem)
+{
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    CFindInFilesRequest request = Request("id", "*.*");
+    request.lookInSubfolders = true;
+    CFindInFiles search(request, [&now] { return now; });
+    std::string report;
+    std::vector<CFindInFilesHit> taken;
+    // Takes the hits whose lines have come, and checks them against the report.
+    const auto takeHits = [&] {
+        const std::vector<CFindInFilesHit> fresh = search.TakeNewHits();
+        const std::vector<std::string> lines = Lines(report);
+        for (const CFindInFilesHit& hit : fresh) {
+            ASSERT_LT(hit.reportLine, static_cast<long>(lines.size()));
+            const std::string& shown = lines[static_cast<size_t>(hit.reportLine)];
+            // The report shows a line break of a name as a blank.
+            std::string path = hit.Path();
+            std::replace(path.begin(), path.end(), '\n', ' ');
+            EXPECT_EQ(shown.rfind(path + " (" + std::to_string(hit.line) + "): ", 0), 0u) << shown;
+        }
+        for (const CFindInFilesHit& hit : search.Hits())
+            EXPECT_GE(hit.reportLine, static_cast<long>(lines.size())) << "a hit held back whose line was taken";
+        if (!taken.empty() && !fresh.empty())
+            EXPECT_LT(taken.back().reportLine, fresh.front().reportLine);
+        taken.insert(taken.end(), fresh.begin(), fresh.end());
+    };
+    const auto take = [&] {
+        report += search.TakeOutput();
+        takeHits();
+    };
+    take();
+    while (search.Hits().empty())
+        ASSERT_FALSE(search.Step());
+    // Found, but the output is not due yet: neither the lines nor their hits come.
+    take();
+    EXPECT_TRUE(taken.empty());
+    EXPECT_FALSE(search.Hits().empty());
+    // The hits of a step between the two takes wait for their lines.
+    for (bool done = false; !done;) {
+        now += kFindOutputInterval;
+        report += search.TakeOutput();
+        done = search.Step();
+        takeHits();
+    }
+    take();
+    EXPECT_TRUE(search.TakeNewHits().empty());
+    EXPECT_TRUE(search.Hits().empty());
+    EXPECT_EQ(taken.size(), 18u);
+}
+
 // Lines of many lengths with the search texts at many places, a few of them far longer than the
 // windows of WindowsGiveTheReportOfTheWholeFile, CRLF on some and no break after the last.
 std::string WindowedText()

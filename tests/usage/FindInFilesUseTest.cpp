@@ -439,6 +439,77 @@ TEST_P(FindInFilesUseTest, EscStopsALongSearch)
     EXPECT_TRUE(FindInFiles(frame, again));
 }
 
+// The hits the pane shows open while the search goes on: a double click on the first one, then
+// F4 to the next, both before Esc ends the search. The tree is searched several times over so
+// that the search outlasts the first output interval and the opening of the file.
+TEST_P(FindInFilesUseTest, HitsInThePaneOpenWhileTheSearchGoesOn)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    const wxString tree = wxString::FromUTF8(BigTree().string());
+    wxString lookIn = tree;
+    for (int n = 0; n < 9; ++n)
+        lookIn += ";" + tree;
+    wxStyledTextCtrl& results = *frame->GetResultView();
+    wxStyledTextCtrl& editor = Editor(frame);
+    const wxString firstHit = " (1): select alpha from generated_table where n = 1;";
+    wxString file; // the file of the first hit in the pane
+    // Double-clicks the first line in the pane that shows a file's first hit; its file.
+    const auto openFirstHit = [&]() -> wxString {
+        const int at = results.GetText().Find(firstHit);
+        if (at < 0)
+            return {};
+        const int lineStart = results.PositionFromLine(results.LineFromPosition(results.PositionRelative(0, at)));
+        // A click puts the caret on the line, which keeps the view there as lines come.
+        results.SetFocus();
+        results.GotoPos(lineStart);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(results.ClientToScreen(results.PointFromPosition(lineStart)) +
+                        wxPoint(4, results.TextHeight(0) / 2));
+        mouse.MouseDblClick();
+        return results.GetLine(results.LineFromPosition(lineStart)).BeforeFirst('(').Trim();
+    };
+    const auto opened = [&](const wxString& path, int line) {
+        return frame->GetQueryDoc()->GetFilename() == path && editor.GetSelectedText() == "alpha" &&
+               editor.LineFromPosition(editor.GetSelectionStart()) == line;
+    };
+    int stage = 0; // the steps below are seen done only while the search runs
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!frame->IsFindInFilesRunning())
+            return;
+        switch (stage) {
+        case 0:
+            file = openFirstHit();
+            if (!file.empty())
+                stage = 1;
+            break;
+        case 1:
+            if (!opened(file, 0))
+                return;
+            editor.SetFocus();
+            wxUIActionSimulator().Char(WXK_F4);
+            stage = 2;
+            break;
+        case 2:
+            if (!opened(file, 400))
+                return;
+            // The pane shows which hit is open.
+            EXPECT_EQ(results.GetSelectedText(), file + " (401): select alpha from generated_table where n = 1;");
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            stage = 3;
+            break;
+        default: break;
+        }
+    });
+    timer.Start(20);
+    Search(frame, "alpha", lookIn);
+    ASSERT_TRUE(PumpUntil([&] { return Pane(frame, 0).StartsWith("Find in files c"); }, kWait)) << Pane(frame, 0);
+    timer.Stop();
+    EXPECT_EQ(stage, 3) << "the search ended before the hits were opened: " << Pane(frame, 3);
+    EXPECT_EQ(Pane(frame, 0), "Find in files canceled");
+}
+
 TEST_P(FindInFilesUseTest, ClosingTheWindowDuringASearchStopsItAndTheWindowGoes)
 {
     CChildFrame* frame = Open();
