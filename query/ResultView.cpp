@@ -397,9 +397,10 @@ void CResultView::OnEditSelectAll(wxCommandEvent&)
 
 void CResultView::OnEditClearAll(wxCommandEvent&)
 {
-    // The grids and buffers belong to the running worker until the run ends, and the results
-    // stay as they are while their print preview shows.
-    if (m_pFrame->GetExecution().View().m_grids.IsFailed() || m_pFrame->GetExecution().IsExecuting() || m_pFrame->IsPrintPreviewActive())
+    // The grids and buffers belong to the running worker until the run ends, a Find in Files
+    // search's hits point at the lines it is still appending, and the results stay as they are
+    // while their print preview shows.
+    if (m_pFrame->GetExecution().View().m_grids.IsFailed() || m_pFrame->GetExecution().IsBusy() || m_pFrame->IsPrintPreviewActive())
         return;
     if (TVMessageBox(kClearAllQuestion, wxYES_NO | wxICON_QUESTION, this) != wxID_YES)
         return;
@@ -632,7 +633,7 @@ void CResultView::OnUpdateCommand(wxUpdateUIEvent& event)
         break;
     case ID_EDIT_MATCH_BRACE: event.Enable(!grid && IsBraceAtCaret(*this)); break;
     case ID_EDIT_CLEAR_ALL:
-        event.Enable(!m_pFrame->GetExecution().View().m_grids.IsFailed() && !m_pFrame->GetExecution().IsExecuting() && (grid || hasText));
+        event.Enable(!m_pFrame->GetExecution().View().m_grids.IsFailed() && !m_pFrame->GetExecution().IsBusy() && (grid || hasText));
         break;
     case ID_REFRESH: event.Enable(IsRefreshEnabled()); break;
     case ID_GO_TO_ERROR_BATCH: event.Enable(IsGoToErrorBatchEnabled()); break;

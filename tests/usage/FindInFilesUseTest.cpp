@@ -3,6 +3,7 @@
 // results pane and the status panes, Esc and closing the window during a long search, and the
 // hits opened with a double click, F4 and Shift+F4.
 #include "app/MainFrame.h"
+#include "common/CommandIds.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
@@ -426,11 +427,19 @@ TEST_P(FindInFilesUseTest, EscStopsALongSearch)
     CChildFrame* frame = Open();
     ASSERT_TRUE(frame);
     const wxString tree = wxString::FromUTF8(BigTree().string());
-    CWhileSearching escape(frame, [] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    // Clear All of the pane waits for the search: its hits point at the lines being appended.
+    bool clearAllOffered = true;
+    CWhileSearching escape(frame, [frame, &clearAllOffered] {
+        wxUpdateUIEvent clearAll(ID_EDIT_CLEAR_ALL);
+        frame->GetResultView()->ProcessWindowEvent(clearAll);
+        clearAllOffered = clearAll.GetEnabled();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
     Search(frame, "alpha", tree);
     ASSERT_TRUE(PumpUntil([&] { return Pane(frame, 0).StartsWith("Find in files c"); }, kWait)) << Pane(frame, 0);
     ASSERT_TRUE(escape.Done()) << "the search ended before it was seen under way: " << Pane(frame, 2) << " " << Pane(frame, 3);
     EXPECT_EQ(Pane(frame, 0), "Find in files canceled") << Pane(frame, 2);
+    EXPECT_FALSE(clearAllOffered);
     wxString report = frame->GetResultView()->GetText();
     EXPECT_TRUE(report.Trim().EndsWith("\nCanceled.")) << report.Right(200);
     EXPECT_FALSE(report.Contains("Total occurrences found:"));
