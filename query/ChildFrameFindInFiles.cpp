@@ -103,10 +103,7 @@ void CChildFrame::AppendFindOutput(std::string_view text)
 // The pane shows the lines of these hits now: they open from there and Next/Previous reach them.
 void CChildFrame::AddFindHits(std::vector<CFindInFilesHit> hits)
 {
-    if (m_findHits.empty())
-        m_findHits.swap(hits);
-    else
-        m_findHits.insert(m_findHits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+    m_findHits.insert(m_findHits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
 }
 
 void CChildFrame::ShowOccurrences(const wxString& text)
@@ -198,18 +195,15 @@ bool ByReportLine(const CFindInFilesHit& hit, long line)
 
 bool CChildFrame::HasFindInFilesHitAtLine(long line) const
 {
-    const auto found = std::lower_bound(m_findHits.begin(), m_findHits.end(), line, ByReportLine);
-    if (found == m_findHits.end() || found->reportLine != line)
-        return false;
-    return wxFileName::FileExists(wxString::FromUTF8(found->Path()));
+    const CFindInFilesHit* found = FindHitAtReportLine(m_findHits, line);
+    return found && wxFileName::FileExists(wxString::FromUTF8(found->Path()));
 }
 
 bool CChildFrame::OpenFindInFilesHitAtLine(long line)
 {
     if (!HasFindInFilesHitAtLine(line))
         return false;
-    const auto found = std::lower_bound(m_findHits.begin(), m_findHits.end(), line, ByReportLine);
-    return OpenFindInFilesHit(*found);
+    return OpenFindInFilesHit(*FindHitAtReportLine(m_findHits, line));
 }
 
 bool CChildFrame::OpenFindInFilesHit(const CFindInFilesHit& hit)

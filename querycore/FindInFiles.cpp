@@ -428,11 +428,16 @@ wxString CFindInFiles::OccurrencesText() const
     return wxString::Format("%ld occurrence(s) have been found", m_occurrences);
 }
 
+const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine)
+{
+    const auto it = std::lower_bound(hits.begin(), hits.end(), reportLine,
+                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
+    return it != hits.end() && it->reportLine == reportLine ? &*it : nullptr;
+}
+
 const CFindInFilesHit* CFindInFiles::HitAtReportLine(long reportLine) const
 {
-    const auto it = std::lower_bound(m_hits.begin(), m_hits.end(), reportLine,
-                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
-    return it != m_hits.end() && it->reportLine == reportLine ? &*it : nullptr;
+    return FindHitAtReportLine(m_hits, reportLine);
 }
 
 std::string CFindInFiles::TakeOutput()

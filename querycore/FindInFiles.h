@@ -68,6 +68,9 @@ struct CFindInFilesHit {
     const std::string& Path() const { return *file; }
 };
 
+// The hit of hits (in report order) that the report line shows, or null.
+const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine);
+
 class CFindInFiles {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
