@@ -402,7 +402,8 @@ TEST_P(SchemaPrinting, PreviewShowsThePagesAndGivesThePaneBack)
     EXPECT_EQ(x, 0);
     const wxRect caret = m_view->GetItemRect(focus, false);
     EXPECT_TRUE(m_view->GetClientRect().Contains(caret.GetTopLeft())) << caret.y;
-    EXPECT_TRUE(m_view->HasFocus());
+    // The toolkit hands the focus over when its own events come round.
+    EXPECT_TRUE(PumpUntil([this] { return m_view->HasFocus(); }, Scaled(10s)));
 }
 
 TEST_P(SchemaPrinting, TheChecksSayWhyNothingPrints)
