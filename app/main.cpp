@@ -68,8 +68,9 @@ int main(int argc, char** argv)
     SurviveClosedPipes();
     if (HaveDisplay())
         return wxEntry(argc, argv);
-    // Before any thread exists, so that every thread leaves the stop signals to the run.
-    CStopSignalWatch::BlockStopSignals();
+    // Before any thread exists, so that every thread leaves the stop signals to the watch, and
+    // before any file is opened, so that a stop signal ends even a start held by one.
+    CStopSignalWatch watch(CCommandLineBatchRun::kStopGrace, CCommandLineBatchRun::kFailed);
     // The window application object is never made here: wxTheApp, which presumes one, is not used.
     auto* app = new CConsoleApp;
     wxAppConsole::SetInstance(app);
@@ -79,5 +80,5 @@ int main(int argc, char** argv)
     std::vector<wxString> args;
     for (int i = 1; i < app->argc; ++i)
         args.push_back(app->argv[i]);
-    return CCommandLineBatchRun::Main(args);
+    return CCommandLineBatchRun::Main(args, watch);
 }

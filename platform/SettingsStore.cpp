@@ -4,7 +4,11 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/sstream.h>
 #include <wx/utils.h>
+
+#include "MessageBox.h"
+#include "RegularFile.h"
 
 #include <sys/stat.h>
 
@@ -33,6 +37,21 @@ CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
     wxFileName fn(filePath);
     if (!fn.DirExists())
         wxFileName::Mkdir(fn.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    // A settings file that is no regular file (a FIFO would hold the program before its window)
+    // or that is out of all proportion is left alone: the settings are the defaults, kept in
+    // memory only.
+    std::string bytes;
+    int error = 0;
+    const CRegularFile::Outcome outcome = CRegularFile::Read(filePath.utf8_string(), kMaxFileBytes, bytes, error);
+    if (outcome == CRegularFile::Outcome::NotRegular || outcome == CRegularFile::Outcome::TooLarge) {
+        TVMessageBox(wxString::FromUTF8(CRegularFile::RefusalText(outcome, filePath.utf8_string(), kMaxFileBytes)) +
+                         "\nThe settings are the defaults, and changes to them are not kept.",
+                     wxOK | wxICON_STOP);
+        wxStringInputStream nothing(wxEmptyString);
+        m_config = std::make_unique<wxFileConfig>(nothing);
+        m_config->SetExpandEnvVars(false);
+        return;
+    }
     // The file holds connection strings: owner only, from its first byte on.
     if (!fn.FileExists()) {
         mode_t old = umask(077);

@@ -18,6 +18,11 @@ public:
     // (XDG_CONFIG_HOME defaulting to ~/.config). Created readable by its owner only.
     static CSettingsStore& Get();
 
+    // The largest settings file that is read.
+    static constexpr uint64_t kMaxFileBytes = 16 << 20;
+
+    // A file that is no regular file, or larger than kMaxFileBytes, is refused with a message:
+    // the store then holds the defaults and keeps changes in memory only.
     explicit CSettingsStore(const wxString& filePath);
     ~CSettingsStore();
     CSettingsStore(const CSettingsStore&) = delete;
