@@ -9,6 +9,7 @@
 #include "common/UnexpectedError.h"
 #include "editor/TorvaneDoc.h"
 #include "MainFrame.h"
+#include "ProgramPath.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLog.h"
 #include "platform/PrintDestinations.h"
@@ -566,7 +567,7 @@ bool CTorvaneApp::CheckPrinterAvailable()
 bool CTorvaneApp::SetDefaultEditor(bool on)
 {
     if (on)
-        return CShellRegistration::Register(wxStandardPaths::Get().GetExecutablePath());
+        return CShellRegistration::Register(ProgramPath());
     return CShellRegistration::Unregister();
 }
 
