@@ -354,7 +354,7 @@ TEST_P(PropertiesSheetTest, TheMenusOfferThePagesOfTheNode)
         ASSERT_TRUE(menu->FindItem(id)) << id;
         EXPECT_TRUE(menu->FindItem(id)->IsEnabled()) << id;
     }
-    EXPECT_EQ(menu->FindItem(ID_SCHEMA_PROPERTIES)->GetItemLabel(), "&Properties\tAlt+Enter");
+    EXPECT_EQ(menu->FindItem(ID_SCHEMA_PROPERTIES)->GetItemLabel(), "&Properties");
     Pick("Views|" + Shown("big_orders"));
     menu.reset(m_view->CreateContextMenu());
     EXPECT_FALSE(menu->FindItem(ID_SCHEMA_RELATIONSHIPS));
