@@ -32,6 +32,7 @@
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/process.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
@@ -206,6 +207,29 @@ TEST_F(MainFrameTest, MainWindowWithMenusAndStatusBar)
     // The first settings of the main window are filled in at creation.
     EXPECT_EQ(CSettingsStore::Get().GetProfileString("Find In Files", "Invalid File Exts"),
               "*.EXE;*.DLL;*.OCX;*.SYS;*.COM;*.DOS;*.CAB;*.ZIP");
+}
+
+// The main window greys an item of its menu bar that nothing answers; a popup's items keep the
+// states the window that opens it gave them, though their update events climb to the main window.
+TEST_F(MainFrameTest, UnansweredMenuBarItemsAreGreyedAndPopupsKeepTheirStates)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    const int unanswered = wxWindow::NewControlId();
+    wxMenu* file = frame.GetMenuBar()->GetMenu(0);
+    wxMenuItem* item = file->Append(unanswered, "Nothing answers");
+    file->UpdateUI();
+    EXPECT_FALSE(item->IsEnabled());
+    file->Destroy(item);
+
+    auto* opener = new wxPanel(&frame);
+    wxMenu popup;
+    popup.Append(unanswered, "Enabled by its window")->Enable(true);
+    // As a popup menu does before it shows.
+    popup.UpdateUI(opener->GetEventHandler());
+    EXPECT_TRUE(popup.FindItem(unanswered)->IsEnabled());
+    opener->Destroy();
+    wxWindow::UnreserveControlId(unanswered);
 }
 
 // What the program put on the clipboard, copied cells or the editor's selected text (the primary

@@ -20,6 +20,7 @@
 #include "query/OptionsDialogs.h"
 #include "query/ResultView.h"
 #include "query/TVStatusBar.h"
+#include "schema/SchemaOptionsDlg.h"
 #include "querycore/OptionsSettings.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/grid/GridWindowFixture.h"
@@ -425,6 +426,24 @@ TEST_P(OptionsUseTest, WhatIsTypedFirstReplacesTheFirstBoxsValue)
                                 }),
                                 Press(WXK_RETURN)})));
     EXPECT_EQ(CSettingsStore::Get().GetProfileInt("Workspace", "Max Files", -1), 5);
+}
+
+TEST_P(OptionsUseTest, SchemaOpensWithTheFocusOnItsFirstBox)
+{
+    CSettingsStore& store = CSettingsStore::Get();
+    store.WriteProfileInt("Schema", "Hide", 0);
+    // Space toggles the box with the focus; Escape then leaves the setting as it was.
+    ASSERT_TRUE(RunDialog("Schema...", ID_OPTIONS_SCHEMA,
+                          Join({Until([](wxDialog& dialog) {
+                                    return HasFocusIn(dialog.FindWindow(CSchemaOptionsDlg::IDC_HIDE));
+                                }),
+                                Press(WXK_SPACE),
+                                Until([](wxDialog& dialog) {
+                                    auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(CSchemaOptionsDlg::IDC_HIDE));
+                                    return box && box->GetValue();
+                                }),
+                                Press(WXK_ESCAPE)})));
+    EXPECT_EQ(store.GetProfileInt("Schema", "Hide", -1), 0);
 }
 
 TEST_P(OptionsUseTest, TheStartupChoiceRunsAtTheNextStart)
