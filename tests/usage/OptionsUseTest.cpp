@@ -135,7 +135,6 @@ void ExpectRefusals(const wxString& label, int id, const std::vector<Refusal>& r
 
 std::string SettingsFileBytes()
 {
-    CSettingsStore::Get().Flush();
     return torvane::test::FileBytes(CSettingsStore::Get().GetFilePath().utf8_string());
 }
 
