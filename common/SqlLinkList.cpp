@@ -113,7 +113,7 @@ bool ReadImportFile(const wxString& path, CBoundedLinks& links)
 
 wxString LeftOutMessage(size_t count, const wxString& where)
 {
-    return wxString::Format(sql_link_texts::kLeftOut, count, where, CSqlLinkList::kMaxLinks,
+    return wxString::Format(sql_link_texts::kLeftOut, where, count, CSqlLinkList::kMaxLinks,
                             CSqlLinkList::kMaxNameLength, CSqlLinkList::kMaxUrlLength);
 }
 

@@ -84,9 +84,9 @@ inline constexpr const char* kUrlRequired = "<URL> is a required field.";
 inline constexpr const char* kNameBadCharacter = "The name cannot hold \"|\" or a line break.";
 inline constexpr const char* kUrlBadCharacter = "The URL cannot hold a line break.";
 inline constexpr const char* kTooMany = "Number of items exceed the maximum limit. The maximum limit is %d.";
-// The number of links left out and where from ("SQLURL.txt", or the stored list).
+// Where links were left out ("SQLURL.txt", or the stored list) and how many.
 inline constexpr const char* kLeftOut =
-    "%zu links of %s were left out: SQL on the Web keeps at most %zu links, each with a name of at most %zu and an "
+    "Links left out of %s: %zu. SQL on the Web keeps at most %zu links, each with a name of at most %zu and an "
     "address of at most %zu characters.";
 inline constexpr const char* kStoredList = "the stored list";
 } // namespace sql_link_texts

@@ -540,6 +540,23 @@ TEST_P(OptionsUseTest, AFailedDefaultEditorRegistrationIsReportedAndStoredOff)
     EXPECT_EQ(answers.Texts().size(), 1u) << answers.Texts().back();
 }
 
+TEST_P(OptionsUseTest, AnotherCopysNewConnectionsStayWhenThisCopyConfirmsWorkspace)
+{
+    // Both copies started with the same settings; the other one confirms Options > New
+    // Connections with a cache size of 77 (tests/app/SettingsWriter.cpp) and ends.
+    const char* other[] = {SETTINGS_WRITER, "cache-size", "77", nullptr};
+    ASSERT_EQ(wxExecute(other, wxEXEC_SYNC), 0);
+    ASSERT_TRUE(RunDialog("Workspace...", ID_OPTIONS_WORKSPACE, Join({Fill(kMaxFiles, "5"), Press(WXK_RETURN)})));
+    const std::string file = SettingsFileBytes();
+    // Blanks in key names are escaped in the file.
+    EXPECT_NE(file.find(R"(Cache\ Size=77)"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"(Max\ Files=5)"), std::string::npos) << file;
+    // This copy's New Connections shows what the other one stored.
+    ASSERT_TRUE(RunDialog("New Connections...", ID_OPTIONS_NEW_CONNECTIONS,
+                          Join({Until([](wxDialog& dialog) { return Value(dialog, kCacheSize) == "77"; }),
+                                Press(WXK_ESCAPE)})));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OptionsUseTest, ::testing::Values(torvane::test::Driver::SQLite,
                                                                     torvane::test::Driver::PostgreSQL),
                          [](const auto& info) { return torvane::test::DriverName(info.param); });
