@@ -293,19 +293,14 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
     CFileLock fileLock(m_path);
     if (!fileLock.Opened())
         return false;
-    const wxString stamp = Stamp();
     std::unique_ptr<wxFileConfig> config;
     if (!ReadFile(config, false))
         return false;
     Editor editor(*config);
     change(editor);
-    if (!ReplaceFile(*config)) {
-        // What the file holds now is still worth answering reads from.
-        m_config = std::move(config);
-        m_stamp = stamp;
-        Refresh();
+    // Unwritten, the change is not kept: reads go on answering from the file.
+    if (!ReplaceFile(*config))
         return false;
-    }
     m_config = std::move(config);
     m_stamp = Stamp();
     return true;
