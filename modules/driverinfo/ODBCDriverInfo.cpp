@@ -25,8 +25,14 @@ HRESULT CODBCDriverInfo::Display(const char* connectString, int32_t loadCursorLi
         // database file, a server that does not answer) and the program's windows must go on
         // answering. An open left running keeps the library loaded until it ends.
         ++s_lockCount;
-        const std::shared_ptr<ferrow::ConnectAttempt> attempt = ferrow::ConnectAttempt::Start(
-            text, ferrow::PromptModeFor(text), loadCursorLib != 0, [] { --s_lockCount; });
+        std::shared_ptr<ferrow::ConnectAttempt> attempt;
+        try {
+            attempt = ferrow::ConnectAttempt::Start(text, ferrow::PromptModeFor(text), loadCursorLib != 0,
+                                                    [] { --s_lockCount; });
+        } catch (...) {
+            --s_lockCount;
+            throw;
+        }
         if (!attempt->WaitFor(kOpenWithoutWindow)) {
             wait.reset();
             ferrow::CConnectWaitDlg waiting(attempt);
