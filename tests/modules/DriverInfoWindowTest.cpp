@@ -1,6 +1,7 @@
 // "&ODBC Driver Information..." in a query window: the sheet shows its eight pages for the
 // window's driver on SQLite and PostgreSQL, Save As writes the report and keeps the sheet open,
 // Close ends it; a connect string that fails comes back to the caller as the driver's text.
+#include "ado/Ado.h"
 #include "app/MainFrame.h"
 #include "platform/ComRuntime.h"
 #include "platform/MessageBox.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -38,17 +41,26 @@ namespace {
 const char* const kCaptions[] = {"Driver Information", "Functions", "Supported SQL", "Data Types",
                                  "Identifiers",        "Limits",    "Misc. 1",       "Misc. 2"};
 
-wxDialog* Sheet()
-{
-    return ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "ODBC Driver Information"; });
-}
-
 wxNotebook* Pages(wxDialog& sheet)
 {
     for (wxWindow* child : sheet.GetChildren())
         if (auto* book = dynamic_cast<wxNotebook*>(child))
             return book;
     return nullptr;
+}
+
+wxDialog* Sheet()
+{
+    return ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "ODBC Driver Information" && Pages(d); });
+}
+
+// The window that shows while the driver keeps the connect waiting.
+wxDialog* ConnectWait()
+{
+    return ShownModalDialog([](wxDialog& d) {
+        auto* stop = wxDynamicCast(d.FindWindow(wxID_CANCEL), wxButton);
+        return d.GetTitle() == "ODBC Driver Information" && !Pages(d) && stop && stop->GetLabel() == "&Stop";
+    });
 }
 
 class DriverInfoWindowTest : public PluginWindowTest {
@@ -249,6 +261,82 @@ TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowThe
     ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
     EXPECT_TRUE(steps.Done());
     EXPECT_FALSE(Sheet());
+}
+
+// A database path with braces in it: the sheet opens on the file the window has open.
+TEST_P(DriverInfoWindowTest, ADatabasePathWithBracesOpensTheSheet)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "database paths are the SQLite driver's";
+    const std::string folder = NewTempPath("-{braces}");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder)));
+    const std::string connect = "Driver=SQLite3;Database=" + folder + "/{x}.db";
+    ExecDirect(connect, "CREATE TABLE t(i INTEGER)");
+    ASSERT_TRUE(OpenQueryWindow(connect));
+
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {[&] {
+                    wxDialog* sheet = Sheet();
+                    if (!sheet)
+                        return false;
+                    wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                    return true;
+                }});
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(Sheet());
+}
+
+// Another connection holds the window's database file locked, and the driver waits for the
+// lock: meanwhile the program answers and a wait window shows. Stop gives the wait up at once
+// with nothing shown; once the lock goes, the sheet follows by itself.
+TEST_P(DriverInfoWindowTest, ALockedDatabaseKeepsTheProgramAnswering)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "the file lock is SQLite's";
+    auto holder = ado::Connection::Create();
+    holder->Open(ConnectionString());
+    holder->Execute("BEGIN EXCLUSIVE");
+    holder->Execute("CREATE TABLE held(i INTEGER)");
+
+    {
+        ModalDialogWatch modalHook;
+        Steps steps(modalHook, {[&] {
+                        wxDialog* wait = ConnectWait();
+                        if (!wait)
+                            return false;
+                        wxQueueEvent(wait, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                        return true;
+                    }});
+        CMessageScript messages;
+        ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+        EXPECT_FALSE(Sheet());
+    }
+
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {[&] {
+                                if (!ConnectWait())
+                                    return false;
+                                holder->Execute("ROLLBACK");
+                                return true;
+                            },
+                            [&] {
+                                wxDialog* sheet = Sheet();
+                                if (!sheet)
+                                    return false;
+                                EXPECT_FALSE(ConnectWait());
+                                wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                                return true;
+                            }});
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    holder->Close();
 }
 
 TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
