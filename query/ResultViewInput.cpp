@@ -79,8 +79,9 @@ void CResultView::OnContextMenu(wxContextMenuEvent& event)
                 ShowGridContextMenu(-1, -1, true, wxDefaultPosition);
             } else {
                 const wxWindow* cells = m_pCurrentGrid->GetGridWindow();
-                const wxPoint at = m_pCurrentGrid->CalcUnscrolledPosition(cells->ScreenToClient(event.GetPosition()));
-                if (wxRect(cells->GetClientSize()).Contains(cells->ScreenToClient(event.GetPosition()))) {
+                const wxPoint inCells = cells->ScreenToClient(event.GetPosition());
+                if (wxRect(cells->GetClientSize()).Contains(inCells)) {
+                    const wxPoint at = m_pCurrentGrid->CalcUnscrolledPosition(inCells);
                     const int row = m_pCurrentGrid->YToRow(at.y), col = m_pCurrentGrid->XToCol(at.x);
                     // -1 stands for the row or the column the point lies beyond.
                     if (row == wxNOT_FOUND || col == wxNOT_FOUND)
