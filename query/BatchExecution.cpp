@@ -321,7 +321,9 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
         }
         if (!m_connection.m_bAutoCommit)
             m_view.m_bStatementInTransaction = 1;
-        if (m_connection.m_strBatchSeparator.empty()) {
+        if (options.batch) {
+            ExecuteBatch({*options.batch, m_view.m_nSearchOrigin});
+        } else if (m_connection.m_strBatchSeparator.empty()) {
             const std::string text = m_view.m_strSqlText.utf8_string();
             const std::vector<Batch> whole = BatchSplitter(std::string()).Split(text);
             ExecuteBatch({m_view.m_strSqlText, m_view.m_nSearchOrigin + (whole.empty() ? 0 : whole.front().position)});

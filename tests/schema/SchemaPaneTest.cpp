@@ -249,6 +249,55 @@ TEST_P(SchemaPaneTest, ReturnAllRowsOfPickedColumnsInGridsAndBackToText)
     m_frame->GetQueryDoc()->Modify(false);
 }
 
+TEST_P(SchemaPaneTest, ANameHoldingSeparatorLinesRunsAsTheOneStatementShown)
+{
+    // A table whose name holds the separator on lines of its own, around a statement.
+    const std::string name = "aaa\nGO\ndrop table victim\nGO\n--";
+    Exec("CREATE TABLE victim (v INTEGER)");
+    Exec("CREATE TABLE \"" + name + "\" (x INTEGER)");
+    Exec("INSERT INTO \"" + name + "\" VALUES (7)");
+    // A failed batch would not stop the ones after it, as the window's options allow.
+    m_frame->Connection().m_bStopOnError = 0;
+    Open("Tables");
+    Pick("Tables|" + Shown(name));
+
+    Command(ID_SCHEMA_RETURN_ALL);
+    const wxString statement = "SELECT \"x\" FROM " + Table(name.c_str());
+    EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    EXPECT_EQ(GridRows(), 1u);
+    ASSERT_TRUE(m_frame->GetResultGrid(1));
+    EXPECT_EQ(m_frame->GetResultGrid(1)->GetStore()->GetCell(0, 0), "7");
+
+    // The same through Save As: one batch, one file, and the table is still there.
+    const std::string path = NewTempPath(".csv");
+    DialogScript script;
+    script.Expect<CExportDialogEx>([&](CExportDialogEx& dialog) {
+        dialog.SetBasePath(wxString::FromUTF8(path.substr(0, path.size() - 4)));
+        dialog.SetFileType(2);
+        dialog.GetDelimiterBox()->SetValue(",");
+        return dialog.OnFileNameOK() ? wxID_CANCEL : wxID_OK;
+    });
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(script.Answered(), 1);
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    std::ifstream file(path);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), "x\r\n7\r\n");
+
+    // victim was never dropped: it still answers.
+    Editor().SetText("select count(*) as n from victim");
+    Editor().SetSelection(0, 0);
+    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+    m_frame->GetEventHandler()->ProcessEvent(execute);
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    m_frame->GetQueryDoc()->Modify(false);
+}
+
 TEST_P(SchemaPaneTest, SaveAsWritesTheObjectsRowsToAFile)
 {
     Open("Tables");
@@ -432,7 +481,7 @@ TEST_P(SchemaPaneTest, DesignRunsTheSourceQueryWithTheResultsInText)
     Command(ID_SCHEMA_DESIGN);
     // Neither DBMS has a catalog of view texts that the program knows: the name and the marker go
     // to the server, which answers with its error.
-    const wxString statement = "item_labels // View text not supported";
+    const wxString statement = "\"item_labels\" // View text not supported";
     EXPECT_EQ(Editor().GetText(), "select 1\n\n" + statement + "\nGO");
     EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
     EXPECT_TRUE(m_frame->OutputMode().m_bResultsInText);
@@ -779,7 +828,7 @@ TEST_P(SchemaPaneInputTest, CopyKeysAndEnterOnAProcedure)
     ClickOn(procedure);
     Key(WXK_RETURN);
     WaitForRun();
-    EXPECT_EQ(Editor().GetSelectedText(), "add_one // Procedure text not supported\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "\"add_one\" // Procedure text not supported\nGO");
     EXPECT_FALSE(Tree().IsExpanded(Item(procedure)));
     m_frame->GetQueryDoc()->Modify(false);
 }
@@ -795,7 +844,7 @@ class TestTree : public CTVTreeView {
 public:
     TestTree(wxWindow* parent, int style) : CTVTreeView(parent, style) {}
     void ResetTree() override {}
-    void AppendToQueryEditor(const wxString&) override {}
+    wxString AppendToQueryEditor(const wxString&) override { return wxString(); }
 };
 
 class TVTreeViewInputTest : public ::testing::Test {
