@@ -406,6 +406,39 @@ TEST_F(ChildFrameTest, AWorkerThatWillNotStopIsLetGo)
     Pump();
 }
 
+TEST_F(ChildFrameTest, ClosingAgainWhileTheCancelledRunGoesOnDoesNothing)
+{
+    if (!PostgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL";
+    const std::string connect = PostgresConnectionString();
+    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
+    ASSERT_TRUE(doc);
+    CChildFrame* frame = FrameOf(doc);
+    // A statement that outlives the cancel: it catches it and sleeps on.
+    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect,
+                             "DO $$ BEGIN LOOP BEGIN PERFORM pg_sleep(60); EXCEPTION WHEN query_canceled THEN NULL; "
+                             "END; END LOOP; END $$"));
+
+    CMessageScript messages{wxID_YES};
+    frame->Close();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Are you sure you wish to cancel this query?");
+    // The cancel has gone out and come back (Cancel is offered again), and the run goes on.
+    ASSERT_TRUE(PumpUntil([frame] { return window_test::CommandEnabled(*frame, ID_QUERY_CANCEL); }, kHang));
+    ASSERT_TRUE(frame->IsExecuting());
+    frame->Close();
+    Pump();
+    EXPECT_EQ(messages.Texts().size(), 1u) << "the second close asked again";
+    EXPECT_EQ(Main().GetConnectionCount(), 1u);
+
+    ExecDirect(connect, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
+    frame->Close();
+    ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
 TEST_F(ChildFrameTest, CloseDuringANestedLoopWaitsForTheLoop)
 {
     CTorvaneDoc* doc = Main().NewQueryWindow(AdoForm(NewSqliteConnectionString()));
