@@ -39,7 +39,7 @@ protected:
         m_dialog = dynamic_cast<wxFileDialog*>(dialog);
         if (m_dialog) {
             m_asks = m_dialog->HasFlag(wxFD_OVERWRITE_PROMPT);
-            m_title = m_dialog->GetTitle();
+            m_title = m_dialog->GetMessage();
         }
         return wxID_NONE;
     }

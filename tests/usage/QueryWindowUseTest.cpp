@@ -491,6 +491,26 @@ TEST_P(QueryWindowUseTest, ASashMovedWithTheMouseKeepsItsShareThroughResizes)
     }
 }
 
+TEST_P(QueryWindowUseTest, TheElapsedTimePaneHoldsTheLongestTimeFromTheStart)
+{
+    for (const int ms : {1, 0}) {
+        CSettingsStore::Get().WriteProfileInt("Configure", "MsAccuracy", ms);
+        CChildFrame* frame = Open();
+        ASSERT_TRUE(frame);
+        CTVStatusBar* bar = frame->GetQueryStatusBar();
+        wxRect pane;
+        ASSERT_TRUE(bar->GetFieldRect(2, pane));
+        EXPECT_GE(pane.width, bar->GetTextExtent(ms ? "Exec time: 88:88:88.888" : "Exec time: 88:88:88").GetWidth())
+            << "milliseconds " << ms;
+        if (!ms)
+            EXPECT_LT(pane.width, bar->GetTextExtent("Exec time: 88:88:88.888").GetWidth());
+        frame->GetQueryDoc()->Modify(false);
+        frame->Close(true);
+        Pump();
+    }
+    CSettingsStore::Get().WriteProfileInt("Configure", "MsAccuracy", 1);
+}
+
 TEST_P(QueryWindowUseTest, StatusPanesShowTheirTipsUnderThePointer)
 {
     CChildFrame* frame = Open();
