@@ -218,17 +218,21 @@ bool CMainFrame::TryAfter(wxEvent& event)
 {
     if (CMainFrameBase::TryAfter(event))
         return true;
-    // A menu item or tool whose command nothing enables is disabled, so that nothing can be
-    // chosen that nothing would do.
+    // An item of the menu bar or a tool of a toolbar of this window whose command nothing
+    // enables is disabled, so that nothing can be chosen that nothing would do. A popup menu
+    // belongs to the window that opens it, which decides its items' states: its update events
+    // climb here too, and must not undo them.
     if (event.GetEventType() != wxEVT_UPDATE_UI)
         return false;
     wxObject* source = event.GetEventObject();
     if (auto* menu = dynamic_cast<wxMenu*>(source)) {
+        if (!menu->GetMenuBar())
+            return false;
         wxMenuItem* item = menu->FindItem(event.GetId());
         if (!item || item->IsSubMenu())
             return false;
     } else if (auto* toolbar = dynamic_cast<wxToolBar*>(source)) {
-        if (!toolbar->FindById(event.GetId()))
+        if (wxGetTopLevelParent(toolbar) != this || !toolbar->FindById(event.GetId()))
             return false;
     } else {
         return false;

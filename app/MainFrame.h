@@ -130,7 +130,7 @@ protected:
     wxAuiMDIClientWindow* OnCreateClient() override;
     // Commands go to the active query window first, never to the document manager.
     bool TryBefore(wxEvent& event) override;
-    // Disables a menu item or tool that nothing enables.
+    // Disables an item of the menu bar or a tool of this window that nothing enables.
     bool TryAfter(wxEvent& event) override;
 
 private:

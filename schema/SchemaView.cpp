@@ -58,7 +58,7 @@ bool IsOfferedFor(int kind, int id)
 } // namespace
 
 CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
-    : CTVTreeView(parent, kLinesAtRoot | kDisableDragDrop), m_pFrame(frame)
+    : CTVTreeView(parent, kDisableDragDrop), m_pFrame(frame)
 {
     m_pModel = std::make_unique<CSchemaTreeModel>(Tree(), Selection(), *this, CSettingsStore::Get());
     SetTreeListener(m_pModel.get());

@@ -25,6 +25,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,128 @@ TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
               std::string::npos);
 }
 
+bool FocusIsIn(wxWindow* window)
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
+// Every text of the list shows whole in its column, and every column in the list; rows, when
+// not 0: that many rows show from the first, whole.
+void ExpectShownWhole(wxListCtrl& list, int rows, const char* what)
+{
+    SCOPED_TRACE(what);
+    int columns = 0;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        const int width = list.GetColumnWidth(column);
+        columns += width;
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            const wxString text = list.GetItemText(row, column);
+            // The mark before the first column's text.
+            const int needed = list.GetTextExtent(text).GetWidth() + (column == 0 ? 16 : 0);
+            EXPECT_GE(width, needed) << text;
+        }
+    }
+    EXPECT_GE(list.GetClientSize().GetWidth(), columns);
+    if (rows > 0) {
+        wxRect last;
+        ASSERT_TRUE(list.GetItemRect(rows - 1, last));
+        EXPECT_EQ(list.GetTopItem(), 0);
+        EXPECT_LE(last.GetBottom(), list.GetClientSize().GetHeight()) << "row " << rows << " is cut off";
+    }
+}
+
+// The labels' Alt+letter keys move the focus to their lists; Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PgDn and Ctrl+PgUp change the page from a list too; the lists show their texts whole.
+// Keys through the display: one test at a time.
+class DriverInfoInputTest : public DriverInfoWindowTest {};
+
+TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowTheirTexts)
+{
+    wxDialog* sheet = nullptr;
+    wxNotebook* book = nullptr;
+    ModalDialogWatch modalHook;
+    const auto control = [&book](int page, int id) { return book->GetPage(page)->FindWindow(id); };
+    const auto press = [](int key, int modifiers) -> std::function<bool()> {
+        return [key, modifiers] {
+            wxUIActionSimulator().Char(key, modifiers);
+            return true;
+        };
+    };
+    const auto focusIn = [&control](int page, int id) -> std::function<bool()> {
+        return [&control, page, id] { return FocusIsIn(control(page, id)); };
+    };
+    const auto onPage = [&book](int page) -> std::function<bool()> {
+        return [&book, page] { return book->GetSelection() == page; };
+    };
+    const auto choose = [&book](int page) -> std::function<bool()> {
+        return [&book, page] {
+            book->SetSelection(page);
+            return true;
+        };
+    };
+    Steps steps(modalHook, {
+        [&] {
+            sheet = Sheet();
+            if (!sheet || modalHook.Current() != sheet || !sheet->IsShownOnScreen())
+                return false;
+            // The display gives the keys to the window under the pointer.
+            wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
+            book = Pages(*sheet);
+            if (!book) {
+                ADD_FAILURE() << "no pages";
+                sheet->EndModal(wxID_CANCEL);
+                return true;
+            }
+            book->SetSelection(1);
+            return true;
+        },
+        [&] {
+            ExpectShownWhole(*wxDynamicCast(control(1, 1001), wxListCtrl), 0, "ODBC API functions");
+            ExpectShownWhole(*wxDynamicCast(control(1, 1002), wxListCtrl), 0, "SQL functions");
+            SaveScreenshot(*sheet, "driver-info-functions.png");
+            return true;
+        },
+        press('s', wxMOD_ALT), focusIn(1, 1002),
+        press('o', wxMOD_ALT), focusIn(1, 1001),
+        press(WXK_TAB, wxMOD_CONTROL), onPage(2),
+        press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT), onPage(1),
+        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(2),
+        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(3),
+        [&] { return wxDynamicCast(control(3, 1006), wxListBox)->GetCount() > 0; },
+        press('c', wxMOD_ALT), focusIn(3, 1020),
+        press('d', wxMOD_ALT), focusIn(3, 1006),
+        press(WXK_PAGEUP, wxMOD_CONTROL), onPage(2),
+        choose(4),
+        press('d', wxMOD_ALT), focusIn(4, 1068),
+        press('o', wxMOD_ALT), focusIn(4, 1066),
+        choose(5),
+        [&] {
+            // Nine intervals, or "<n/a>" for a driver without the function (SQLite's).
+            for (int id : {1063, 1064}) {
+                wxListCtrl& intervals = *wxDynamicCast(control(5, id), wxListCtrl);
+                EXPECT_EQ(intervals.GetItemCount(), IsPostgres() ? 9 : 1);
+                ExpectShownWhole(intervals, intervals.GetItemCount(), id == 1063 ? "add intervals" : "diff intervals");
+            }
+            SaveScreenshot(*sheet, "driver-info-limits.png");
+            return true;
+        },
+        press('d', wxMOD_ALT), focusIn(5, 1064),
+        press('t', wxMOD_ALT), focusIn(5, 1063),
+        press(WXK_TAB, wxMOD_CONTROL), onPage(6),
+        [&] {
+            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+            return true;
+        },
+    });
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(Sheet());
+}
+
 TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
 {
     if (IsPostgres())
@@ -149,5 +272,6 @@ TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(DriverInfoWindowTest);
+TORVANE_INSTANTIATE_FOR_DRIVERS(DriverInfoInputTest);
 
 } // namespace

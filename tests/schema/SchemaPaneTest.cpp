@@ -310,12 +310,12 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
         Open(procedure);
     using Texts = std::vector<std::string>;
     const Texts open = {"&Open", "  Return &Top...", "  Return &All Rows"};
-    const Texts properties = {"-", "&Properties\tAlt+Enter"};
+    const Texts properties = {"-", "&Properties"};
     const Texts tablePages = {"-", "&Relationships", "&Indexes", "Co&nstraints", "Per&missions", "-",
-                              "&Properties\tAlt+Enter"};
+                              "&Properties"};
     // While a query runs an object's properties are not read.
     const Texts tablePagesGreyed = {"-", "&Relationships (greyed)", "&Indexes (greyed)", "Co&nstraints (greyed)",
-                                    "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"};
+                                    "Per&missions (greyed)", "-", "&Properties (greyed)"};
     auto join = [](Texts a, const Texts& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -327,9 +327,9 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
     } cases[] = {
         {"",
          {"&Expand All", "C&ollapse All", "-", "&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8", "-",
-          "&Connection String", "-", "&Properties\tAlt+Enter"},
+          "&Connection String", "-", "&Properties"},
          {"&Expand All (greyed)", "C&ollapse All", "-", "&Show All Objects (greyed) (checked)", "-",
-          "&Find... (greyed)", "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties\tAlt+Enter"}},
+          "&Find... (greyed)", "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties"}},
         {"Tables", join({"&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8"}, properties),
          join({"&Show All Objects (greyed) (checked)", "-", "&Find... (greyed)", "Refres&h\tF8 (greyed)"}, properties)},
         {"System Tables", join({"&Find...", "Refres&h\tF8"}, properties),
@@ -352,17 +352,17 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
               tablePagesGreyed)},
         {items + "|label",
          {"&Select", "  Return &Top...", "  Return &All Rows", "-", "&Copy", "&Find...", "-", "Save &As...", "-", "Per&missions",
-          "-", "&Properties\tAlt+Enter"},
+          "-", "&Properties"},
          {"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
-          "Save &As... (greyed)", "-", "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
+          "Save &As... (greyed)", "-", "Per&missions (greyed)", "-", "&Properties (greyed)"}},
         {"Views|" + Shown("item_labels"),
          join(open, {"&Design", "-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
                      "Re&store Original Order (greyed)", "-", "Save &As...", "-", "&Indexes", "Per&missions", "-",
-                     "&Properties\tAlt+Enter"}),
+                     "&Properties"}),
          {"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "&Design (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
           "Sor&t Columns Ascending (greyed)", "Sort Columns D&escending (greyed)",
           "Re&store Original Order (greyed)", "-", "Save &As... (greyed)", "-", "&Indexes (greyed)",
-          "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
+          "Per&missions (greyed)", "-", "&Properties (greyed)"}},
         {"Aliases/Synonyms|<No Data>", {"&Find..."}, {"&Find... (greyed)"}},
     };
     auto menuAt = [this](const std::string& path) {
@@ -395,7 +395,7 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
     std::unique_ptr<wxMenu> menu(m_view->CreateContextMenu());
     EXPECT_EQ(MenuTexts(*menu), (Texts{"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-",
                                        "&Copy (greyed)", "&Find... (greyed)", "-", "Save &As... (greyed)", "-", "Per&missions (greyed)",
-                                       "-", "&Properties\tAlt+Enter (greyed)"}));
+                                       "-", "&Properties (greyed)"}));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_EDIT_COPY));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_SCHEMA_PROPERTIES));
     Pick("Tables");
@@ -665,6 +665,41 @@ TEST_P(SchemaPaneInputTest, KeysAndClicksSelectOpenAndReturnRows)
     Key(WXK_F8);
     EXPECT_EQ(Children(Item("Tables")), (std::vector<std::string>{Shown("added"), Shown("items"), Shown("parts")}));
     m_frame->GetQueryDoc()->Modify(false);
+}
+
+// The connection at the root has no button and no line: a click where a button would be leaves
+// it open; the folders below have theirs; a double click on the root closes and opens it.
+TEST_P(SchemaPaneInputTest, TheRootHasNoButtonAndADoubleClickClosesAndOpensIt)
+{
+    Raise();
+    const TreeItem root = Tree().GetRoot();
+    ASSERT_TRUE(Tree().IsExpanded(root));
+    const wxRect rootRow = m_view->GetItemRect(root, false);
+    const wxRect rootLabel = m_view->GetItemRect(root, true);
+    const wxRect tablesLabel = m_view->GetItemRect(Item("Tables"), true);
+    EXPECT_LT(rootLabel.x, tablesLabel.x);
+    const int middle = rootRow.y + rootRow.height / 2;
+    CMultiSelectTree::Where where;
+    for (int x = 0; x < tablesLabel.x - rootLabel.x; ++x) {
+        m_view->HitTestItem(wxPoint(x, middle), where);
+        EXPECT_NE(where, CMultiSelectTree::Where::Button) << x;
+    }
+    const wxRect tablesRow = m_view->GetItemRect(Item("Tables"), false);
+    EXPECT_EQ(m_view->HitTestItem(wxPoint((tablesLabel.x - rootLabel.x) / 3, tablesRow.y + tablesRow.height / 2), where),
+              Item("Tables"));
+    EXPECT_EQ(where, CMultiSelectTree::Where::Button);
+
+    SaveScreenshot(wxString("schema-root-") + DriverName(GetDriver()));
+    // The start of the label: a database file's name may run past the pane.
+    ASSERT_TRUE(m_input.MoveTo(m_view->ClientToScreen(wxPoint(rootLabel.x + 10, middle))));
+    ASSERT_TRUE(m_input.Click());
+    ASSERT_TRUE(PumpUntil([&] { return Tree().IsSelected(root); }, Scaled(10s)));
+    m_input.WaitOutDoubleClick();
+    ASSERT_TRUE(m_input.DoubleClick());
+    EXPECT_TRUE(PumpUntil([&] { return !Tree().IsExpanded(root); }, Scaled(10s))) << "the double click left the root open";
+    m_input.WaitOutDoubleClick();
+    ASSERT_TRUE(m_input.DoubleClick());
+    EXPECT_TRUE(PumpUntil([&] { return Tree().IsExpanded(root); }, Scaled(10s))) << "the double click left the root closed";
 }
 
 TEST_P(SchemaPaneInputTest, ADoubleClickOnATableReturnsItsRows)
