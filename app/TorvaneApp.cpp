@@ -490,6 +490,7 @@ wxDocument* CTorvaneApp::OpenDocumentFile(const wxString& file)
         auto* doc = dynamic_cast<CTorvaneDoc*>(active->GetDocument());
         if (!doc)
             return nullptr;
+        active->ClosePrintPreview();
         const wxString title = doc->GetTitle();
         if (!doc->OnSaveModified())
             return nullptr;
@@ -561,6 +562,12 @@ bool CTorvaneApp::SetDefaultEditor(bool on)
 
 void CTorvaneApp::OnFileOpen(wxCommandEvent&)
 {
+    {
+        // The file goes into the active window, which shows its query again first.
+        wxBusyCursor wait;
+        if (CChildFrame* active = m_pMainFrame ? m_pMainFrame->GetActiveQueryWindow() : nullptr)
+            active->ClosePrintPreview();
+    }
     wxFileDialog dlg(m_pMainFrame, _("Open"), wxEmptyString, wxEmptyString,
                      "Query Files (*.sql)|*.sql|All Files (*.*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)

@@ -306,6 +306,34 @@ TEST_F(ChildFrameTest, MissingLoginIsAskedForAndCancelIsSilent)
     }
 }
 
+TEST_F(ChildFrameTest, TheLoginPromptWaitsInItsFirstEmptyField)
+{
+    struct Case {
+        const char* connect;
+        int focused;
+    };
+    // A driver login without a server asks for the server first; with one, for the user.
+    const Case cases[] = {
+        {"Driver={PostgreSQL Unicode};", CConnectPromptDlg::IDC_PROMPT_SERVER},
+        {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;", CConnectPromptDlg::IDC_PROMPT_USER},
+        {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;UID=someone;", CConnectPromptDlg::IDC_PROMPT_PASSWORD},
+    };
+    for (const Case& c : cases) {
+        int focused = wxID_NONE;
+        DialogScript dialogs;
+        dialogs.Expect<CConnectPromptDlg>([&focused](CConnectPromptDlg& dlg) {
+            PumpUntil([&dlg] { return dlg.FindFocus() && dlg.FindFocus()->GetParent() == &dlg; }, kHang);
+            if (wxWindow* focus = dlg.FindFocus())
+                focused = focus->GetId();
+            return wxID_CANCEL;
+        });
+        CMessageScript messages;
+        EXPECT_FALSE(Main().NewQueryWindow(AdoForm(c.connect)));
+        EXPECT_EQ(dialogs.Answered(), 1) << c.connect;
+        EXPECT_EQ(focused, c.focused) << c.connect;
+    }
+}
+
 // Puts the statement in the window's editor and executes it; true once the run is under way with
 // the statement running at the database of connect.
 bool StartLongRun(CChildFrame* frame, Driver driver, const std::string& connect,
