@@ -47,6 +47,7 @@ std::string LinesQuery(long lines, bool lineEnds)
 
 struct WindowRun {
     double seconds = 0;
+    double runSeconds = 0; // until the run has ended, its last text perhaps still going in
     double longestStallMs = 0;
     long peakAddedKb = 0;
 };
@@ -70,9 +71,15 @@ WindowRun RunInWindow(const std::string& connectString, long lines)
         frame.GetEventHandler()->ProcessEvent(execute);
         started = true;
     });
-    run.longestStallMs =
-        window_bench::RunEventLoop([&] { return started && !frame.IsExecuting() && !text.IsAppending(); },
-                                   window_bench::DeadlineFor(lines), "the run in the query window");
+    run.longestStallMs = window_bench::RunEventLoop(
+        [&] {
+            if (!started || frame.IsExecuting())
+                return false;
+            if (run.runSeconds == 0)
+                run.runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return !text.IsAppending();
+        },
+        window_bench::DeadlineFor(lines), "the run in the query window");
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakAddedKb = memory.AddedKb();
 
@@ -118,7 +125,10 @@ try {
     long peakAddedKb = best.peakAddedKb;
     for (int i = 1; i < kRuns; ++i) {
         const WindowRun next = RunInWindow(connect, lines);
-        best.seconds = std::min(best.seconds, next.seconds);
+        if (next.seconds < best.seconds) {
+            best.seconds = next.seconds;
+            best.runSeconds = next.runSeconds;
+        }
         longestStallMs = std::max(longestStallMs, next.longestStallMs);
         peakAddedKb = std::max(peakAddedKb, next.peakAddedKb);
     }
@@ -127,14 +137,15 @@ try {
     fmt::print("Results in Text: {} lines from a recursive query on SQLite into a query window, against the sqlite3 "
                "shell writing them to a file (best of {})\n\n",
                lines, kRuns);
-    fmt::print("{:<11} {:>9} {:>11} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "driver", "lines", "sqlite3 s",
-               "window s", "window/sqlite3", "stall ms", "text MB", "peak MB", "peak/text");
-    fmt::print("{:<11} {:>9} {:>11} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "(goal)", "", "", "", "<= 2", "< 100",
-               "", "", "<= 3");
-    fmt::print("{:<11} {:>9} {:>11.2f} {:>10.2f} {:>16.2f} {:>11.1f} {:>9.1f} {:>9.1f} {:>11.2f}\n", "SQLite", lines,
-               shell.seconds, best.seconds, best.seconds / shell.seconds, longestStallMs, textMb, peakMb,
-               peakMb / textMb);
-    fmt::print("\nwindow: from Execute until the last line is in the results view; stall: the longest gap between "
+    fmt::print("{:<11} {:>9} {:>11} {:>8} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "driver", "lines",
+               "sqlite3 s", "run s", "window s", "window/sqlite3", "stall ms", "text MB", "peak MB", "peak/text");
+    fmt::print("{:<11} {:>9} {:>11} {:>8} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "(goal)", "", "", "", "",
+               "<= 2", "< 100", "", "", "<= 3");
+    fmt::print("{:<11} {:>9} {:>11.2f} {:>8.2f} {:>10.2f} {:>16.2f} {:>11.1f} {:>9.1f} {:>9.1f} {:>11.2f}\n", "SQLite",
+               lines, shell.seconds, best.runSeconds, best.seconds, best.seconds / shell.seconds, longestStallMs, textMb,
+               peakMb, peakMb / textMb);
+    fmt::print("\nrun: from Execute until the run has ended (the worker has fetched every row); "
+               "window: from Execute until the last line is in the results view; stall: the longest gap between "
                "two 5 ms ticks of the window's event loop in any of the runs; text: the lines in UTF-8 as sqlite3 "
                "wrote them; peak: the most resident memory a run added to the process\n");
     std::filesystem::remove_all(folder);
