@@ -41,7 +41,7 @@ std::string Script(int sets)
 {
     std::string script;
     for (int i = 1; i <= sets; ++i)
-        script += fmt::format("SELECT {} AS n\nGO\n", i);
+        script += fmt::format("SELECT {} AS n;\n", i);
     return script;
 }
 
