@@ -3,7 +3,8 @@
 #include "ado/Ado.h"
 
 #include <wx/grid.h>
-#include <wx/platinfo.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
 
 #include <sys/utsname.h>
 
@@ -44,7 +45,15 @@ Services Services::Default()
         struct utsname u{};
         return uname(&u) == 0 ? wxString::FromUTF8(u.release) : wxString();
     };
-    s.gtkMajor = [] { return wxPlatformInfo::Get().GetToolkitMajorVersion(); };
+    // The application's traits answer from the toolkit linked in; the platform information
+    // object would also describe the distribution, starting a shell script per field.
+    s.gtkMajor = [] {
+        int major = 0;
+        wxAppTraits* traits = wxTheApp ? wxTheApp->GetTraits() : nullptr;
+        if (traits)
+            traits->GetToolkitVersion(&major);
+        return major;
+    };
     s.adoVersion = [](wxString& version) {
         ado::ConnectionPtr connection = ado::Connection::Create();
         if (!connection)

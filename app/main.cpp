@@ -1,83 +1,40 @@
-#include "CommandLineBatchRun.h"
-#include "StopSignalWatch.h"
-#include "TorvaneApp.h"
+// The program. Without a display it runs the command-line batch run itself, with the data layer
+// and the console half of the class library only; with one it becomes the window program beside
+// it, so that a batch run never waits for the window toolkit's libraries to load.
+#include "ProcessStart.h"
 
-#include <wx/init.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
-bool HaveDisplay()
+constexpr const char* kWindowProgram = "torvane-window";
+
+// The window program's path: beside this program's own file, wherever it was started from.
+std::string WindowProgramPath()
 {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
+    std::string self(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n <= 0)
+        return kWindowProgram;
+    self.resize(static_cast<size_t>(n));
+    return self.substr(0, self.rfind('/') + 1) + kWindowProgram;
 }
-
-// A descriptor among 0-2 that the caller left closed (2>&-) would be handed to the next file or
-// socket opened, and what is meant for standard error would be written into it (into a
-// database connection, say): each is opened on /dev/null first.
-void OpenStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // The lowest free number, which is fd.
-        const int opened = open("/dev/null", O_RDWR);
-        if (opened > 2)
-            close(opened);
-    }
-}
-
-void IgnoreSignal(int) {}
-
-// A reader of standard error or output that has gone away (torvane ... 2>&1 | head -1) must not
-// end a run that still has batches to run and files to write: a write there then only fails.
-// A handler that does nothing rather than SIG_IGN, because an ignored signal stays ignored in
-// the programs this one starts, and a caught one does not.
-void SurviveClosedPipes()
-{
-    struct sigaction action {};
-    action.sa_handler = IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGPIPE, &action, nullptr);
-}
-
-// The class library without its windows, for a start without a display.
-class CConsoleApp : public wxAppConsole {
-public:
-    int OnRun() override { return 0; }
-};
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(CTorvaneApp);
-
 int main(int argc, char** argv)
 {
-    OpenStandardDescriptors();
-    SurviveClosedPipes();
-    if (HaveDisplay())
-        return wxEntry(argc, argv);
-    // Before any thread exists, so that every thread leaves the stop signals to the run.
-    CStopSignalWatch::BlockStopSignals();
-    // The window application object is never made here: wxTheApp, which presumes one, is not used.
-    auto* app = new CConsoleApp;
-    wxAppConsole::SetInstance(app);
-    wxInitializer initializer(argc, argv);
-    if (!initializer.IsOk())
-        return CCommandLineBatchRun::kFailed;
-    std::vector<wxString> args;
-    for (int i = 1; i < app->argc; ++i)
-        args.push_back(app->argv[i]);
-    return CCommandLineBatchRun::Main(args);
+    process_start::OpenStandardDescriptors();
+    process_start::SurviveClosedPipes();
+    if (!process_start::HaveDisplay())
+        return process_start::RunWithoutDisplay(argc, argv);
+    const std::string window = WindowProgramPath();
+    execv(window.c_str(), argv);
+    std::fprintf(stderr, "%s: %s\n", window.c_str(), std::strerror(errno));
+    return 1;
 }

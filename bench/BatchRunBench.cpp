@@ -71,6 +71,8 @@ try {
                               << ") SELECT i, 'row \"' || i || '\", with, commas' || char(10) || 'and a line', "
                                  "i * 1.5 / 7, datetime(1700000000 + i, 'unixepoch'), "
                                  "CASE WHEN i % 3 = 0 THEN NULL ELSE i END FROM c\n";
+    const std::string oneInput = (dir / "one.sql").string();
+    std::ofstream(oneInput) << "SELECT 1\n";
     const std::string csv = (dir / "out.csv").string();
     const auto batchRun = [&](const std::string& connect, const std::string& script) {
         return std::vector<std::string>{program, "-C", connect, "-i", script, "-o", csv};
@@ -95,6 +97,9 @@ try {
     table.push_back({"SQLite", "sqlite3 -csv", rows, Best({"sqlite3", "-csv", "-header", file, kSelect}, csv)});
     table.push_back({"SQLite", "isql -b -d,", rows, Best({"isql", "-b", "-d,", "-k", sqliteOdbc}, csv, input)});
     table.push_back({"SQLite", kProgramName, large, Run(batchRun("Provider=MSDASQL;" + sqliteOdbc, largeInput))});
+    // The fixed cost of a run: start, connect, one row, exit.
+    table.push_back({"SQLite", kProgramName, 1, Best(batchRun("Provider=MSDASQL;" + sqliteOdbc, oneInput))});
+    table.push_back({"SQLite", "sqlite3 -csv", 1, Best({"sqlite3", "-csv", "-header", file, "SELECT 1"}, csv)});
 
     if (const char* pg = std::getenv("TORVANE_PG_CONNECT")) {
         ScratchPostgres scratch(pg, fmt::format("torvane_batch_bench_{}", getpid()), {"CREATE TABLE bench (id integer PRIMARY KEY, label text, amount double precision, "
@@ -125,9 +130,9 @@ try {
     Print(table);
     fmt::print("\n");
     PrintWorkbookRatios(table);
-    fmt::print("\nGoals: the program at most 1.3 x the time of sqlite3 -csv and 1.5 x that of psql --csv, faster "
-               "than isql, and under 64 MB at either row count; the run with the workbook at most 3 x the CSV "
-               "run, its memory as flat.\n");
+    fmt::print("\nGoals: the program at most 1.0 x the time of sqlite3 -csv and 1.5 x that of psql --csv, faster "
+               "than isql, and under 64 MB at either row count; SELECT 1 in at most 0.1 s; the run with the "
+               "workbook at most 2 x the CSV run, its memory as flat.\n");
     return 0;
 } catch (const std::exception& e) {
     fmt::print(stderr, "bench_batch_run: {}\n", e.what());

@@ -18,8 +18,10 @@ long BenchRows()
     return rows ? std::atol(rows) : 1000000;
 }
 
-Measure Run(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath,
-            bool mustSucceed)
+namespace {
+
+Measure Spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath,
+              bool mustSucceed, bool keepDisplay)
 {
     char errPath[] = "/tmp/torvane-bench-stderr.XXXXXX";
     int errFd = mkstemp(errPath);
@@ -31,8 +33,10 @@ Measure Run(const std::vector<std::string>& args, const std::string& outPath, co
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        if (!keepDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         std::vector<char*> argv;
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -58,6 +62,19 @@ Measure Run(const std::vector<std::string>& args, const std::string& outPath, co
     m.status = status;
     m.errors = std::move(errors);
     return m;
+}
+
+} // namespace
+
+Measure Run(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath,
+            bool mustSucceed)
+{
+    return Spawn(args, outPath, inPath, mustSucceed, false);
+}
+
+Measure RunOnDisplay(const std::vector<std::string>& args)
+{
+    return Spawn(args, "/dev/null", "/dev/null", true, true);
 }
 
 Measure Best(const std::vector<std::string>& args, const std::string& outPath, const std::string& inPath)

@@ -28,6 +28,9 @@ long BenchRows();
 Measure Run(const std::vector<std::string>& args, const std::string& outPath = "/dev/null",
             const std::string& inPath = "/dev/null", bool mustSucceed = true);
 
+// The same with the display of this process kept, for programs that open windows.
+Measure RunOnDisplay(const std::vector<std::string>& args);
+
 // The best time of three runs, with the largest peak memory seen.
 Measure Best(const std::vector<std::string>& args, const std::string& outPath = "/dev/null",
              const std::string& inPath = "/dev/null");

@@ -1,9 +1,7 @@
 #include "MessageBox.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/thread.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <deque>
@@ -25,34 +23,32 @@ ScriptState& Script()
     return state;
 }
 
+TVMessagePresenter& Presenter()
+{
+    static TVMessagePresenter presenter = nullptr;
+    return presenter;
+}
+
 // wxTheApp presumes a window application; the command-line batch run without a display runs a
 // console one, so the application object is asked through its console base.
 bool HasDisplay()
 {
     const wxAppConsole* app = wxAppConsole::GetInstance();
-    return app != nullptr && app->IsGUI();
+    return app != nullptr && app->IsGUI() && Presenter() != nullptr;
 }
 
 int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxString& caption)
 {
-    const bool retry = (style & TV_RETRY_CANCEL) != 0;
-    long dlgStyle = style & ~TV_RETRY_CANCEL;
-    if (retry)
-        dlgStyle = (dlgStyle & ~(wxYES_NO | wxOK)) | wxOK | wxCANCEL;
-    if (!(dlgStyle & (wxYES_NO | wxOK)))
-        dlgStyle |= wxOK;
-    wxBusyCursorSuspender normalCursor;
-    wxMessageDialog dlg(parent, text, caption.empty() ? wxAppConsole::GetInstance()->GetAppDisplayName() : caption,
-                        dlgStyle | wxCENTRE);
-    if (retry)
-        dlg.SetOKCancelLabels(_("&Retry"), _("Cancel"));
-    int id = dlg.ShowModal();
-    if (retry && id == wxID_OK)
-        return wxID_RETRY;
-    return id;
+    return Presenter()(text, style, parent, caption);
 }
 
+
 } // namespace
+
+void TVSetMessagePresenter(TVMessagePresenter presenter)
+{
+    Presenter() = presenter;
+}
 
 int TVMessageDefaultAnswer(long style)
 {

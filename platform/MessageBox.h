@@ -24,6 +24,12 @@ constexpr long TV_RETRY_CANCEL = 0x10000000;
 int TVMessageBox(const wxString& text, long style = wxOK | wxICON_INFORMATION, wxWindow* parent = nullptr,
                  const wxString& caption = wxString());
 
+// Shows a box on the UI thread and returns its answer. The window half of the platform library
+// sets it when it is loaded; a program without windows (the command-line batch run without a
+// display) has none and writes to standard error.
+using TVMessagePresenter = int (*)(const wxString& text, long style, wxWindow* parent, const wxString& caption);
+void TVSetMessagePresenter(TVMessagePresenter presenter);
+
 // The answer a box of this style gives when nobody answers it.
 int TVMessageDefaultAnswer(long style);
 

@@ -3,7 +3,6 @@
 #include "BatchEndGuard.h"
 #include "common/FileHelpers.h"
 #include "common/IdentifierText.h"
-#include "common/ShellOpen.h"
 #include "ExportOptions.h"
 #include "MessagesBuffer.h"
 #include "QueryCancel.h"
@@ -91,23 +90,4 @@ int RunExportStep(CExportBlock& block)
 void ExportResultsThreadProc(std::shared_ptr<CExportBlock> block)
 {
     RunBatchToItsEnd<CSaveBatchDone>(std::move(block), true, [](CExportBlock& b) { return RunExportStep(b); });
-}
-
-int OpenExportResult(CQueryRunState& state)
-{
-    std::string file;
-    std::string text;
-    state.UpdateExportStep([&file, &text](CExportStepFiles& step) {
-        std::swap(file, step.openFile);
-        std::swap(text, step.openedText);
-    });
-    if (file.empty() || state.IsStopRequested())
-        return 0;
-    wxString errorText;
-    if (!ShellOpenFile(wxString::FromUTF8(file), errorText)) {
-        state.AppendError(true, "'" + wxString::FromUTF8(file) + "'.\n" + errorText, 0);
-        return 1;
-    }
-    state.AppendOutput(true, wxString::FromUTF8(text));
-    return 0;
 }

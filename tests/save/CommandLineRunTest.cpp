@@ -154,6 +154,33 @@ TEST_P(CommandLineRunTest, WithoutADisplayTheBatchRunWritesItsFilesAndSaysSo)
                                   Out(names[1]) + " successfully.\nQuery batch completed\n");
 }
 
+// A run without a display must not wait for the window toolkit to load: the dynamic loader's
+// own list of the files it opened names none of the toolkit's libraries, for a plain run and for
+// one that makes the workbook.
+TEST_P(CommandLineRunTest, WithoutADisplayNoWindowToolkitLibraryIsLoaded)
+{
+    const fs::path log = m_folder / "loaded";
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"-q", "1"}}) {
+        SCOPED_TRACE(extra.empty() ? "plain" : "workbook");
+        fs::remove_all(log);
+        fs::create_directory(log);
+        setenv("LD_DEBUG", "files", 1);
+        setenv("LD_DEBUG_OUTPUT", (log / "ld").c_str(), 1);
+        std::vector<std::string> args{"-C", Connect(), "-i", m_input.string(), "-o", Out("r.csv")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome outcome = RunProgram(args, false);
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        std::string loaded;
+        for (const auto& entry : fs::directory_iterator(log))
+            loaded += FileBytes(entry.path());
+        ASSERT_NE(loaded.find("libtorvane_ado"), std::string::npos) << "the loader wrote no list";
+        for (const char* toolkit : {"libgtk", "libgdk", "libwx_gtk", "libtorvane_platform.so"})
+            EXPECT_EQ(loaded.find(toolkit), std::string::npos) << toolkit;
+    }
+}
+
 TEST_P(CommandLineRunTest, EachOutputFormat)
 {
     struct Case {

@@ -1,0 +1,78 @@
+#include "ProcessStart.h"
+
+#include "CommandLineBatchRun.h"
+#include "StopSignalWatch.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace process_start {
+
+namespace {
+
+void IgnoreSignal(int) {}
+
+// The class library without its windows, for a start without a display.
+class CConsoleApp : public wxAppConsole {
+public:
+    int OnRun() override { return 0; }
+};
+
+} // namespace
+
+void OpenStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number, which is fd.
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened > 2)
+            close(opened);
+    }
+}
+
+// A handler that does nothing rather than SIG_IGN, because an ignored signal stays ignored in
+// the programs this one starts, and a caught one does not.
+void SurviveClosedPipes()
+{
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool HaveDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+int RunWithoutDisplay(int argc, char** argv)
+{
+    // Before any thread exists, so that every thread leaves the stop signals to the run.
+    CStopSignalWatch::BlockStopSignals();
+    // The window application object is never made here: wxTheApp, which presumes one, is not used.
+    auto* app = new CConsoleApp;
+    wxAppConsole::SetInstance(app);
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk())
+        return CCommandLineBatchRun::kFailed;
+    std::vector<wxString> args;
+    for (int i = 1; i < app->argc; ++i)
+        args.push_back(app->argv[i]);
+    return CCommandLineBatchRun::Main(args);
+}
+
+} // namespace process_start

@@ -1,0 +1,36 @@
+// The message box itself: a modal dialog of the toolkit, shown for TVMessageBox once this, the
+// window half of the platform library, is loaded.
+#include "MessageBox.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxString& caption)
+{
+    const bool retry = (style & TV_RETRY_CANCEL) != 0;
+    long dlgStyle = style & ~TV_RETRY_CANCEL;
+    if (retry)
+        dlgStyle = (dlgStyle & ~(wxYES_NO | wxOK)) | wxOK | wxCANCEL;
+    if (!(dlgStyle & (wxYES_NO | wxOK)))
+        dlgStyle |= wxOK;
+    wxBusyCursorSuspender normalCursor;
+    wxMessageDialog dlg(parent, text, caption.empty() ? wxAppConsole::GetInstance()->GetAppDisplayName() : caption,
+                        dlgStyle | wxCENTRE);
+    if (retry)
+        dlg.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+    int id = dlg.ShowModal();
+    if (retry && id == wxID_OK)
+        return wxID_RETRY;
+    return id;
+}
+
+// Registered when the library is loaded, before any code of the program runs.
+const bool g_registered = [] {
+    TVSetMessagePresenter(ShowDialog);
+    return true;
+}();
+
+} // namespace
