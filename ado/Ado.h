@@ -133,6 +133,10 @@ public:
     // The ADO form: "Provider=MSDASQL.1;..." followed by the driver's completed attributes.
     virtual std::string GetConnectionString() const = 0;
     virtual void PutConnectionString(const std::string& value) = 0;
+    // The ODBC connect string the open connection was made with, as the driver manager took it
+    // (the password and the layer's own settings included), so that a connection of one's own
+    // reaches the same database the same way; empty while closed. Keep it in memory only.
+    virtual std::string GetOdbcConnectString() const = 0;
     virtual long GetConnectionTimeout() const = 0;
     virtual void PutConnectionTimeout(long seconds) = 0;
     virtual long GetCommandTimeout() const = 0;

@@ -138,8 +138,9 @@ std::optional<int64_t> ToInt(const std::optional<std::string>& text)
 void CatalogStatement::ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters)
 {
     m_nResultColumns = -1;
-    // Parameters go as the statement text does: UTF-8 through the ANSI entry points.
-    const bool ansi = m_traits.utf8Ansi;
+    // Parameters go as UTF-8 text wherever the driver's own text is UTF-8: an ANSI build of a
+    // driver takes no wide parameters at all.
+    const bool ansi = m_traits.utf8Ansi || m_traits.utf8Text;
     std::vector<std::string> narrow;
     std::vector<std::u16string> wide;
     std::vector<SQLLEN> lengths(parameters.size());

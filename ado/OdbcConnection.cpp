@@ -255,6 +255,7 @@ SQLRETURN OdbcConnection::ConnectDriver(const std::string& odbcText, const Drive
         throw _com_error(E_FAIL, records.front().description, records.front().source);
     }
     m_hdbc = hdbc;
+    m_connectedWith = odbcText;
     m_odbcOut = completedText;
     m_traits = ReadDriverTraits(m_hdbc);
     m_open = true;
@@ -350,6 +351,7 @@ void OdbcConnection::Disconnect()
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
     m_open = false;
+    m_connectedWith.clear();
     m_info.clear();
 }
 

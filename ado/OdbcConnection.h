@@ -41,6 +41,7 @@ public:
 
     std::string GetConnectionString() const override;
     void PutConnectionString(const std::string& value) override;
+    std::string GetOdbcConnectString() const override { return m_open ? m_connectedWith : std::string(); }
     long GetConnectionTimeout() const override { return m_connectionTimeout; }
     void PutConnectionTimeout(long seconds) override;
     long GetCommandTimeout() const override { return m_commandTimeout; }
@@ -139,6 +140,7 @@ private:
     bool m_inTransaction = false;
     std::string m_connectionString;  // as put or given to Open
     std::string m_odbcOut;           // the driver's completed attributes
+    std::string m_connectedWith;     // the text SQLDriverConnect took
     InitValues m_init;
     std::string m_provider;
     DriverTraits m_traits;

@@ -192,6 +192,10 @@ void RowBlock::Bind(SQLHSTMT h, const DriverTraits& traits, SQLSMALLINT numColum
             c.sqlType = SQL_LONGVARBINARY;
             c.columnSize = 0;
         }
+        // Its integers take up to 8 bytes whatever width the column declares (INTEGER,
+        // SMALLINT): its integer columns are 8-byte integers.
+        if (traits.dynamicTyping && (c.sqlType == SQL_TINYINT || c.sqlType == SQL_SMALLINT || c.sqlType == SQL_INTEGER))
+            c.sqlType = SQL_BIGINT;
         c.type = AdoTypeOfSqlType(c.sqlType, c.isUnsigned && (c.sqlType == SQL_TINYINT || c.sqlType == SQL_SMALLINT
                                                               || c.sqlType == SQL_INTEGER || c.sqlType == SQL_BIGINT));
         if (traits.family == DriverFamily::PostgreSQL) {

@@ -24,6 +24,7 @@
 #include "StartupChecks.h"
 #include "StopSignalWatch.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -137,12 +138,12 @@ bool CCommandLineBatchRun::Connect(const wxString& connectString)
 void CCommandLineBatchRun::WriteNewOutput()
 {
     std::lock_guard<std::mutex> written(m_outputMutex);
-    wxString text = m_pState->ReadTextOutputFrom(m_nWritten);
+    std::string text = m_pState->ReadTextOutputFrom(m_nWritten);
     if (text.empty())
         return;
     // Error tags break their lines with CR, as the results view shows them.
-    text.Replace("\r", "\n");
-    std::fputs(text.utf8_str(), m_output);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    std::fwrite(text.data(), 1, text.size(), m_output);
     std::fflush(m_output);
 }
 

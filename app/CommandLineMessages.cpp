@@ -2,12 +2,12 @@
 
 #include "AppStrings.h"
 #include "CommandLineInfo.h"
+#include "ProgramPath.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellRegistration.h"
 
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 namespace command_line {
 
@@ -43,7 +43,7 @@ wxString UsageText(const wxString& program, const wxString& readmePath)
 
 wxString UsageText()
 {
-    const wxFileName executable(wxStandardPaths::Get().GetExecutablePath());
+    const wxFileName executable(ProgramPath());
     return UsageText(executable.GetFullName(), wxFileName(executable.GetPath(), "readme.htm").GetFullPath());
 }
 

@@ -218,17 +218,21 @@ bool CMainFrame::TryAfter(wxEvent& event)
 {
     if (CMainFrameBase::TryAfter(event))
         return true;
-    // A menu item or tool whose command nothing enables is disabled, so that nothing can be
-    // chosen that nothing would do.
+    // An item of the menu bar or a tool of a toolbar of this window whose command nothing
+    // enables is disabled, so that nothing can be chosen that nothing would do. A popup menu
+    // belongs to the window that opens it, which decides its items' states: its update events
+    // climb here too, and must not undo them.
     if (event.GetEventType() != wxEVT_UPDATE_UI)
         return false;
     wxObject* source = event.GetEventObject();
     if (auto* menu = dynamic_cast<wxMenu*>(source)) {
+        if (!menu->GetMenuBar())
+            return false;
         wxMenuItem* item = menu->FindItem(event.GetId());
         if (!item || item->IsSubMenu())
             return false;
     } else if (auto* toolbar = dynamic_cast<wxToolBar*>(source)) {
-        if (!toolbar->FindById(event.GetId()))
+        if (wxGetTopLevelParent(toolbar) != this || !toolbar->FindById(event.GetId()))
             return false;
     } else {
         return false;
@@ -459,11 +463,12 @@ bool CMainFrame::CloseAll()
             m_cancelledWindows.clear();
             return false;
         }
+        // The cancelled runs end on this thread's messages: a window whose run has not ended
+        // yet refuses to close, and the caller waits for it with the event loop running.
         for (CChildFrame* frame : m_cancelledWindows) {
             frame->CancelQueryBatch();
             frame->StopFindInFiles();
         }
-        wxMilliSleep(700);
     }
     CChildFrame* previous = nullptr;
     for (CChildFrame* active = GetActiveQueryWindow(); active && active != previous; active = GetActiveQueryWindow()) {
@@ -491,19 +496,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         // Windows whose runs were cancelled stay until their runs have ended; the close then
         // starts again by itself, still asking each window to save or commit. Meanwhile every
         // window keeps answering.
-        m_exitWaitsFor.clear();
-        for (CChildFrame* frame : RunningQueryWindows())
-            if (std::find(m_cancelledWindows.begin(), m_cancelledWindows.end(), frame) != m_cancelledWindows.end())
-                m_exitWaitsFor.push_back(frame);
-        m_cancelledWindows.clear();
-        if (!m_exitWaitsFor.empty()) {
-            if (!m_exitWaitTimer) {
-                m_exitWaitTimer = std::make_unique<wxTimer>(this);
-                Bind(wxEVT_TIMER, &CMainFrame::OnExitWaitTimer, this, m_exitWaitTimer->GetId());
-            }
-            m_exitWaitTimer->Start(kExitWaitMilliseconds);
-            SetStatusMessage(strings::kWaitingForCancelledQueries);
-        }
+        WaitForCancelledRuns(true);
         if (event.CanVeto()) {
             event.Veto();
             return;
@@ -524,6 +517,24 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     Destroy();
 }
 
+void CMainFrame::WaitForCancelledRuns(bool thenExit)
+{
+    m_exitWaitsFor.clear();
+    for (CChildFrame* frame : RunningQueryWindows())
+        if (std::find(m_cancelledWindows.begin(), m_cancelledWindows.end(), frame) != m_cancelledWindows.end())
+            m_exitWaitsFor.push_back(frame);
+    m_cancelledWindows.clear();
+    if (m_exitWaitsFor.empty())
+        return;
+    m_bExitAfterWait = thenExit;
+    if (!m_exitWaitTimer) {
+        m_exitWaitTimer = std::make_unique<wxTimer>(this);
+        Bind(wxEVT_TIMER, &CMainFrame::OnExitWaitTimer, this, m_exitWaitTimer->GetId());
+    }
+    m_exitWaitTimer->Start(kExitWaitMilliseconds);
+    SetStatusMessage(strings::kWaitingForCancelledQueries);
+}
+
 void CMainFrame::OnExitWaitTimer(wxTimerEvent&)
 {
     const std::vector<CChildFrame*> running = RunningQueryWindows();
@@ -533,7 +544,10 @@ void CMainFrame::OnExitWaitTimer(wxTimerEvent&)
     m_exitWaitTimer->Stop();
     m_exitWaitsFor.clear();
     SetStatusMessage(wxString());
-    Close();
+    if (m_bExitAfterWait)
+        Close();
+    else
+        CloseAll();
 }
 
 void CMainFrame::Iconize(bool iconize)
@@ -609,7 +623,8 @@ void CMainFrame::OnDropFilesEvent(wxDropFilesEvent& event)
 
 void CMainFrame::OnCloseAllCommand(wxCommandEvent&)
 {
-    CloseAll();
+    if (!CloseAll())
+        WaitForCancelledRuns(false);
 }
 
 void CMainFrame::OnDisconnect(wxCommandEvent&)

@@ -61,7 +61,7 @@ public:
     bool CloseAll();
     // True while the program waits for cancelled runs to end before it closes (File > Exit
     // answered Yes while queries ran).
-    bool IsExitPending() const { return !m_exitWaitsFor.empty(); }
+    bool IsExitPending() const { return !m_exitWaitsFor.empty() && m_bExitAfterWait; }
     // The shell's open command handed over by a second start.
     void OnDDEExecute(const wxString& command);
     // Files dropped on the window (or handed over): the first through the data link dialog,
@@ -130,7 +130,7 @@ protected:
     wxAuiMDIClientWindow* OnCreateClient() override;
     // Commands go to the active query window first, never to the document manager.
     bool TryBefore(wxEvent& event) override;
-    // Disables a menu item or tool that nothing enables.
+    // Disables an item of the menu bar or a tool of this window that nothing enables.
     bool TryAfter(wxEvent& event) override;
 
 private:
@@ -161,6 +161,9 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnDropFilesEvent(wxDropFilesEvent& event);
     void OnCloseAllCommand(wxCommandEvent& event);
+    // Waits with a timer, the event loop running, for the windows whose runs CloseAll cancelled
+    // and which still run; then closes the program or the windows again.
+    void WaitForCancelledRuns(bool thenExit);
     void OnDisconnect(wxCommandEvent& event);
     void OnDataLink(wxCommandEvent& event);
     void OnDataLinkFile(wxCommandEvent& event);
@@ -210,8 +213,10 @@ private:
     wxString m_strCountPaneText;
     wxRect m_normalRect;
     std::unique_ptr<wxTimer> m_keyStateTimer;
-    // The windows whose cancelled runs a close waits for, and the timer that checks them.
+    // The windows whose cancelled runs a close waits for, and the timer that checks them; once
+    // they have ended the program closes (Exit) or the windows do (Disconnect All).
     std::vector<CChildFrame*> m_cancelledWindows;
     std::vector<CChildFrame*> m_exitWaitsFor;
+    bool m_bExitAfterWait = false;
     std::unique_ptr<wxTimer> m_exitWaitTimer;
 };

@@ -1,12 +1,31 @@
 // One recent list: entries newest first, kept in its settings section as "File1", "File2", ...
-// (or the list's own entry format), at most `size` of them.
+// (or the list's own entry format), at most `size` of them. Copies of the program running side
+// by side each keep a list; at the end each one's changes are merged into the list stored then.
 #pragma once
 
 #include "common/SettingsTable.h"
 
 #include <wx/string.h>
 
+#include <set>
 #include <vector>
+
+// What one copy of the program did to a recent list since it read it: the entries it put on
+// top and the ones it removed.
+class CRecentChanges {
+public:
+    void Added(const wxString& entry);
+    void Removed(const wxString& entry);
+
+    // The list to store: the entries this copy put on top, in the order of its own list `mine`,
+    // then the entries stored now that this copy neither put on top nor removed, at most `size`.
+    std::vector<wxString> Merge(const std::vector<wxString>& mine, const std::vector<wxString>& stored,
+                                size_t size) const;
+
+private:
+    std::set<wxString> m_added;
+    std::set<wxString> m_removed;
+};
 
 class CMruFileList {
 public:
@@ -34,13 +53,15 @@ public:
     wxString GetMenuText(size_t index) const;
 
     void Load(CSettingsStore& store = CSettingsStore::Get());
-    // Writes the entries and removes keys of entries no longer listed.
+    // Merges this list's changes into the list stored now (which another copy of the program
+    // may have written since Load), writes the result and removes keys of entries no longer
+    // listed.
     void Save(CSettingsStore& store = CSettingsStore::Get()) const;
 
     static std::vector<wxString> LoadEntries(const wxString& section, const wxString& entryFormat, size_t size,
                                              CSettingsStore& store = CSettingsStore::Get());
-    static void SaveEntries(const wxString& section, const wxString& entryFormat,
-                            const std::vector<wxString>& entries, CSettingsStore& store = CSettingsStore::Get());
+    static void SaveEntries(const wxString& section, const wxString& entryFormat, const std::vector<wxString>& entries,
+                            const CRecentChanges& changes, size_t size, CSettingsStore& store = CSettingsStore::Get());
 
 private:
     int m_firstId;
@@ -48,4 +69,5 @@ private:
     wxString m_entryFormat;
     size_t m_size;
     std::vector<wxString> m_entries;
+    CRecentChanges m_changes;
 };

@@ -10,6 +10,8 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <utility>
+
 namespace {
 
 // A name as a menu shows it: "&" stands for itself, and a TAB would start the item's keys.
@@ -31,6 +33,7 @@ CSqlLinkCommands::CSqlLinkCommands(wxFrame& mainFrame, CSettingsStore& store, wx
 void CSqlLinkCommands::BindCommands()
 {
     m_mainFrame.Bind(wxEVT_MENU_OPEN, &CSqlLinkCommands::OnMenuOpen, this);
+    m_mainFrame.Bind(wxEVT_MENU_CLOSE, &CSqlLinkCommands::OnMenuClose, this);
     m_mainFrame.Bind(wxEVT_MENU, &CSqlLinkCommands::OnLinkCommand, this, ID_SQL_LINK_FIRST, ID_SQL_LINK_LAST);
     m_mainFrame.Bind(wxEVT_MENU, &CSqlLinkCommands::OnOrganize, this, ID_SQL_LINKS_ORGANIZE);
     const auto enable = [](wxUpdateUIEvent& event) { event.Enable(true); };
@@ -51,13 +54,28 @@ void CSqlLinkCommands::OnMenuOpen(wxMenuEvent& event)
             FillLinkMenu(*item->GetSubMenu());
 }
 
+void CSqlLinkCommands::OnMenuClose(wxMenuEvent& event)
+{
+    event.Skip();
+    if (m_strLeftOut.empty())
+        return;
+    // Told once the menu is gone: a message box under an open menu gets no keys.
+    m_mainFrame.CallAfter([this, note = std::exchange(m_strLeftOut, wxString())] {
+        TVMessageBox(note, wxOK | wxICON_INFORMATION, &m_mainFrame);
+    });
+}
+
 void CSqlLinkCommands::FillLinkMenu(wxMenu& menu)
 {
     while (menu.GetMenuItemCount() > kFixedItems)
         menu.Destroy(menu.FindItemByPosition(kFixedItems));
     m_linkCommands.clear();
     int id = ID_SQL_LINK_FIRST;
-    for (const CSqlLink& link : CSqlLinkList(m_store, m_strImportFolder).Load()) {
+    CSqlLinkList list(m_store, m_strImportFolder);
+    const std::vector<CSqlLink> links = list.Load();
+    if (!list.LeftOut().empty())
+        m_strLeftOut = list.LeftOut();
+    for (const CSqlLink& link : links) {
         if (m_linkCommands.size() >= CSqlLinkList::kMaxLinks)
             break;
         menu.Append(id, MenuLabel(link.name), link.url);

@@ -27,11 +27,13 @@ public:
     // Binds the commands and the filling of the submenu to the main window; once.
     void BindCommands();
 
-    // Replaces the links of the submenu by those of the stored list (at most 512).
+    // Replaces the links of the submenu by those of the stored list (at most 512). What the
+    // list left out is told when the menu closes.
     void FillLinkMenu(wxMenu& menu);
 
 private:
     void OnMenuOpen(wxMenuEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
     void OnLinkCommand(wxCommandEvent& event);
     void OnOrganize(wxCommandEvent& event);
 
@@ -39,4 +41,5 @@ private:
     CSettingsStore& m_store;
     wxString m_strImportFolder;
     std::map<int, CMenuCommandInfo> m_linkCommands;
+    wxString m_strLeftOut;
 };

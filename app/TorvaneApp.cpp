@@ -10,6 +10,7 @@
 #include "common/UnexpectedError.h"
 #include "editor/TorvaneDoc.h"
 #include "MainFrame.h"
+#include "ProgramPath.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLog.h"
 #include "platform/PrintDestinations.h"
@@ -19,6 +20,7 @@
 #include "querycore/ConnectStringUtil.h"
 #include "querycore/DataLinkFile.h"
 #include "querycore/PageFileUsage.h"
+#include "RecentFileHistory.h"
 #include "TorvaneCommandLineInfo.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
@@ -327,27 +329,14 @@ bool CTorvaneApp::FindMsInfoPath()
 
 void CTorvaneApp::LoadRecentFileList()
 {
-    wxFileHistory* history = m_pDocManager->GetFileHistory();
-    if (!history)
-        return;
-    const settings::RecentListKey& key = settings::RecentFileList;
-    std::vector<wxString> entries =
-        CMruFileList::LoadEntries(key.section, key.entryFormat, history->GetMaxFiles());
-    // The history puts each file on top, so the oldest goes in first.
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        history->AddFileToHistory(*entry);
+    if (auto* history = dynamic_cast<CRecentFileHistory*>(m_pDocManager->GetFileHistory()))
+        history->Load();
 }
 
 void CTorvaneApp::SaveRecentFileList()
 {
-    wxFileHistory* history = m_pDocManager ? m_pDocManager->GetFileHistory() : nullptr;
-    if (!history)
-        return;
-    std::vector<wxString> entries;
-    for (size_t i = 0; i < history->GetCount(); ++i)
-        entries.push_back(history->GetHistoryFile(i));
-    const settings::RecentListKey& key = settings::RecentFileList;
-    CMruFileList::SaveEntries(key.section, key.entryFormat, entries);
+    if (auto* history = dynamic_cast<CRecentFileHistory*>(m_pDocManager ? m_pDocManager->GetFileHistory() : nullptr))
+        history->Save();
 }
 
 void CTorvaneApp::RunStartupAction()
@@ -507,6 +496,7 @@ wxDocument* CTorvaneApp::OpenDocumentFile(const wxString& file)
         auto* doc = dynamic_cast<CTorvaneDoc*>(active->GetDocument());
         if (!doc)
             return nullptr;
+        active->ClosePrintPreview();
         const wxString title = doc->GetTitle();
         if (!doc->OnSaveModified())
             return nullptr;
@@ -572,12 +562,18 @@ bool CTorvaneApp::CheckPrinterAvailable()
 bool CTorvaneApp::SetDefaultEditor(bool on)
 {
     if (on)
-        return CShellRegistration::Register(wxStandardPaths::Get().GetExecutablePath());
+        return CShellRegistration::Register(ProgramPath());
     return CShellRegistration::Unregister();
 }
 
 void CTorvaneApp::OnFileOpen(wxCommandEvent&)
 {
+    {
+        // The file goes into the active window, which shows its query again first.
+        wxBusyCursor wait;
+        if (CChildFrame* active = m_pMainFrame ? m_pMainFrame->GetActiveQueryWindow() : nullptr)
+            active->ClosePrintPreview();
+    }
     wxFileDialog dlg(m_pMainFrame, _("Open"), wxEmptyString, wxEmptyString,
                      "Query Files (*.sql)|*.sql|All Files (*.*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)

@@ -5,7 +5,11 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 wxString WindowPlacement::Format() const
@@ -16,17 +20,37 @@ wxString WindowPlacement::Format() const
 
 bool WindowPlacement::Parse(const wxString& text, WindowPlacement& out)
 {
-    WindowPlacement wp;
-    int consumed = 0;
-    std::string s = text.ToStdString();
-    int n = std::sscanf(s.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%n", &wp.flags, &wp.showCmd, &wp.minX, &wp.minY,
-                        &wp.maxX, &wp.maxY, &wp.left, &wp.top, &wp.right, &wp.bottom, &consumed);
-    if (n != 10)
-        return false;
-    // Nothing but blanks may follow the tenth number.
-    for (size_t i = consumed; i < s.size(); ++i)
-        if (s[i] != ' ' && s[i] != '\t')
+    // Ten numbers between commas, as "%u,%u,%d,..." reads them, but each within its type:
+    // a number the type cannot hold is no placement, never a wrapped one.
+    const std::string s = text.utf8_string();
+    int64_t numbers[10];
+    size_t pos = 0;
+    for (int i = 0; i < 10; ++i) {
+        const size_t end = i < 9 ? s.find(',', pos) : s.size();
+        if (end == std::string::npos)
             return false;
+        std::string field = s.substr(pos, end - pos);
+        if (i == 9)
+            field.erase(field.find_last_not_of(" \t") + 1);
+        const char* begin = field.c_str();
+        while (*begin == ' ' || *begin == '\t')
+            ++begin;
+        char* stop = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(begin, &stop, 10);
+        const bool isUnsigned = i < 2;
+        if (stop == begin || *stop != '\0' || errno == ERANGE || (isUnsigned && (value < 0 || value > UINT_MAX))
+            || (!isUnsigned && (value < INT_MIN || value > INT_MAX)))
+            return false;
+        numbers[i] = value;
+        pos = end + 1;
+    }
+    WindowPlacement wp;
+    wp.flags = static_cast<unsigned>(numbers[0]);
+    wp.showCmd = static_cast<unsigned>(numbers[1]);
+    int* fields[] = {&wp.minX, &wp.minY, &wp.maxX, &wp.maxY, &wp.left, &wp.top, &wp.right, &wp.bottom};
+    for (int i = 0; i < 8; ++i)
+        *fields[i] = static_cast<int>(numbers[i + 2]);
     wp.length = sizeof(WindowPlacement);
     out = wp;
     return true;
@@ -50,6 +74,36 @@ WindowPlacement WindowPlacement::Of(const wxTopLevelWindow& window, const wxRect
     return wp;
 }
 
+std::optional<wxRect> FitInsideDisplays(const WindowPlacement& wp, const std::vector<wxRect>& areas)
+{
+    // Stored numbers may be anything an int holds: their differences need more.
+    const int64_t left = wp.left, top = wp.top;
+    int64_t width = int64_t{wp.right} - left, height = int64_t{wp.bottom} - top;
+    if (width <= 0 || height <= 0 || areas.empty())
+        return std::nullopt;
+    const auto overlap = [&](const wxRect& a) {
+        const int64_t w = std::min(left + width, int64_t{a.x} + a.width) - std::max(left, int64_t{a.x});
+        const int64_t h = std::min(top + height, int64_t{a.y} + a.height) - std::max(top, int64_t{a.y});
+        return w > 0 && h > 0 ? w * h : int64_t{0};
+    };
+    const auto distance = [&](const wxRect& a) {
+        const int64_t dx = std::max({int64_t{a.x} - (left + width), left - (int64_t{a.x} + a.width), int64_t{0}});
+        const int64_t dy = std::max({int64_t{a.y} - (top + height), top - (int64_t{a.y} + a.height), int64_t{0}});
+        return dx * dx + dy * dy;
+    };
+    const wxRect* best = &areas.front();
+    for (const wxRect& area : areas) {
+        const int64_t o = overlap(area), bestOverlap = overlap(*best);
+        if (o > bestOverlap || (o == 0 && bestOverlap == 0 && distance(area) < distance(*best)))
+            best = &area;
+    }
+    width = std::min<int64_t>(width, best->width);
+    height = std::min<int64_t>(height, best->height);
+    const int64_t x = std::clamp<int64_t>(left, best->x, int64_t{best->x} + best->width - width);
+    const int64_t y = std::clamp<int64_t>(top, best->y, int64_t{best->y} + best->height - height);
+    return wxRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+}
+
 void SaveWindowPlacement(const WindowPlacement& wp, CSettingsStore& store)
 {
     settings::WriteString(settings::WindowPos, wp.Format(), store);
@@ -57,8 +111,13 @@ void SaveWindowPlacement(const WindowPlacement& wp, CSettingsStore& store)
 
 bool ReadWindowPlacement(WindowPlacement& wp, CSettingsStore& store)
 {
-    wxString text = settings::ReadString(settings::WindowPos, store);
-    return !text.empty() && WindowPlacement::Parse(text, wp);
+    const wxString text = settings::ReadString(settings::WindowPos, store);
+    if (text.empty())
+        return false;
+    if (WindowPlacement::Parse(text, wp))
+        return true;
+    store.ReportRefused(settings::WindowPos.section, settings::WindowPos.key, text, "a centred window");
+    return false;
 }
 
 namespace {
@@ -116,14 +175,17 @@ void KeepSizeOnceFramed(wxTopLevelWindow& window)
 void RestoreWindowPlacement(wxTopLevelWindow& window, unsigned showCmd, CSettingsStore& store)
 {
     WindowPlacement wp;
-    wxRect rect;
-    bool placed = ReadWindowPlacement(wp, store);
-    if (placed) {
-        rect = wxRect(wxPoint(wp.left, wp.top), wxPoint(wp.right - 1, wp.bottom - 1));
-        // A rectangle on a display that is gone would leave the window out of sight.
-        placed = rect.width > 0 && rect.height > 0 && wxDisplay::GetFromPoint(rect.GetTopLeft()) != wxNOT_FOUND;
+    std::optional<wxRect> placed;
+    if (ReadWindowPlacement(wp, store)) {
+        // A rectangle on a display that is gone, or larger than the displays, would leave the
+        // window (or its edges) out of sight.
+        std::vector<wxRect> areas;
+        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+            areas.push_back(wxDisplay(i).GetClientArea());
+        placed = FitInsideDisplays(wp, areas);
     }
     if (placed) {
+        const wxRect rect = *placed;
         if (showCmd != SW_SHOWNORMAL)
             wp.showCmd = showCmd;
         window.SetSize(rect);

@@ -7,6 +7,9 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <optional>
+#include <vector>
+
 class wxTopLevelWindow;
 
 // Show commands as stored.
@@ -40,13 +43,18 @@ struct WindowPlacement {
     static WindowPlacement Of(const wxTopLevelWindow& window, const wxRect& normalRect);
 };
 
+// The normal rectangle of a placement brought inside the displays' work areas: on the area it
+// overlaps most (the nearest when it overlaps none), shrunk to the area where it is larger and
+// moved in where it sticks out. None when the rectangle is empty or there is no display.
+std::optional<wxRect> FitInsideDisplays(const WindowPlacement& wp, const std::vector<wxRect>& areas);
+
 // Writes the window's placement; with WPF_RESTORETOMAXIMIZED when it is maximised.
 void SaveWindowPlacement(const WindowPlacement& wp, CSettingsStore& store = CSettingsStore::Get());
 bool ReadWindowPlacement(WindowPlacement& wp, CSettingsStore& store = CSettingsStore::Get());
 
 // Shows the window with the stored placement: the stored show command is replaced by the given
-// one unless that is SW_SHOWNORMAL. Without a stored placement (or one that lies on no display)
-// the window is centred and shown with the given command. Either way the window keeps the outer
+// one unless that is SW_SHOWNORMAL, and its rectangle is brought inside the displays. Without a
+// stored placement (or with an empty rectangle) the window is centred and shown with the given command. Either way the window keeps the outer
 // size it was given when the window manager frames it after it shows.
 void RestoreWindowPlacement(wxTopLevelWindow& window, unsigned showCmd,
                             CSettingsStore& store = CSettingsStore::Get());

@@ -300,32 +300,35 @@ void CWindowsDlg::OnCloseWindows()
         EndModal(wxID_OK);
 }
 
-void CWindowsDlg::KeepOnlyChosen()
+bool CWindowsDlg::KeepOnlyChosen()
 {
+    bool minimised = false;
     for (long row = m_pList->GetItemCount() - 1; row >= 0; --row) {
         if (CChildFrame* frame = WindowOfRow(row)) {
             const bool chosen = m_pList->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
             m_owner.SetQueryWindowMinimised(*frame, !chosen);
+            minimised = minimised || !chosen;
             frame->Refresh();
         }
     }
+    return minimised;
 }
 
 void CWindowsDlg::OnCascade()
 {
     wxBusyCursor wait;
-    KeepOnlyChosen();
+    const bool minimised = KeepOnlyChosen();
     m_owner.CascadeWindows();
-    m_owner.SetStatusMessage(strings::kWindowsMinimisedToTabs);
+    m_owner.SetStatusMessage(minimised ? strings::kWindowsMinimisedToTabs : "");
     StayInFront();
 }
 
 void CWindowsDlg::OnTile(wxOrientation orient)
 {
     wxBusyCursor wait;
-    KeepOnlyChosen();
+    const bool minimised = KeepOnlyChosen();
     m_owner.TileWindows(orient);
-    m_owner.SetStatusMessage(strings::kWindowsMinimisedToTabs);
+    m_owner.SetStatusMessage(minimised ? strings::kWindowsMinimisedToTabs : "");
     StayInFront();
 }
 

@@ -65,8 +65,9 @@ private:
     // The open query window of a row, or null when it has been closed.
     CChildFrame* WindowOfRow(long row) const;
     std::vector<long> SelectedRows() const;
-    // Restores the chosen windows and minimises the others, before they are arranged.
-    void KeepOnlyChosen();
+    // Restores the chosen windows and minimises the others, before they are arranged; true
+    // when there were others.
+    bool KeepOnlyChosen();
     void StayInFront();
 
     void OnButton(wxCommandEvent& event);

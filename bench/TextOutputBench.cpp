@@ -4,6 +4,7 @@
 // output is held to:
 //   - window time / sqlite3 time: from Execute until every line is in the results view
 //   - longest event-loop stall while the output arrives   (goal < 100 ms)
+//   - the most memory the run adds / the text's size in UTF-8 (goal <= 3)
 //
 // Environment: TORVANE_BENCH_ROWS overrides the line count. Without a display it runs itself
 // under xvfb-run.
@@ -46,7 +47,9 @@ std::string LinesQuery(long lines, bool lineEnds)
 
 struct WindowRun {
     double seconds = 0;
+    double runSeconds = 0; // until the run has ended, its last text perhaps still going in
     double longestStallMs = 0;
+    long peakAddedKb = 0;
 };
 
 // One run of the query in a new query window with Results in Text on, until the last line is
@@ -61,16 +64,24 @@ WindowRun RunInWindow(const std::string& connectString, long lines)
 
     WindowRun run;
     bool started = false;
+    const window_bench::MemoryPeak memory;
     const auto start = Clock::now();
     frame.CallAfter([&frame, &started] {
         wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
         frame.GetEventHandler()->ProcessEvent(execute);
         started = true;
     });
-    run.longestStallMs =
-        window_bench::RunEventLoop([&] { return started && !frame.IsExecuting() && !text.IsAppending(); },
-                                   window_bench::DeadlineFor(lines), "the run in the query window");
+    run.longestStallMs = window_bench::RunEventLoop(
+        [&] {
+            if (!started || frame.IsExecuting())
+                return false;
+            if (run.runSeconds == 0)
+                run.runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return !text.IsAppending();
+        },
+        window_bench::DeadlineFor(lines), "the run in the query window");
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakAddedKb = memory.AddedKb();
 
     // The column name and its dash line, then the lines; the view leaves out the last line end.
     CResultView& view = *frame.GetResultView();
@@ -106,26 +117,37 @@ try {
     const Measure shell = Best({"sqlite3", file, LinesQuery(lines, false)}, shellOutput);
     if (CountLines(shellOutput) != lines)
         throw std::runtime_error("sqlite3 wrote " + std::to_string(CountLines(shellOutput)) + " lines");
+    const double textMb = static_cast<double>(std::filesystem::file_size(shellOutput)) / (1024.0 * 1024.0);
 
     const std::string connect = "Driver=SQLite3;Database=" + file + ";StepAPI=1;";
     WindowRun best = RunInWindow(connect, lines);
     double longestStallMs = best.longestStallMs;
+    long peakAddedKb = best.peakAddedKb;
     for (int i = 1; i < kRuns; ++i) {
         const WindowRun next = RunInWindow(connect, lines);
-        best.seconds = std::min(best.seconds, next.seconds);
+        if (next.seconds < best.seconds) {
+            best.seconds = next.seconds;
+            best.runSeconds = next.runSeconds;
+        }
         longestStallMs = std::max(longestStallMs, next.longestStallMs);
+        peakAddedKb = std::max(peakAddedKb, next.peakAddedKb);
     }
+    const double peakMb = static_cast<double>(peakAddedKb) / 1024.0;
 
     fmt::print("Results in Text: {} lines from a recursive query on SQLite into a query window, against the sqlite3 "
                "shell writing them to a file (best of {})\n\n",
                lines, kRuns);
-    fmt::print("{:<11} {:>9} {:>11} {:>10} {:>16} {:>11}\n", "driver", "lines", "sqlite3 s", "window s",
-               "window/sqlite3", "stall ms");
-    fmt::print("{:<11} {:>9} {:>11} {:>10} {:>16} {:>11}\n", "(goal)", "", "", "", "", "< 100");
-    fmt::print("{:<11} {:>9} {:>11.2f} {:>10.2f} {:>16.2f} {:>11.1f}\n", "SQLite", lines, shell.seconds, best.seconds,
-               best.seconds / shell.seconds, longestStallMs);
-    fmt::print("\nwindow: from Execute until the last line is in the results view; stall: the longest gap between "
-               "two 5 ms ticks of the window's event loop in any of the runs\n");
+    fmt::print("{:<11} {:>9} {:>11} {:>8} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "driver", "lines",
+               "sqlite3 s", "run s", "window s", "window/sqlite3", "stall ms", "text MB", "peak MB", "peak/text");
+    fmt::print("{:<11} {:>9} {:>11} {:>8} {:>10} {:>16} {:>11} {:>9} {:>9} {:>11}\n", "(goal)", "", "", "", "",
+               "<= 2", "< 100", "", "", "<= 3");
+    fmt::print("{:<11} {:>9} {:>11.2f} {:>8.2f} {:>10.2f} {:>16.2f} {:>11.1f} {:>9.1f} {:>9.1f} {:>11.2f}\n", "SQLite",
+               lines, shell.seconds, best.runSeconds, best.seconds, best.seconds / shell.seconds, longestStallMs, textMb,
+               peakMb, peakMb / textMb);
+    fmt::print("\nrun: from Execute until the run has ended (the worker has fetched every row); "
+               "window: from Execute until the last line is in the results view; stall: the longest gap between "
+               "two 5 ms ticks of the window's event loop in any of the runs; text: the lines in UTF-8 as sqlite3 "
+               "wrote them; peak: the most resident memory a run added to the process\n");
     std::filesystem::remove_all(folder);
     std::fflush(stdout);
     // The windows go with the process; their teardown is not part of the measure.

@@ -14,12 +14,14 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -36,7 +38,30 @@ constexpr std::chrono::seconds kStopLimit{30};
 
 void QuietAssert(const wxString&, int, const wxString&, const wxString&, const wxString&) {}
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = field + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    return 0;
+}
+
 } // namespace
+
+MemoryPeak::MemoryPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    m_nStartKb = StatusKb("VmRSS");
+}
+
+long MemoryPeak::AddedKb() const
+{
+    return std::max(StatusKb("VmHWM") - m_nStartKb, 0L);
+}
 
 void EnsureDisplay(int argc, char** argv)
 {

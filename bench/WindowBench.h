@@ -39,6 +39,19 @@ std::chrono::seconds DeadlineFor(long rows);
 // "<what> did not end within N s" when onTick is still false after limit.
 double RunEventLoop(const std::function<bool()>& onTick, std::chrono::seconds limit, const std::string& what);
 
+// The most resident memory the process takes beyond what it holds when the tracker is made:
+// memory freed before is given back to the system and the peak mark starts again from the
+// present resident size.
+class MemoryPeak {
+public:
+    MemoryPeak();
+    // Kilobytes of the peak since the tracker was made beyond the resident size at that time.
+    long AddedKb() const;
+
+private:
+    long m_nStartKb;
+};
+
 struct FillTimes {
     std::chrono::steady_clock::time_point start;      // before the select is executed
     std::chrono::steady_clock::time_point firstFetch; // the select executed, its first row at hand

@@ -36,10 +36,26 @@ CListSortHelper::~CListSortHelper()
 
 void CListSortHelper::Sort(bool ascending)
 {
+    // The toolkit's sort forgets which rows were selected and focused; they keep their states,
+    // found again after the sort by their holders.
+    std::vector<uintptr_t> selected;
+    for (long row = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = m_list.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.push_back(m_list.GetItemData(row));
+    const long focusedRow = m_list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const uintptr_t focused = focusedRow >= 0 ? m_list.GetItemData(focusedRow) : 0;
+
     if (m_bNumeric)
         m_list.SortItems(ascending ? CompareNumberAscending : CompareNumberDescending, 0);
     else
         m_list.SortItems(ascending ? CompareTextAscending : CompareTextDescending, 0);
+
+    for (uintptr_t holder : selected)
+        if (const long row = m_list.FindItem(-1, holder); row >= 0)
+            m_list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (focusedRow >= 0)
+        if (const long row = m_list.FindItem(-1, focused); row >= 0)
+            m_list.SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
 }
 
 int CListSortHelper::CompareTextAscending(intptr_t first, intptr_t second, intptr_t)

@@ -1,6 +1,6 @@
 // Sorts the rows of a list control by one column, as text (case-insensitive) or as numbers.
 // While the helper lives every row's item data is a holder of its sort key; the destructor
-// gives each row its own item data back.
+// gives each row its own item data back. The selected and focused rows stay so after a sort.
 #pragma once
 
 #include <wx/string.h>

@@ -34,18 +34,21 @@ int ReadInt(const IntKey& key, CSettingsStore& store)
     int value = store.GetProfileInt(key.section, key.key, key.defaultValue);
     if (key.repair == Repair::None || (value >= key.min && value <= key.max))
         return value;
+    int used = key.fallback;
     switch (key.repair) {
     case Repair::UseFallback:
-        return key.fallback;
+        break;
     case Repair::WriteBack:
         store.WriteProfileInt(key.section, key.key, key.fallback);
-        return key.fallback;
-    case Repair::Clamp:
-        return value > key.max ? key.max : key.fallback;
-    case Repair::None:
         break;
+    case Repair::Clamp:
+        used = value > key.max ? key.max : key.fallback;
+        break;
+    case Repair::None:
+        return value;
     }
-    return value;
+    store.ReportRefused(key.section, key.key, wxString::Format("%d", value), wxString::Format("%d", used));
+    return used;
 }
 
 bool WriteInt(const IntKey& key, int value, CSettingsStore& store)
@@ -69,6 +72,14 @@ wxString InterpretBatchSeparator(const wxString& stored)
         return wxString();
     if (stored.empty() || stored.find_first_of(" \t\r\n") != wxString::npos)
         return "GO";
+    return stored;
+}
+
+wxString ReadBatchSeparatorSetting(CSettingsStore& store)
+{
+    const wxString stored = ReadString(BatchSeparator, store);
+    if (!stored.empty() && InterpretBatchSeparator(stored) == "GO" && stored != "GO")
+        store.ReportRefused(BatchSeparator.section, BatchSeparator.key, stored, "GO");
     return stored;
 }
 

@@ -146,7 +146,8 @@ wxString FindHistoryKey(int number);
 std::vector<const IntKey*> AllIntKeys();
 std::vector<const StringKey*> AllStringKeys();
 
-// Reads an integer with its default and applies the key's repair rule.
+// Reads an integer with its default and applies the key's repair rule; a stored value the rule
+// replaces is reported as refused.
 int ReadInt(const IntKey& key, CSettingsStore& store = CSettingsStore::Get());
 bool WriteInt(const IntKey& key, int value, CSettingsStore& store = CSettingsStore::Get());
 wxString ReadString(const StringKey& key, CSettingsStore& store = CSettingsStore::Get());
@@ -155,6 +156,9 @@ bool WriteString(const StringKey& key, const wxString& value, CSettingsStore& st
 // The separator that splits batches, from the stored "Batch Separator": an empty value or one
 // holding a blank, TAB, CR or LF means "GO"; "<NULL>" in any case means no separator (empty).
 wxString InterpretBatchSeparator(const wxString& stored);
+// The stored "Batch Separator" as it stands; one that means "GO" only because it holds a
+// blank or a line break is reported as refused.
+wxString ReadBatchSeparatorSetting(CSettingsStore& store = CSettingsStore::Get());
 
 // "Find In Files"/"Invalid File Exts": an empty or absent value becomes the default list in
 // upper case, which is written back.

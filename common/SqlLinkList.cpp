@@ -1,25 +1,120 @@
 #include "SqlLinkList.h"
 
-#include "FileException.h"
-#include "FileHelpers.h"
 #include "SettingsTable.h"
 
 #include <wx/regex.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
 // Stored and imported text is UTF-8; a file from elsewhere may be Windows-1252.
-wxString DecodeText(const std::string& bytes)
+wxString DecodeText(std::string_view bytes)
 {
     const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
     if (!utf8.empty() || bytes.empty())
         return utf8;
     return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
+}
+
+// The links of a list's lines, as many as the list keeps; the link lines it cannot keep are
+// counted. A line longer than this many bytes holds a name or an address beyond its bound.
+class CBoundedLinks {
+public:
+    static constexpr size_t kMaxLineBytes =
+        4 * (CSqlLinkList::kMaxNameLength + 1 + CSqlLinkList::kMaxUrlLength) + 1;
+
+    void Line(std::string_view raw)
+    {
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        if (raw.find('|') == std::string_view::npos)
+            return;
+        if (m_links.size() >= CSqlLinkList::kMaxLinks || raw.size() > kMaxLineBytes) {
+            ++m_leftOut;
+            return;
+        }
+        const wxString line = DecodeText(raw);
+        const size_t bar = line.find('|');
+        CSqlLink link{line.substr(0, bar), line.substr(bar + 1)};
+        if (link.name.length() > CSqlLinkList::kMaxNameLength || link.url.length() > CSqlLinkList::kMaxUrlLength) {
+            ++m_leftOut;
+            return;
+        }
+        m_links.push_back(std::move(link));
+    }
+
+    // Lines of a text whose end need not be a line break.
+    void Text(std::string_view text)
+    {
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            Line(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    std::vector<CSqlLink>& Links() { return m_links; }
+    size_t LeftOut() const { return m_leftOut; }
+
+private:
+    std::vector<CSqlLink> m_links;
+    size_t m_leftOut = 0;
+};
+
+// Reads the import file line by line, keeping no more of a line than the links can use, so
+// that a huge file costs the time to read it and no more memory than the list. False when it
+// is no regular file or cannot be read.
+bool ReadImportFile(const wxString& path, CBoundedLinks& links)
+{
+    // Non-blocking: a name that leads to a pipe must not hold the menu up.
+    const int fd = ::open(path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string line;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        std::string_view chunk(buffer, static_cast<size_t>(n));
+        for (;;) {
+            const size_t end = chunk.find('\n');
+            const std::string_view piece = chunk.substr(0, end);
+            if (line.size() <= CBoundedLinks::kMaxLineBytes)
+                line.append(piece.substr(0, CBoundedLinks::kMaxLineBytes + 1 - line.size()));
+            if (end == std::string_view::npos)
+                break;
+            links.Line(line);
+            line.clear();
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    ::close(fd);
+    if (ok && !line.empty())
+        links.Line(line);
+    return ok;
+}
+
+wxString LeftOutMessage(size_t count, const wxString& where)
+{
+    return wxString::Format(sql_link_texts::kLeftOut, where, count, CSqlLinkList::kMaxLinks,
+                            CSqlLinkList::kMaxNameLength, CSqlLinkList::kMaxUrlLength);
 }
 
 // What tells one version of the import file from another: its size and modification time.
@@ -41,28 +136,27 @@ CSqlLinkList::CSqlLinkList(CSettingsStore& store, wxString importFolder)
 
 std::vector<CSqlLink> CSqlLinkList::Load()
 {
+    m_strLeftOut.clear();
     const wxString path = m_strImportFolder + "/" + kImportFileName;
     if (::access(path.utf8_string().c_str(), F_OK) != 0)
         return LoadStored();
-    std::string bytes;
-    try {
-        bytes = ReadFileToString(path);
-    } catch (const CFileException&) {
-        // Unreadable: the user's own list stays in use.
-        return LoadStored();
-    }
     const wxString stamp = FileStamp(path);
     if (!stamp.empty() && stamp == settings::ReadString(settings::SqlUrlsImported, m_store))
         return LoadStored();
-    std::vector<CSqlLink> links = Parse(DecodeText(bytes));
-    Save(links);
+    CBoundedLinks imported;
+    // Unreadable: the user's own list stays in use.
+    if (!ReadImportFile(path, imported))
+        return LoadStored();
+    Save(imported.Links());
+    if (imported.LeftOut() > 0)
+        m_strLeftOut = LeftOutMessage(imported.LeftOut(), kImportFileName);
     // A file that stays (a folder the user may not change) is imported once: later edits of the
     // list must not be replaced by it again.
     if (std::remove(path.utf8_string().c_str()) == 0)
         m_store.DeleteKey(settings::SqlUrlsImported.section, settings::SqlUrlsImported.key);
     else
         settings::WriteString(settings::SqlUrlsImported, stamp, m_store);
-    return links;
+    return std::move(imported.Links());
 }
 
 std::vector<CSqlLink> CSqlLinkList::LoadStored()
@@ -72,15 +166,23 @@ std::vector<CSqlLink> CSqlLinkList::LoadStored()
         Save(Defaults());
         return Defaults();
     }
-    std::string text(bytes.begin(), bytes.end());
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // The text ends at its first zero.
-    text.resize(std::min(text.size(), text.find('\0')));
-    return Parse(DecodeText(text));
+    text = text.substr(0, text.find('\0'));
+    CBoundedLinks stored;
+    stored.Text(text);
+    if (stored.LeftOut() > 0) {
+        // Kept as read, the list would cost its whole size at every start and every opening.
+        Save(stored.Links());
+        m_strLeftOut = LeftOutMessage(stored.LeftOut(), sql_link_texts::kStoredList);
+    }
+    return std::move(stored.Links());
 }
 
 bool CSqlLinkList::Save(const std::vector<CSqlLink>& links)
 {
-    const std::string utf8 = Join(links).utf8_string();
+    const std::vector<CSqlLink> kept(links.begin(), links.begin() + std::min(links.size(), kMaxLinks));
+    const std::string utf8 = Join(kept).utf8_string();
     const std::vector<uint8_t> bytes(utf8.begin(), utf8.end());
     return m_store.WriteProfileBinary(settings::SqlUrls.section, settings::SqlUrls.key, bytes);
 }

@@ -20,8 +20,11 @@ struct CSqlLink {
 
 class CSqlLinkList {
 public:
-    // The menu holds at most this many links, and the Organize dialog adds no more.
+    // The menu holds at most this many links, and the Organize dialog adds no more. Imported
+    // and stored lists keep no more, nor longer names and addresses than these.
     static constexpr size_t kMaxLinks = 512;
+    static constexpr size_t kMaxNameLength = 256;
+    static constexpr size_t kMaxUrlLength = 2048;
     static constexpr const char* kImportFileName = "SQLURL.txt";
 
     // The list kept in the store; importFolder is where an import file is looked for.
@@ -30,9 +33,15 @@ public:
     // The links as they stand: an import file in the folder, when it can be read and has not
     // been imported before, replaces the stored list and is deleted; one that cannot be deleted
     // is remembered (by size and time) so that it is not imported again. Without an import,
-    // the stored list; with none stored, the default list, which is stored then.
+    // the stored list; with none stored, the default list, which is stored then. Links beyond
+    // the bounds are left out (a stored list that held them is stored again without them), and
+    // LeftOut() says so.
     std::vector<CSqlLink> Load();
-    // Stores the links as the list's text; false when the store cannot be written.
+    // What the last Load left out of the import file or the stored list, as a message for the
+    // user; empty when nothing was.
+    const wxString& LeftOut() const { return m_strLeftOut; }
+    // Stores the links as the list's text (the first kMaxLinks); false when the store cannot be
+    // written.
     bool Save(const std::vector<CSqlLink>& links);
 
     // The 26 links the program starts with.
@@ -64,6 +73,7 @@ private:
 
     CSettingsStore& m_store;
     wxString m_strImportFolder;
+    wxString m_strLeftOut;
 };
 
 namespace sql_link_texts {
@@ -74,4 +84,9 @@ inline constexpr const char* kUrlRequired = "<URL> is a required field.";
 inline constexpr const char* kNameBadCharacter = "The name cannot hold \"|\" or a line break.";
 inline constexpr const char* kUrlBadCharacter = "The URL cannot hold a line break.";
 inline constexpr const char* kTooMany = "Number of items exceed the maximum limit. The maximum limit is %d.";
+// Where links were left out ("SQLURL.txt", or the stored list) and how many.
+inline constexpr const char* kLeftOut =
+    "Links left out of %s: %zu. SQL on the Web keeps at most %zu links, each with a name of at most %zu and an "
+    "address of at most %zu characters.";
+inline constexpr const char* kStoredList = "the stored list";
 } // namespace sql_link_texts

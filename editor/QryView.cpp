@@ -180,7 +180,7 @@ bool CQryView::CreateEditor(wxWindow* parent)
     m_pEdit->Bind(wxEVT_KEY_DOWN, &CQryView::OnKeyDown, this);
     m_pEdit->Bind(wxEVT_CONTEXT_MENU, &CQryView::OnContextMenu, this);
     m_pEdit->Bind(wxEVT_LEFT_DCLICK, &CQryView::OnDoubleClick, this);
-    m_pEdit->Bind(wxEVT_STC_CHANGE, &CQryView::OnEditChange, this);
+    m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditChange, this);
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditInsertCheck, this);
     m_pEdit->Bind(wxEVT_SIZE, &CQryView::OnEditSize, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { FindNextAgain(); }, ID_EDIT_FIND_NEXT);

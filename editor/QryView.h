@@ -125,6 +125,8 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
+    // Tells the document once the text has changed (the control's change notice comes before an
+    // insertion, with the text still as it was).
     void OnEditChange(wxStyledTextEvent& event);
     // Cuts an insertion down to what the text limit leaves room for.
     void OnEditInsertCheck(wxStyledTextEvent& event);

@@ -170,6 +170,8 @@ void CQryView::OnDoubleClick(wxMouseEvent& event)
 void CQryView::OnEditChange(wxStyledTextEvent& event)
 {
     event.Skip();
+    if (!(event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        return;
     if (m_pQueryDoc)
         m_pQueryDoc->OnEditorChange();
 }

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
 
 namespace {
@@ -17,8 +18,11 @@ int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxStrin
     if (!(dlgStyle & (wxYES_NO | wxOK)))
         dlgStyle |= wxOK;
     wxBusyCursorSuspender normalCursor;
-    wxMessageDialog dlg(parent, text, caption.empty() ? wxAppConsole::GetInstance()->GetAppDisplayName() : caption,
-                        dlgStyle | wxCENTRE);
+    // GTK's own message dialog shows no picture for its kind; the generic one shows the icon
+    // theme's stop, question, information or exclamation sign beside the text.
+    wxGenericMessageDialog dlg(parent, text,
+                               caption.empty() ? wxAppConsole::GetInstance()->GetAppDisplayName() : caption,
+                               dlgStyle | wxCENTRE);
     if (retry)
         dlg.SetOKCancelLabels(_("&Retry"), _("Cancel"));
     int id = dlg.ShowModal();

@@ -3,16 +3,19 @@
 #include <wx/base64.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
-#include <wx/sstream.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
-#include "MessageBox.h"
-#include "RegularFile.h"
-
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,154 @@ wxString ConfigFolder()
     if (wxGetEnv("XDG_CONFIG_HOME", &xdg) && !xdg.empty() && wxIsAbsolutePath(xdg))
         return xdg;
     return wxGetHomeDir() + "/.config";
+}
+
+std::unique_ptr<wxFileConfig> EmptyConfig()
+{
+    wxMemoryInputStream none("", 0);
+    auto config = std::make_unique<wxFileConfig>(none);
+    // Values are stored verbatim; no environment-variable expansion of "$" in connection strings.
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+// Holds what the library reports while it parses the file, to be told again with the file's
+// name (a parse from memory names no file).
+class CParseReports : public wxLog {
+public:
+    CParseReports() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CParseReports() override { Restore(); }
+
+    void Retell(const wxString& path)
+    {
+        Restore();
+        for (const auto& [level, text] : m_reports) {
+            wxString told = text;
+            told.Replace("file ''", "file '" + path + "'");
+            wxLogGeneric(level, "%s", told);
+        }
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        m_reports.emplace_back(level, msg);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        wxLog::SetActiveTarget(m_previous);
+    }
+
+    wxLog* m_previous;
+    bool m_restored = false;
+    std::vector<std::pair<wxLogLevel, wxString>> m_reports;
+};
+
+// The file's lock, held while a change reads and replaces the file. The lock file stays: a
+// lock on the settings file itself would be lost when the file is replaced.
+class CFileLock {
+public:
+    explicit CFileLock(const wxString& path)
+        : m_fd(::open((path + ".lock").utf8_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            // A file system without locks still takes the change, unguarded.
+            if (errno != EINTR)
+                break;
+        }
+    }
+    ~CFileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CFileLock(const CFileLock&) = delete;
+    CFileLock& operator=(const CFileLock&) = delete;
+
+    bool Opened() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts `bytes` in place of `target` (the file its symbolic links lead to): a complete copy,
+// forced to the disk, renamed over it. Where the file system allows, the copy has no name
+// until it is complete, so a process killed while writing leaves nothing behind.
+bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = target.parent_path();
+    const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string named;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        named = name.data();
+    }
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (ok && named.empty()) {
+        // Linked in under a passing name, then renamed over the target.
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+        const std::string stem = pattern.substr(0, pattern.size() - 6) + std::to_string(::getpid()) + ".";
+        for (int attempt = 0; attempt < 100 && named.empty(); ++attempt) {
+            const std::string name = stem + std::to_string(attempt);
+            if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                named = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        ok = !named.empty();
+    }
+    ::close(fd);
+    if (ok)
+        ok = ::rename(named.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        if (!named.empty())
+            ::unlink(named.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// A stored value as the file shows it: line breaks and TABs escaped.
+wxString AsStored(const wxString& value)
+{
+    wxString shown = value;
+    shown.Replace("\\", "\\\\");
+    shown.Replace("\n", "\\n");
+    shown.Replace("\r", "\\r");
+    shown.Replace("\t", "\\t");
+    return shown;
 }
 
 } // namespace
@@ -37,72 +188,176 @@ CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
     wxFileName fn(filePath);
     if (!fn.DirExists())
         wxFileName::Mkdir(fn.GetPath(), 0700, wxPATH_MKDIR_FULL);
-    // A settings file that is no regular file (a FIFO would hold the program before its window)
-    // or that is out of all proportion is left alone: the settings are the defaults, kept in
-    // memory only.
-    std::string bytes;
-    int error = 0;
-    const CRegularFile::Outcome outcome = CRegularFile::Read(filePath.utf8_string(), kMaxFileBytes, bytes, error);
-    if (outcome == CRegularFile::Outcome::NotRegular || outcome == CRegularFile::Outcome::TooLarge) {
-        TVMessageBox(wxString::FromUTF8(CRegularFile::RefusalText(outcome, filePath.utf8_string(), kMaxFileBytes)) +
-                         "\nThe settings are the defaults, and changes to them are not kept.",
-                     wxOK | wxICON_STOP);
-        wxStringInputStream nothing(wxEmptyString);
-        m_config = std::make_unique<wxFileConfig>(nothing);
-        m_config->SetExpandEnvVars(false);
-        return;
-    }
-    // The file holds connection strings: owner only, from its first byte on.
-    if (!fn.FileExists()) {
-        mode_t old = umask(077);
-        FILE* f = fopen(filePath.utf8_str(), "a");
-        if (f)
-            fclose(f);
-        umask(old);
-    }
-    chmod(filePath.utf8_str(), 0600);
-    m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, filePath, wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
-    m_config->SetUmask(077);
-    // Values are stored verbatim; no environment-variable expansion of "$" in connection strings.
-    m_config->SetExpandEnvVars(false);
+    m_stamp = Stamp();
+    if (!ReadFile(m_config, true))
+        m_config = EmptyConfig();
 }
 
-CSettingsStore::~CSettingsStore()
-{
-    std::lock_guard lock(m_mutex);
-    m_config->Flush();
-}
+CSettingsStore::~CSettingsStore() = default;
 
-wxString CSettingsStore::PathOf(const wxString& section, const wxString& key) const
+wxString CSettingsStore::PathOf(const wxString& section, const wxString& key)
 {
     wxString s = section;
     s.Replace("\\", "/");
     return "/" + s + "/" + key;
 }
 
+wxString CSettingsStore::Stamp() const
+{
+    struct stat st;
+    if (::stat(m_path.utf8_string().c_str(), &st) != 0)
+        return wxString();
+    return wxString::Format("%llu %llu %lld %lld.%09ld", static_cast<unsigned long long>(st.st_dev),
+                            static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+bool CSettingsStore::ReadFile(std::unique_ptr<wxFileConfig>& config, bool reportBadLines) const
+{
+    // Non-blocking: a name that leads to a pipe must not hold the program up.
+    const int fd = ::open(m_path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return false;
+        config = EmptyConfig();
+        return true;
+    }
+    struct stat st;
+    std::string bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    if (reportBadLines) {
+        CParseReports reports;
+        config = std::make_unique<wxFileConfig>(in);
+        reports.Retell(m_path);
+    } else {
+        wxLogNull quiet;
+        config = std::make_unique<wxFileConfig>(in);
+    }
+    config->SetExpandEnvVars(false);
+    return true;
+}
+
+void CSettingsStore::Refresh() const
+{
+    const wxString stamp = Stamp();
+    if (stamp == m_stamp)
+        return;
+    std::unique_ptr<wxFileConfig> config;
+    if (!ReadFile(config, false))
+        return;
+    m_config = std::move(config);
+    m_stamp = stamp;
+}
+
+bool CSettingsStore::ReplaceFile(wxFileConfig& config)
+{
+    namespace fs = std::filesystem;
+    wxMemoryOutputStream out;
+    if (!config.Save(out))
+        return false;
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    fs::path target(m_path.utf8_string());
+    std::error_code error;
+    // A settings file kept elsewhere through a symbolic link stays there.
+    if (fs::is_symlink(target, error)) {
+        target = fs::weakly_canonical(target, error);
+        if (error)
+            return false;
+    }
+    return ReplaceWhole(target, bytes);
+}
+
+bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    CFileLock fileLock(m_path);
+    if (!fileLock.Opened())
+        return false;
+    std::unique_ptr<wxFileConfig> config;
+    if (!ReadFile(config, false))
+        return false;
+    Editor editor(*config);
+    change(editor);
+    // Unwritten, the change is not kept: reads go on answering from the file.
+    if (!ReplaceFile(*config))
+        return false;
+    m_config = std::move(config);
+    m_stamp = Stamp();
+    return true;
+}
+
+wxString CSettingsStore::Editor::GetString(const wxString& section, const wxString& key) const
+{
+    return m_config.Read(PathOf(section, key), wxString());
+}
+
+bool CSettingsStore::Editor::HasKey(const wxString& section, const wxString& key) const
+{
+    return m_config.HasEntry(PathOf(section, key));
+}
+
+void CSettingsStore::Editor::WriteString(const wxString& section, const wxString& key, const wxString& value)
+{
+    m_config.Write(PathOf(section, key), value);
+}
+
+void CSettingsStore::Editor::DeleteKey(const wxString& section, const wxString& key)
+{
+    m_config.DeleteEntry(PathOf(section, key), false);
+}
+
+bool CSettingsStore::Editor::DeleteSection(const wxString& section)
+{
+    wxString s = section;
+    s.Replace("\\", "/");
+    return m_config.DeleteGroup("/" + s);
+}
+
 int CSettingsStore::GetProfileInt(const wxString& section, const wxString& key, int defaultValue) const
 {
     std::lock_guard lock(m_mutex);
-    long v = defaultValue;
+    Refresh();
     wxString text;
     if (!m_config->Read(PathOf(section, key), &text))
         return defaultValue;
-    if (!text.ToLong(&v))
+    long v = 0;
+    if (!text.ToLong(&v) || v < INT_MIN || v > INT_MAX) {
+        ReportRefused(section, key, text, wxString::Format("%d", defaultValue));
         return defaultValue;
+    }
     return static_cast<int>(v);
 }
 
 bool CSettingsStore::WriteProfileInt(const wxString& section, const wxString& key, int value)
 {
-    std::lock_guard lock(m_mutex);
-    return m_config->Write(PathOf(section, key), wxString::Format("%d", value)) && m_config->Flush();
+    return WriteProfileString(section, key, wxString::Format("%d", value));
 }
 
 wxString CSettingsStore::GetProfileString(const wxString& section, const wxString& key,
                                           const wxString& defaultValue) const
 {
     std::lock_guard lock(m_mutex);
+    Refresh();
     wxString v;
     if (!m_config->Read(PathOf(section, key), &v))
         return defaultValue;
@@ -111,14 +366,14 @@ wxString CSettingsStore::GetProfileString(const wxString& section, const wxStrin
 
 bool CSettingsStore::WriteProfileString(const wxString& section, const wxString& key, const wxString& value)
 {
-    std::lock_guard lock(m_mutex);
-    return m_config->Write(PathOf(section, key), value) && m_config->Flush();
+    return Update([&](Editor& editor) { editor.WriteString(section, key, value); });
 }
 
 bool CSettingsStore::GetProfileBinary(const wxString& section, const wxString& key,
                                       std::vector<uint8_t>& out) const
 {
     std::lock_guard lock(m_mutex);
+    Refresh();
     wxString v;
     if (!m_config->Read(PathOf(section, key), &v))
         return false;
@@ -134,44 +389,48 @@ bool CSettingsStore::GetProfileBinary(const wxString& section, const wxString& k
 bool CSettingsStore::WriteProfileBinary(const wxString& section, const wxString& key,
                                         const std::vector<uint8_t>& value)
 {
-    std::lock_guard lock(m_mutex);
-    return m_config->Write(PathOf(section, key), wxBase64Encode(value.data(), value.size())) &&
-           m_config->Flush();
+    return WriteProfileString(section, key, wxBase64Encode(value.data(), value.size()));
 }
 
 bool CSettingsStore::HasKey(const wxString& section, const wxString& key) const
 {
     std::lock_guard lock(m_mutex);
+    Refresh();
     return m_config->HasEntry(PathOf(section, key));
 }
 
 bool CSettingsStore::DeleteKey(const wxString& section, const wxString& key)
 {
-    std::lock_guard lock(m_mutex);
-    bool ok = m_config->DeleteEntry(PathOf(section, key), false);
-    m_config->Flush();
-    return ok;
+    bool had = false;
+    const bool written = Update([&](Editor& editor) {
+        had = editor.HasKey(section, key);
+        editor.DeleteKey(section, key);
+    });
+    return written && had;
 }
 
 bool CSettingsStore::DeleteSection(const wxString& section)
 {
-    std::lock_guard lock(m_mutex);
-    wxString s = section;
-    s.Replace("\\", "/");
-    bool ok = m_config->DeleteGroup("/" + s);
-    m_config->Flush();
-    return ok;
+    bool had = false;
+    const bool written = Update([&](Editor& editor) { had = editor.DeleteSection(section); });
+    return written && had;
 }
 
 bool CSettingsStore::DeleteAll()
 {
     std::lock_guard lock(m_mutex);
-    return m_config->DeleteAll();
+    CFileLock fileLock(m_path);
+    if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT)
+        return false;
+    m_config = EmptyConfig();
+    m_stamp = Stamp();
+    return true;
 }
 
 std::vector<wxString> CSettingsStore::GetKeys(const wxString& section) const
 {
     std::lock_guard lock(m_mutex);
+    Refresh();
     std::vector<wxString> keys;
     wxString s = section;
     s.Replace("\\", "/");
@@ -185,8 +444,14 @@ std::vector<wxString> CSettingsStore::GetKeys(const wxString& section) const
     return keys;
 }
 
-bool CSettingsStore::Flush()
+void CSettingsStore::ReportRefused(const wxString& section, const wxString& key, const wxString& stored,
+                                   const wxString& used) const
 {
     std::lock_guard lock(m_mutex);
-    return m_config->Flush();
+    wxString group = section;
+    group.Replace("\\", "/");
+    const wxString line = AsStored(key) + "=" + AsStored(stored);
+    if (!m_reported.insert("[" + group + "]" + line).second)
+        return;
+    wxLogWarning("file '%s': [%s] %s refused; %s is used in its place.", m_path, group, line, AsStored(used));
 }

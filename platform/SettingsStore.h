@@ -1,13 +1,26 @@
 // The settings store: sections and keys kept in one file in the user's XDG config folder,
 // standing in for the per-user registry hive. Sections may nest ("Grid\Export Options").
 // Readers get their default when a value is missing; nothing is written on a read.
+//
+// Processes: every running copy of the program shares the file. A write takes the file's lock
+// (an advisory lock on "<file>.lock"), reads the file as it stands, changes only the keys it
+// names and replaces the file whole (a complete copy renamed over it, forced to the disk), so
+// keys another copy wrote in the meantime stay. Reads answer from the file as last read, read
+// again whenever another copy has replaced it.
+//
+// Thread: any thread; the store takes its own lock. Errors: a write that cannot read the file
+// as it stands, or cannot replace it, changes nothing and returns false; reads never fail.
+// Lines of the file the reader cannot take, and stored values a reader refuses, are reported
+// once each through wxLog, naming the file.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class wxFileConfig;
@@ -18,11 +31,6 @@ public:
     // (XDG_CONFIG_HOME defaulting to ~/.config). Created readable by its owner only.
     static CSettingsStore& Get();
 
-    // The largest settings file that is read.
-    static constexpr uint64_t kMaxFileBytes = 16 << 20;
-
-    // A file that is no regular file, or larger than kMaxFileBytes, is refused with a message:
-    // the store then holds the defaults and keeps changes in memory only.
     explicit CSettingsStore(const wxString& filePath);
     ~CSettingsStore();
     CSettingsStore(const CSettingsStore&) = delete;
@@ -47,13 +55,45 @@ public:
     // Key names of a section, in file order.
     std::vector<wxString> GetKeys(const wxString& section) const;
 
-    // Writes pending changes to disk; called after every write so that a crash loses nothing.
-    bool Flush();
+    // The keys of the file as one change sees them: the file as it stands under its lock.
+    class Editor {
+    public:
+        wxString GetString(const wxString& section, const wxString& key) const;
+        bool HasKey(const wxString& section, const wxString& key) const;
+        void WriteString(const wxString& section, const wxString& key, const wxString& value);
+        void DeleteKey(const wxString& section, const wxString& key);
+        // False when there was no such section.
+        bool DeleteSection(const wxString& section);
+
+    private:
+        friend class CSettingsStore;
+        explicit Editor(wxFileConfig& config) : m_config(config) {}
+        wxFileConfig& m_config;
+    };
+    // Reads the file as it stands under its lock, lets `change` read and change its keys, and
+    // replaces the file with the result: what another copy wrote stays unless `change` changed
+    // it. False (and nothing changed) when the file cannot be read or replaced.
+    bool Update(const std::function<void(Editor&)>& change);
+
+    // Says once per process that the stored value of a key was refused and what is used in
+    // its place.
+    void ReportRefused(const wxString& section, const wxString& key, const wxString& stored,
+                       const wxString& used) const;
 
 private:
-    wxString PathOf(const wxString& section, const wxString& key) const;
+    static wxString PathOf(const wxString& section, const wxString& key);
+    // Reads the file again when another copy has replaced it since the last read. Lock held.
+    void Refresh() const;
+    // Reads the file into a new config; false when it exists but cannot be read. Lock held.
+    bool ReadFile(std::unique_ptr<wxFileConfig>& config, bool reportBadLines) const;
+    // The file's identity and time, to tell whether it was replaced.
+    wxString Stamp() const;
+    // Writes the config as the new file. Lock held.
+    bool ReplaceFile(wxFileConfig& config);
 
     wxString m_path;
     mutable std::recursive_mutex m_mutex;
-    std::unique_ptr<wxFileConfig> m_config;
+    mutable std::unique_ptr<wxFileConfig> m_config;
+    mutable wxString m_stamp;
+    mutable std::set<wxString> m_reported;
 };

@@ -321,7 +321,9 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
         }
         if (!m_connection.m_bAutoCommit)
             m_view.m_bStatementInTransaction = 1;
-        if (m_connection.m_strBatchSeparator.empty()) {
+        if (options.batch) {
+            ExecuteBatch({options.batch->utf8_string(), m_view.m_nSearchOrigin});
+        } else if (m_connection.m_strBatchSeparator.empty()) {
             std::string text = m_view.m_strSqlText.utf8_string();
             const std::vector<Batch> whole = BatchSplitter(std::string()).Split(text);
             const long position = m_view.m_nSearchOrigin + (whole.empty() ? 0 : whole.front().position);

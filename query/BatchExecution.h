@@ -44,6 +44,11 @@ struct CRunOptions {
     std::optional<bool> resultsInText;
     // The catalog list the run fetches, or -1 for the editor's text.
     int queryKind = -1;
+    // SQL the program wrote into the editor (a schema SELECT, an object's source query): the
+    // run executes it as its one batch instead of splitting the selection. A name in it may hold
+    // the batch separator on a line of its own; cut there, the rest of the name would run as
+    // statements nobody wrote.
+    std::optional<wxString> batch;
 };
 
 class CBatchExecution {

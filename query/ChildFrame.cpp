@@ -779,9 +779,7 @@ void CChildFrame::CheckFileChanged()
             }
         }
     } catch (...) {
-        // The next activation checks again; the main loop reports the failure.
-        m_bCheckingFile = false;
-        throw;
+        // A check that fails says nothing: the window's next activation checks again.
     }
     m_bCheckingFile = false;
 }

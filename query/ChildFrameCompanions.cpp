@@ -78,11 +78,18 @@ void CChildFrame::OnOdbcDriverInfo(wxCommandEvent&)
 {
     ShowCompanion<IODBCDriverInfo>(this, kODBCDriverInfoProgID, kODBCDriverInfoLibrary, CLSID_ODBCDriverInfo,
                                    IID_IODBCDriverInfo, kDriverInfoNotRegistered, [this](IODBCDriverInfo& component) {
-                                       const std::string current = m_connection.m_pConnection
-                                                                       ? m_connection.m_pConnection->GetConnectionString()
-                                                                       : std::string();
-                                       const std::string connect =
-                                           MakeDriverInfoConnectString(current, m_strConnectString.utf8_string());
+                                       // The text the connection was made with reaches the database as the
+                                       // window did; one rebuilt from the connection string may not (the
+                                       // SQLite driver takes braces round a path as part of it).
+                                       std::string connect;
+                                       if (m_connection.m_pConnection)
+                                           connect = m_connection.m_pConnection->GetOdbcConnectString();
+                                       if (connect.empty()) {
+                                           const std::string current =
+                                               m_connection.m_pConnection ? m_connection.m_pConnection->GetConnectionString()
+                                                                          : std::string();
+                                           connect = MakeDriverInfoConnectString(current, m_strConnectString.utf8_string());
+                                       }
                                        return component.Display(connect.c_str(), 0);
                                    });
 }

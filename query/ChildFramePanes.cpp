@@ -6,6 +6,7 @@
 #include "common/CommandIds.h"
 #include "common/EditHelpers.h"
 #include "common/ItemComboBoxEx.h"
+#include "common/SettingsTable.h"
 #include "editor/QryView.h"
 #include "MSHFlexGrid.h"
 #include "QueryHost.h"
@@ -84,8 +85,10 @@ void CChildFrame::CreateBars(wxSizer* sizer)
     m_wndStatusBar = new CTVStatusBar(this, [this] { return m_connection.m_bAutoCommit != 0; });
     m_nPaneWidths[0] = -1;
     m_nPaneWidths[1] = 24;
-    // The elapsed-time pane takes the width of the run's first text once the run exists.
-    m_nPaneWidths[2] = PaneTextWidth(m_wndStatusBar, "Exec time: 00:00:00");
+    // The elapsed-time pane is as wide as the longest time of a day, with or without milliseconds.
+    m_nPaneWidths[2] = PaneTextWidth(m_wndStatusBar, settings::ReadInt(settings::MsAccuracy) != 0
+                                                         ? "Exec time: 88:88:88.888"
+                                                         : "Exec time: 88:88:88");
     m_nPaneWidths[3] = PaneTextWidth(m_wndStatusBar, kResultsPaneSample);
     m_nPaneWidths[4] = PaneTextWidth(m_wndStatusBar, kLineColumnSample);
     m_wndStatusBar->SetFieldsCount(5, m_nPaneWidths);

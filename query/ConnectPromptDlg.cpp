@@ -40,6 +40,14 @@ CConnectPromptDlg::CConnectPromptDlg(wxWindow* parent, const CDataLinkFields& fi
     SetSizer(top);
     ApplyNaturalLayout(*this);
 
+    // The cursor waits in the first field still to fill, from the top; with every field filled,
+    // in the first of the missing ones.
+    for (wxTextCtrl* field : {m_server, m_port, m_user, m_password, m_database}) {
+        if (field && field->IsEnabled() && field->IsEmpty()) {
+            field->SetFocus();
+            return;
+        }
+    }
     if (missing & CDataLinkFields::MissingUser)
         m_user->SetFocus();
     else if (missing & CDataLinkFields::MissingPassword)

@@ -14,7 +14,8 @@ class CConnectPromptDlg : public wxDialog {
 public:
     enum { IDC_PROMPT_USER = 1300, IDC_PROMPT_PASSWORD, IDC_PROMPT_DATABASE, IDC_PROMPT_SERVER, IDC_PROMPT_PORT };
 
-    // missing: the CDataLinkFields::Missing bits; those fields are offered, the first one focused.
+    // missing: the CDataLinkFields::Missing bits; those fields are offered. The first empty field
+    // from the top takes the focus (the first missing one when none is empty).
     CConnectPromptDlg(wxWindow* parent, const CDataLinkFields& fields, int missing);
 
     CDataLinkFields GetFields() const;

@@ -65,9 +65,10 @@ bool CExecuteAndSaveAs::PromptSaveAsFile(const wxString& fileName, const wxStrin
         m_window.GetHost()->GetHostWindow()->Update();
     }
     SetSaveOptions(OptionsFromDialog(dialog));
+    CRunOptions options;
     if (sql && m_window.GetSchemaView())
-        m_window.GetSchemaView()->AppendToQueryEditor(*sql);
-    m_execution.ExecuteQuery();
+        options.batch = m_window.GetSchemaView()->AppendToQueryEditor(*sql);
+    m_execution.ExecuteQuery(options);
     return true;
 }
 

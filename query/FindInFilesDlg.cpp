@@ -56,10 +56,12 @@ void SaveHistory(wxComboBox& combo, const settings::StringKey& initial, const wx
     for (unsigned i = 0; i < combo.GetCount(); ++i)
         items.push_back(combo.GetString(i));
     AddToFindHistory(items, text, caseSensitive);
-    CSettingsStore& store = CSettingsStore::Get();
-    for (size_t i = 0; i < items.size(); ++i)
-        store.WriteProfileString(initial.section, settings::FindHistoryKey(static_cast<int>(i) + 1), items[i]);
-    settings::WriteString(initial, text);
+    // One change of the settings file for the whole history.
+    CSettingsStore::Get().Update([&](CSettingsStore::Editor& editor) {
+        for (size_t i = 0; i < items.size(); ++i)
+            editor.WriteString(initial.section, settings::FindHistoryKey(static_cast<int>(i) + 1), items[i]);
+        editor.WriteString(initial.section, initial.key, text);
+    });
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "MSHFlexGrid.h"
 #include "ResultTable.h"
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -27,7 +29,11 @@ CGridPicture::CGridPicture(const CMSHFlexGrid& grid) : m_pStore(grid.GetStore())
 {
     const CResultTable* table = grid.GetResultTable();
     m_bHasRows = m_pStore->m_nHasRows.load() != 0;
-    m_nDataRows = std::max<size_t>(table ? table->GetShownRows() : 0, 1);
+    const size_t shown = std::min<size_t>(table ? table->GetShownRows() : 0, kMaxRows - 1);
+    m_nDataRows = std::max<size_t>(shown, 1);
+    m_storeRows.reserve(shown);
+    for (size_t row = 0; row < shown; ++row)
+        m_storeRows.push_back(static_cast<uint32_t>(table->StoreRow(row)));
     const int cols = grid.GetNumberCols();
     m_widths.push_back(grid.GetRowLabelSize());
     m_names.emplace_back();
@@ -56,14 +62,16 @@ wxString CGridPicture::CellText(int row, int col) const
 {
     if (row == 0)
         return m_names[static_cast<size_t>(col)];
-    if (col == 0) {
-        if (!m_bHasRows)
-            return row == 1 ? wxString("0") : wxString();
-        return wxString::Format("%d", row);
-    }
     if (!m_bHasRows)
+        return col == 0 && row == 1 ? wxString("0") : wxString();
+    const size_t index = static_cast<size_t>(row - 1);
+    if (index >= m_storeRows.size())
         return wxString();
-    return CResultTable::DisplayText(m_pStore->GetCell(static_cast<size_t>(row - 1), static_cast<size_t>(col - 1)));
+    // A row keeps the number it had before any sort, as the grid shows it.
+    const uint32_t storeRow = m_storeRows[index];
+    if (col == 0)
+        return wxString::Format("%u", storeRow + 1);
+    return CResultTable::DisplayText(m_pStore->GetCell(storeRow, static_cast<size_t>(col - 1)));
 }
 
 void CGridPicture::Draw(wxDC& dc, const CPrintPageLayout::Stripe& stripe, const wxPoint& origin) const
@@ -85,6 +93,9 @@ void CGridPicture::Draw(wxDC& dc, const CPrintPageLayout::Stripe& stripe, const 
             columns.emplace_back(c, origin.x + left - stripe.x);
     }
 
+    wxBitmap measureBitmap(1, 1);
+    wxMemoryDC screen(measureBitmap);
+    screen.SetFont(m_cellFont);
     for (int i = 0; i < stripe.rowCount; ++i) {
         const int row = stripe.firstRow + i;
         const int top = origin.y + i * m_nRowHeight;
@@ -102,7 +113,12 @@ void CGridPicture::Draw(wxDC& dc, const CPrintPageLayout::Stripe& stripe, const 
                 dc.SetTextForeground(label ? m_labelText : m_cellText);
                 const wxRect inner = cell.Deflate(kTextInset, 0);
                 wxDCClipper cellClip(dc, inner);
-                dc.DrawLabel(text, inner, (col == 0 && row > 0 ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
+                // A cell cut short ends in "...", as the grid draws it: measured as on screen, in
+                // whose pixels the picture is laid out, whatever a printer's font metrics say.
+                const wxString shown = label ? text
+                                             : wxControl::Ellipsize(text, screen, wxELLIPSIZE_END, inner.width,
+                                                                    wxELLIPSIZE_FLAGS_NONE);
+                dc.DrawLabel(shown, inner, (col == 0 && row > 0 ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
             }
             // The grid's lines close each cell on its right and at its bottom; the picture's
             // outer edges close the table on its left and at its top.

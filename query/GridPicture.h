@@ -2,9 +2,13 @@
 // the column of row numbers and the cells, each row one grid row high, in the grid's fonts,
 // colours and column widths, white where the grid shows its window colour.
 //
-// Everything but the cells is taken from the grid when the picture is made; the cells are read
-// from the grid's store as each part is drawn, and only the rows the grid showed then. So a
-// picture stays valid while the grid scrolls, takes another font or is closed.
+// Everything but the cells is taken from the grid when the picture is made, the order of its rows
+// (after a sort) and their numbers included; the cells are read from the grid's store as each
+// part is drawn, and only the rows the grid showed then. So a picture stays valid while the grid
+// scrolls, sorts again, takes another font or is closed.
+//
+// The picture holds the header row and at most the grid's first 1700 data rows: a page count in
+// the tens of thousands serves no one and would take minutes to lay out and preview.
 #pragma once
 
 #include "querycore/GridStore.h"
@@ -21,6 +25,9 @@ class CMSHFlexGrid;
 
 class CGridPicture {
 public:
+    // The header row and the data rows a picture holds at most.
+    static constexpr int kMaxRows = 1701;
+
     explicit CGridPicture(const CMSHFlexGrid& grid);
 
     // The header row and the data rows (a result without rows keeps one row, numbered 0).
@@ -41,6 +48,8 @@ private:
     wxString CellText(int row, int col) const;
 
     std::shared_ptr<CGridStore> m_pStore;
+    // The store row that each data row of the picture shows, in the grid's order.
+    std::vector<uint32_t> m_storeRows;
     size_t m_nDataRows = 1;
     bool m_bHasRows = true;
     std::vector<int> m_widths;

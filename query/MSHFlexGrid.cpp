@@ -16,8 +16,10 @@ CMSHFlexGrid::CMSHFlexGrid(wxWindow* parent, std::shared_ptr<CGridStore> store)
     SetTable(m_pTable, true, wxGridSelectCells);
     EnableEditing(false);
     EnableDragRowSize(false);
-    // A long text stays inside its own cell.
-    SetDefaultCellOverflow(false);
+    // A long text stays inside its own cell and ends in "..." where it is cut: column widths
+    // come from the first rows, and a value cut at the cell's edge would read as another one
+    // ("19999" for "199999").
+    SetDefaultCellFitMode(wxGridFitMode::Ellipsize(wxELLIPSIZE_END));
     SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
     SetGridLineColour(wxColour(0xC0, 0xC0, 0xC0));

@@ -439,13 +439,25 @@ void CResultView::OnFileSaveAs(wxCommandEvent&)
     wxString folder = settings::ReadString(settings::ExportInitialDir, store);
     if (folder.empty())
         folder = GetTempFolder();
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, folder, "Untitled.txt",
-                        "Output Files (*.txt)|*.txt|All Files (*.*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(this, "Save As", folder, "Untitled.txt", "Output Files (*.txt)|*.txt|All Files (*.*)|*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) {
         SetFocus();
         return;
     }
-    const wxString path = dialog.GetPath();
+    wxFileName chosen(dialog.GetPath());
+    // A name typed without an extension is a text file; the desktop's dialog asked about
+    // replacing the name as typed, so an existing file under the completed name is asked about here.
+    if (!chosen.HasExt()) {
+        chosen.SetExt("txt");
+        if (chosen.FileExists() &&
+            TVMessageBox(chosen.GetFullPath() + " already exists.\nDo you want to replace it?",
+                         wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) != wxID_YES) {
+            SetFocus();
+            return;
+        }
+    }
+    const wxString path = chosen.GetFullPath();
     settings::WriteString(settings::ExportInitialDir, wxFileName(path).GetPathWithSep(), store);
     wxString error;
     if (!SaveText(path, error))

@@ -72,10 +72,23 @@ void CResultView::OnContextMenu(wxContextMenuEvent& event)
 {
     const bool byKeyboard = event.GetPosition() == wxDefaultPosition;
     if (m_pFrame->GetExecution().View().m_strResultsPaneText.Contains("Results grid #")) {
-        // A mouse click on a grid comes as the grid's own event.
+        // A mouse click on a cell or a header comes as the grid's own event; one on the grid's
+        // empty area (below its last row, right of its last column) only as this one.
         if (IsGridVisible()) {
-            if (byKeyboard)
+            if (byKeyboard) {
                 ShowGridContextMenu(-1, -1, true, wxDefaultPosition);
+            } else {
+                const wxWindow* cells = m_pCurrentGrid->GetGridWindow();
+                const wxPoint inCells = cells->ScreenToClient(event.GetPosition());
+                if (wxRect(cells->GetClientSize()).Contains(inCells)) {
+                    const wxPoint at = m_pCurrentGrid->CalcUnscrolledPosition(inCells);
+                    const int row = m_pCurrentGrid->YToRow(at.y), col = m_pCurrentGrid->XToCol(at.x);
+                    // -1 stands for the row or the column the point lies beyond.
+                    if (row == wxNOT_FOUND || col == wxNOT_FOUND)
+                        ShowGridContextMenu(row == wxNOT_FOUND ? -1 : row + 1, col == wxNOT_FOUND ? -1 : col + 1,
+                                            false, ScreenToClient(event.GetPosition()));
+                }
+            }
         } else {
             ShowGridContextMenu(-1, -1, byKeyboard,
                                 byKeyboard ? PointFromPosition(GetSelectionEnd()) : ScreenToClient(event.GetPosition()));

@@ -22,16 +22,17 @@
 namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
-// Characters put into the view at once: well under a millisecond of the view's work. A slice
-// ends at the last line end of its second half, when it has one.
-constexpr size_t kAppendSlice = 16 * 1024;
+// Bytes put into the view at once: well under a millisecond of the view's work. A slice ends
+// at the last line end of its second half, when it has one, and never inside a character.
+constexpr size_t kAppendSlice = 64 * 1024;
+// How often the view looks for more text output while the run goes on and it has caught up.
+constexpr int kFollowMilliseconds = 50;
 // The view's work per turn of the event loop, so that the window never waits on it long.
 constexpr std::chrono::milliseconds kAppendBudget{10};
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
 // which the window would wait on for long once it is large. Room is made ahead while the
 // document is empty or small, and beyond that four times what is needed at once: address space
-// only, its memory is taken as the text comes. Characters are counted as bytes; text beyond
-// ASCII only fills the room sooner.
+// only, its memory is taken as the text comes.
 constexpr size_t kFirstRoom = 64 * 1024 * 1024;
 constexpr size_t kRoomGrowth = 4;
 constexpr int kResultSetPane = 3;
@@ -40,16 +41,17 @@ const char* const kResultsInTextWarning =
     "Warning: The <Results in Text> option is GOOD ONLY FOR RETRIEVING <PROCEDURE>/<VIEW> TEXT. If this option is "
     "not selected results will be shown in grid by default.\n\nDo you want this message box to be displayed again?";
 
-// The end of the next slice of text that starts at from and ends before to.
-size_t SliceEnd(const wxString& text, size_t from, size_t to)
+// The end of the next slice of UTF-8 text that starts at from and ends before to.
+size_t SliceEnd(const std::string& text, size_t from, size_t to)
 {
-    const size_t end = std::min(to, from + kAppendSlice);
+    size_t end = std::min(to, from + kAppendSlice);
     if (end == to)
         return end;
-    for (size_t at = end; at > from + kAppendSlice / 2; --at) {
-        if (text[at - 1] == '\n')
-            return at;
-    }
+    const size_t lineEnd = text.rfind('\n', end - 1);
+    if (lineEnd != std::string::npos && lineEnd >= from + kAppendSlice / 2)
+        return lineEnd + 1;
+    while (end > from + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
     return end;
 }
 
@@ -59,7 +61,7 @@ CResultsText::CResultsText(IRunWindow& window, CQueryRunState& run, CRunViewStat
                            CWindowConnection& connection)
     : m_window(window), m_run(run), m_view(view), m_output(output), m_connection(connection)
 {
-    m_appendTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AppendPending(); });
+    m_appendTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnAppendTimer(); });
 }
 
 void CResultsText::ShowMessages()
@@ -96,17 +98,36 @@ void CResultsText::FlushOutputText(bool textOutput)
     wxStyledTextCtrl* view = m_window.GetResultsText();
     if (!view)
         return;
+    if (textOutput && m_run.IsExecuting() && !m_bFollowing) {
+        m_bFollowing = true;
+        if (!m_appendTimer.IsRunning())
+            m_appendTimer.StartOnce(kFollowMilliseconds);
+    }
     std::optional<COutputPiece> piece = m_run.TakeNewOutput(textOutput, m_cursor);
     if (!piece)
         return;
-    const size_t from = piece->from, to = piece->to;
-    wxString text;
-    text.swap(piece->text);
-    m_pending.emplace_back(text, from, to);
-    m_nPendingLength += to - from;
+    m_nPendingLength += piece->to - piece->from;
+    m_pending.push_back(CPendingText{std::move(piece->text), piece->from, piece->to});
     if (textOutput)
         MakeRoom(*view);
     AppendPending();
+}
+
+void CResultsText::OnAppendTimer()
+{
+    if (!m_pending.empty()) {
+        AppendPending();
+        return;
+    }
+    if (!m_bFollowing)
+        return;
+    if (!m_run.IsExecuting()) {
+        m_bFollowing = false;
+        return;
+    }
+    FlushOutputText(true);
+    if (m_pending.empty() && !m_appendTimer.IsRunning())
+        m_appendTimer.StartOnce(kFollowMilliseconds);
 }
 
 void CResultsText::MakeRoom(wxStyledTextCtrl& view)
@@ -127,7 +148,7 @@ void CResultsText::AppendPending()
     do {
         CPendingText& front = m_pending.front();
         const size_t end = SliceEnd(front.text, front.from, front.to);
-        AppendMessageText(*view, front.text.substr(front.from, end - front.from), true);
+        AppendMessageTextUtf8(*view, std::string_view(front.text).substr(front.from, end - front.from), true);
         m_nPendingLength -= end - front.from;
         front.from = end;
         if (front.from == front.to)
@@ -140,6 +161,8 @@ void CResultsText::AppendPending()
             m_appendTimer.StartOnce(1);
         return;
     }
+    if (m_bFollowing && m_run.IsExecuting() && !m_appendTimer.IsRunning())
+        m_appendTimer.StartOnce(kFollowMilliseconds);
     // The line count of a finished run is right once the last piece is in.
     if (!m_run.IsExecuting())
         UpdateResultSetPane();
@@ -161,12 +184,14 @@ void CResultsText::ClearView()
 void CResultsText::ForgetBuffer()
 {
     m_cursor = COutputCursor();
+    m_bFollowing = false;
 }
 
 void CResultsText::ClearPending()
 {
     m_pending.clear();
     m_nPendingLength = 0;
+    m_bFollowing = false;
     m_appendTimer.Stop();
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
 
 class wxStyledTextCtrl;
 class CWindowConnection;
@@ -36,7 +37,9 @@ public:
     // nothing. The text output's buffer gives up what the view took (all but its last shown
     // character, so that it still tells whether anything was written). The view takes text in
     // for a few milliseconds at a time and goes on from the event loop, so that the window
-    // answers the user however large the gain.
+    // answers the user however large the gain. Once the text output has been flushed, the view
+    // goes on taking it as it comes until the run ends, so that the run's text is never held
+    // twice for long.
     void FlushOutputText(bool textOutput);
     // Text taken from the buffer is still going into the view.
     bool IsAppending() const { return !m_pending.empty(); }
@@ -61,11 +64,9 @@ public:
     long m_nSavedSelEnd = 0;
 
 private:
-    // Text taken from a buffer for the view: [from, to) of text is still to go in.
+    // Text taken from a buffer for the view, in UTF-8: [from, to) of text is still to go in.
     struct CPendingText {
-        // Takes the source's text without a copy (a wxString moves by copying).
-        CPendingText(wxString& source, size_t first, size_t end) : from(first), to(end) { text.swap(source); }
-        wxString text;
+        std::string text;
         size_t from;
         size_t to;
     };
@@ -73,6 +74,7 @@ private:
     // Appends the text waiting for the view until it is all in or the time for one turn of the
     // event loop is spent; then the timer brings the next turn.
     void AppendPending();
+    void OnAppendTimer();
     void ClearPending();
     // Makes room in the view's document for what it holds and what waits, with room to grow.
     void MakeRoom(wxStyledTextCtrl& view);
@@ -89,6 +91,8 @@ private:
     std::deque<CPendingText> m_pending;
     size_t m_nPendingLength = 0;
     wxTimer m_appendTimer;
+    // The view takes the text output as it comes while the run goes on.
+    bool m_bFollowing = false;
     // The room made in the view's document so far; it never gives room back.
     size_t m_nRoom = 0;
 };

@@ -2,11 +2,13 @@
 
 CloseStep DecideClose(const CCloseState& state)
 {
-    if (state.executing && !state.cancelling)
+    // A run told to stop is being cancelled until it has ended, also once the cancel thread has
+    // done its part (a statement that outlives the cancel keeps the run going meanwhile).
+    if (state.executing && !state.cancelling && !state.stopped)
         return CloseStep::AskCancelQuery;
     if (state.findInFiles && !state.stopped)
         return CloseStep::AskStopSearch;
-    if (state.cancelling && (!state.stopped || state.executing))
+    if ((state.cancelling && !state.stopped) || (state.executing && (state.cancelling || state.stopped)))
         return CloseStep::StayOpen;
     // A window is never destroyed under its own message loop.
     if (state.nestedLoop)

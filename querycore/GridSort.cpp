@@ -6,7 +6,13 @@
 #include <cmath>
 #include <charconv>
 #include <cstring>
+#include <clocale>
+#include <ctime>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include <langinfo.h>
 
 namespace gridsort {
 
@@ -163,46 +169,40 @@ double LeadingNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-bool ParseDateText(std::string_view text, double& seconds)
+namespace {
+
+double SecondsFrom1899_12_30(int year, int month, int day, int timeOfDay)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                           kDaysTo1899_12_30;
+    return static_cast<double>(days) * 86400.0 + timeOfDay;
+}
+
+// "YYYY-MM-DD", optionally followed by a blank or "T" and a time, or a time alone: the forms
+// that mean the same in every locale, read without the locale's parser.
+bool ParseIsoDateText(std::string_view text, double& seconds)
+{
     size_t pos = 0;
     int a = 0;
     if (!ReadNumber(text, pos, 4, a))
         return false;
-    int year = 0, month = 0, day = 0, time = 0;
+    int month = 0, day = 0, time = 0;
     if (pos < text.size() && text[pos] == ':') {
-        // A time alone.
         pos = 0;
         if (!ReadTime(text, pos, time) || pos != text.size())
             return false;
         seconds = time;
         return true;
     }
-    if (pos < text.size() && text[pos] == '-' && pos == 4) {
-        year = a;
-        ++pos;
-        if (!ReadNumber(text, pos, 2, month) || pos >= text.size() || text[pos] != '-')
-            return false;
-        ++pos;
-        if (!ReadNumber(text, pos, 2, day))
-            return false;
-    } else if (pos < text.size() && text[pos] == '/' && pos <= 2) {
-        month = a;
-        ++pos;
-        if (!ReadNumber(text, pos, 2, day) || pos >= text.size() || text[pos] != '/')
-            return false;
-        ++pos;
-        const size_t start = pos;
-        if (!ReadNumber(text, pos, 4, year) || pos - start != 4)
-            return false;
-    } else {
+    if (pos != 4 || pos >= text.size() || text[pos] != '-')
         return false;
-    }
-    if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    ++pos;
+    if (!ReadNumber(text, pos, 2, month) || pos >= text.size() || text[pos] != '-')
+        return false;
+    ++pos;
+    if (!ReadNumber(text, pos, 2, day))
+        return false;
+    if (a < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(a, month))
         return false;
     if (pos < text.size()) {
         if (text[pos] != ' ' && text[pos] != 'T')
@@ -212,16 +212,88 @@ bool ParseDateText(std::string_view text, double& seconds)
         if (!ReadTime(text, pos, time) || pos != text.size())
             return false;
     }
-    const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                           kDaysTo1899_12_30;
-    seconds = static_cast<double>(days) * 86400.0 + time;
+    seconds = SecondsFrom1899_12_30(a, month, day, time);
     return true;
+}
+
+// The date formats of the locale in force (LC_TIME): its date, also with a four-digit year where
+// it writes two, and its date and time; then day, month name and year in both orders. Each
+// alone or followed by a time of day, in 24 hours or with the locale's AM/PM.
+std::vector<std::string> LocaleDateTimeFormats()
+{
+    std::vector<std::string> dates;
+    const std::string date = nl_langinfo(D_FMT);
+    if (!date.empty()) {
+        // A year of two digits first: "%Y" would read "99" as the year 99.
+        dates.push_back(date);
+        std::string fourDigits = date;
+        for (size_t at = fourDigits.find("%y"); at != std::string::npos; at = fourDigits.find("%y", at))
+            fourDigits[at + 1] = 'Y';
+        if (fourDigits != date)
+            dates.push_back(fourDigits);
+    }
+    for (const char* named : {"%d %b %Y", "%b %d, %Y", "%b %d %Y"})
+        dates.emplace_back(named);
+    std::vector<std::string> formats;
+    for (const std::string& day : dates)
+        for (const char* time : {"", " %H:%M:%S", " %H:%M", " %I:%M:%S %p", " %I:%M %p"})
+            formats.push_back(day + time);
+    const std::string dateTime = nl_langinfo(D_T_FMT);
+    if (!dateTime.empty())
+        formats.push_back(dateTime);
+    return formats;
+}
+
+// The text as the locale in force writes a date, with or without a time of day.
+bool ParseLocaleDateText(std::string_view text, double& seconds)
+{
+    if (text.empty())
+        return false;
+    // Read once per locale: a sort reads the formats for every cell.
+    thread_local std::string formatsLocale;
+    thread_local std::vector<std::string> formats;
+    const char* locale = std::setlocale(LC_TIME, nullptr);
+    if (formats.empty() || formatsLocale != (locale ? locale : "")) {
+        formats = LocaleDateTimeFormats();
+        formatsLocale = locale ? locale : "";
+    }
+    const std::string value(text);
+    for (const std::string& format : formats) {
+        std::tm tm{};
+        const char* end = strptime(value.c_str(), format.c_str(), &tm);
+        if (!end || *end != '\0')
+            continue;
+        const int year = tm.tm_year + 1900, month = tm.tm_mon + 1;
+        if (month < 1 || month > 12 || tm.tm_mday < 1 || tm.tm_mday > DaysInMonth(year, month) || tm.tm_hour > 23 ||
+            tm.tm_min > 59 || tm.tm_sec > 59)
+            continue;
+        seconds = SecondsFrom1899_12_30(year, month, tm.tm_mday, tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseDateText(std::string_view text, double& seconds)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return ParseIsoDateText(text, seconds) || ParseLocaleDateText(text, seconds);
+}
+
+size_t FractionStop(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    return colon == std::string_view::npos ? std::string_view::npos : text.find('.', colon);
 }
 
 DateKey DateKeyOf(std::string_view text)
 {
     DateKey key;
-    const size_t stop = text.find('.');
+    const size_t stop = FractionStop(text);
     if (!ParseDateText(text.substr(0, stop), key.seconds)) {
         key.seconds = 0;
         return key;
@@ -341,7 +413,7 @@ GridSortKind CGridSort::Classify(const CGridStore::Reader& reader, const Order& 
     for (size_t row = first; row <= last; ++row) {
         const std::string_view text = reader.GetCell(StoreRow(order, row), column);
         double seconds;
-        if (!text.empty() && !gridsort::ParseDateText(text.substr(0, text.find('.')), seconds))
+        if (!text.empty() && !gridsort::ParseDateText(text.substr(0, gridsort::FractionStop(text)), seconds))
             return GridSortKind::Text;
     }
     return GridSortKind::Date;

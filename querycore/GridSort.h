@@ -37,13 +37,20 @@ bool IsNumberText(std::string_view text);
 // the locale.
 double LeadingNumber(std::string_view text);
 
-// A date and time of day read from a text: "YYYY-MM-DD", "MM/DD/YYYY" (either optionally
-// followed by a blank or "T" and a time) or a time alone "HH:MM[:SS]" (on day 0, 1899-12-30).
-// The text ends there, blanks aside. seconds: since 1899-12-30 00:00:00, negative before it.
+// A date and time of day read from a text: "YYYY-MM-DD" (optionally followed by a blank or "T"
+// and a time) or a time alone "HH:MM[:SS]" (on day 0, 1899-12-30) in any locale; else a date as
+// the locale in force (LC_TIME) writes it, its short or long form or with the month's name,
+// alone or followed by a time ("12/31/1999 10:30 PM" in the C and US locales, "31.12.1999
+// 22:30" in a German one). The text ends there, blanks aside. seconds: since 1899-12-30
+// 00:00:00, negative before it.
 bool ParseDateText(std::string_view text, double& seconds);
 
-// The two sort keys of a date text: its part before the first full stop read as a date (in
-// seconds; 0 when it cannot be read) and the leading number of the rest (0 without a stop).
+// Where the fraction of a second of a date text begins: its first full stop after a ":" of the
+// time of day; npos without one. A full stop of the date itself ("31.12.1999") is no fraction.
+size_t FractionStop(std::string_view text);
+
+// The two sort keys of a date text: its part before the fraction (FractionStop) read as a date
+// (in seconds; 0 when it cannot be read) and the leading number of the fraction (0 without).
 struct DateKey {
     double seconds = 0;
     double fraction = 0;

@@ -6,7 +6,9 @@
 namespace {
 
 // Large enough that the page tables stay short, small enough that the unused tail of the last
-// page is negligible next to a grid's text.
+// page is negligible next to a grid's text. Pages and index chunks are left unwritten when made
+// (only published rows are ever read), so the system gives them memory as rows fill them: a
+// result set of a few rows costs a few kilobytes, not a whole page and chunk.
 constexpr size_t kPageSize = 256 * 1024;
 
 size_t VarintSize(size_t value)
@@ -63,7 +65,7 @@ void CGridStore::MakeRoom(size_t need)
         return;
     const size_t rowBytes = m_nWritePos - m_nRowStart;
     const size_t size = std::max(kPageSize, rowBytes + need);
-    auto page = std::make_unique<char[]>(size);
+    auto page = std::make_unique_for_overwrite<char[]>(size);
     if (rowBytes)
         std::memcpy(page.get(), m_pPage + m_nRowStart, rowBytes);
     char* raw = page.get();
@@ -97,7 +99,7 @@ CGridStore::RowRef* CGridStore::IndexSlot(size_t row)
     if (chunk != m_nIndexChunk) {
         std::lock_guard<std::mutex> lock(m_mutex);
         while (m_index.size() <= chunk)
-            m_index.push_back(std::make_unique<RowRef[]>(kIndexChunkRows));
+            m_index.push_back(std::make_unique_for_overwrite<RowRef[]>(kIndexChunkRows));
         m_pIndexChunk = m_index[chunk].get();
         m_nIndexChunk = chunk;
     }
@@ -127,7 +129,7 @@ void CGridStore::ReserveRows(size_t rows)
         return;
     m_index.reserve(chunks);
     while (m_index.size() < chunks)
-        m_index.push_back(std::make_unique<RowRef[]>(kIndexChunkRows));
+        m_index.push_back(std::make_unique_for_overwrite<RowRef[]>(kIndexChunkRows));
 }
 
 std::string_view CGridStore::GetCell(size_t row, size_t column) const

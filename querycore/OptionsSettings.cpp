@@ -80,7 +80,7 @@ CNewConnectionsOptions CNewConnectionsOptions::Load(CSettingsStore& store)
     options.m_strLoginTimeOut = NumberText(ReadBounded(settings::LoginTimeOut, store));
     options.m_strCacheSize = NumberText(ReadStored(settings::CacheSize, store));
     options.m_strBatchSeparator =
-        settings::InterpretBatchSeparator(settings::ReadString(settings::BatchSeparator, store));
+        settings::InterpretBatchSeparator(settings::ReadBatchSeparatorSetting(store));
     options.m_bStopOnError = settings::ReadInt(settings::DoNotExecContinuously, store) != 0;
     options.m_bUseQuotedIdentifiers = settings::ReadInt(settings::UseQI, store) != 0;
     options.m_bDisplayDbmsVer = settings::ReadInt(settings::DisplayDbmsVer, store) != 0;

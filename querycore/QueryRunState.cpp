@@ -2,40 +2,28 @@
 
 namespace {
 
-// Empties room and gives it room for length characters, its memory written once. (A wxString
-// assigned from another keeps no more room than its text needs.)
-void MakeTouchedRoom(wxString& room, size_t length)
+void AppendOutputUtf8(std::string& buffer, const wxString& text)
 {
-    room.clear();
-    room.reserve(length);
-    room.append(length, ' ');
-    room.clear();
+    if (!buffer.empty())
+        buffer += "\n\n";
+    buffer += text.utf8_string();
+}
+
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 } // namespace
 
-void CQueryRunState::AppendTextOutput(const wxString& text)
+void CQueryRunState::AppendTextOutput(std::string text)
 {
-    wxString larger;
-    for (;;) {
-        size_t needed;
-        {
-            std::lock_guard<std::mutex> lock(m_csOutput);
-            needed = m_strTextOutput.length() + text.length();
-            if (needed <= m_strTextOutput.capacity()) {
-                m_strTextOutput += text;
-                return;
-            }
-            if (needed <= larger.capacity()) {
-                larger.append(m_strTextOutput);
-                larger.append(text);
-                m_strTextOutput.swap(larger);
-                return;
-            }
-        }
-        // The window may have taken the text meanwhile: the loop looks again.
-        MakeTouchedRoom(larger, 2 * needed);
-    }
+    std::lock_guard<std::mutex> lock(m_csOutput);
+    // The window takes the buffer as it goes, so it rarely holds more than a few pieces.
+    if (m_strTextOutput.empty())
+        m_strTextOutput.swap(text);
+    else
+        m_strTextOutput += text;
 }
 
 void CQueryRunState::BeginRun(const ado::ConnectionPtr& connection)
@@ -74,14 +62,20 @@ void CQueryRunState::EndSearch()
 void CQueryRunState::AppendOutput(bool textOutput, const wxString& text)
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    AppendOutputText(textOutput ? m_strTextOutput : m_strMessages, text);
+    if (textOutput)
+        AppendOutputUtf8(m_strTextOutput, text);
+    else
+        AppendOutputText(m_strMessages, text);
 }
 
 wxString CQueryRunState::AppendError(bool textOutput, const wxString& text, long batchStart)
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
     wxString tag = m_errorList.Add(text, batchStart);
-    AppendOutputText(textOutput ? m_strTextOutput : m_strMessages, tag);
+    if (textOutput)
+        AppendOutputUtf8(m_strTextOutput, tag);
+    else
+        AppendOutputText(m_strMessages, tag);
     return tag;
 }
 
@@ -89,42 +83,59 @@ std::optional<COutputPiece> CQueryRunState::TakeNewOutput(bool textOutput, COutp
 {
     constexpr const char* kWhiteSpace = " \t\r\n\v\f";
     std::lock_guard<std::mutex> lock(m_csOutput);
-    wxString& buffer = textOutput ? m_strTextOutput : m_strMessages;
+    if (!textOutput) {
+        const wxString& buffer = m_strMessages;
+        if (buffer.length() <= cursor.seen)
+            return std::nullopt;
+        cursor.seen = buffer.length();
+        const size_t last = buffer.find_last_not_of(kWhiteSpace);
+        if (last == wxString::npos)
+            return std::nullopt;
+        if (!cursor.shown)
+            cursor.shownTo = buffer.find_first_not_of(kWhiteSpace);
+        if (last + 1 <= cursor.shownTo)
+            return std::nullopt;
+        cursor.shown = true;
+        COutputPiece piece;
+        piece.text = buffer.Mid(cursor.shownTo, last + 1 - cursor.shownTo).utf8_string();
+        piece.to = piece.text.length();
+        cursor.shownTo = last + 1;
+        return piece;
+    }
+    std::string& buffer = m_strTextOutput;
     if (buffer.length() <= cursor.seen)
         return std::nullopt;
     cursor.seen = buffer.length();
     const size_t last = buffer.find_last_not_of(kWhiteSpace);
-    if (last == wxString::npos)
+    if (last == std::string::npos)
         return std::nullopt;
     if (!cursor.shown)
         cursor.shownTo = buffer.find_first_not_of(kWhiteSpace);
     if (last + 1 <= cursor.shownTo)
         return std::nullopt;
     cursor.shown = true;
+    // The last character shown begins at its first byte (white space is never part of one).
+    const size_t lastEnd = last + 1;
+    size_t lastStart = last;
+    while (lastStart > cursor.shownTo && IsUtf8Continuation(buffer[lastStart]))
+        --lastStart;
+    // Taken without a copy: the buffer keeps only its last character and the white space after.
     COutputPiece piece;
-    if (textOutput) {
-        // Taken without a copy: the buffer keeps only its last character.
-        piece.text.swap(buffer);
-        buffer.assign(piece.text, last, wxString::npos);
-        piece.from = cursor.shownTo;
-        piece.to = last + 1;
-        cursor.shownTo = 1;
-        cursor.seen = buffer.length();
-    } else {
-        piece.text.assign(buffer, cursor.shownTo, last + 1 - cursor.shownTo);
-        piece.from = 0;
-        piece.to = piece.text.length();
-        cursor.shownTo = last + 1;
-    }
+    piece.text.swap(buffer);
+    buffer.assign(piece.text, lastStart, std::string::npos);
+    piece.from = cursor.shownTo;
+    piece.to = lastEnd;
+    cursor.shownTo = lastEnd - lastStart;
+    cursor.seen = buffer.length();
     return piece;
 }
 
-wxString CQueryRunState::ReadTextOutputFrom(size_t& position) const
+std::string CQueryRunState::ReadTextOutputFrom(size_t& position) const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
     if (m_strTextOutput.length() <= position)
-        return wxString();
-    wxString text = m_strTextOutput.Mid(position);
+        return std::string();
+    std::string text = m_strTextOutput.substr(position);
     position = m_strTextOutput.length();
     return text;
 }
@@ -138,7 +149,7 @@ wxString CQueryRunState::CopyMessages() const
 wxString CQueryRunState::CopyTextOutput() const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    return m_strTextOutput;
+    return wxString::FromUTF8(m_strTextOutput);
 }
 
 bool CQueryRunState::HasMessages() const
@@ -150,7 +161,7 @@ bool CQueryRunState::HasMessages() const
 bool CQueryRunState::IsOutputEmpty(bool textOutput) const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    return (textOutput ? m_strTextOutput : m_strMessages).empty();
+    return textOutput ? m_strTextOutput.empty() : m_strMessages.empty();
 }
 
 void CQueryRunState::ClearOutput(bool messages, bool textOutput)
@@ -253,7 +264,7 @@ void CQueryRunState::CountSavedResultSet(const wxString& report, const std::stri
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
     ++m_nSavedResultSets;
-    AppendOutputText(m_strTextOutput, report);
+    AppendOutputUtf8(m_strTextOutput, report);
     if (!excelFile.empty()) {
         m_exportStep.excelFile = excelFile;
         m_exportStep.columnCount = columnCount;

@@ -39,9 +39,9 @@ struct COutputCursor {
     size_t shownTo = 0;
 };
 
-// New output for the reader: text[from, to) is what it has yet to show.
+// New output for the reader, in UTF-8: text[from, to) is what it has yet to show.
 struct COutputPiece {
-    wxString text;
+    std::string text;
     size_t from = 0;
     size_t to = 0;
 };
@@ -97,18 +97,19 @@ public:
     // A new error tag for text, recorded with the start of its batch and added to the buffer of
     // the mode; returns the tag.
     wxString AppendError(bool textOutput, const wxString& text, long batchStart);
-    // A worker's piece of text output, appended as it stands. A buffer too small for the piece
-    // is replaced by one of twice the size made ready outside the lock, so the window never
-    // waits on memory being allocated and touched.
-    void AppendTextOutput(const wxString& text);
+    // A worker's piece of text output in UTF-8, appended as it stands. The text output is kept
+    // in UTF-8, as the results view holds it: a byte per character of most output, and no
+    // conversion on the way.
+    void AppendTextOutput(std::string text);
     // What the buffer of the mode holds that the reader has not shown yet, its cursor moved on;
     // nullopt when nothing new shows. The text output is taken out of its buffer (all but its
     // last character, by which the writers still see that something was written); the messages
-    // stay whole, to be shown again when a grid gives way to them.
+    // stay whole, to be shown again when a grid gives way to them. Cursors on the text output
+    // count bytes, on the messages characters.
     std::optional<COutputPiece> TakeNewOutput(bool textOutput, COutputCursor& cursor);
-    // The text output written past position, position moved to its end (a reader that never
-    // takes the text, such as the command-line run's writer).
-    wxString ReadTextOutputFrom(size_t& position) const;
+    // The text output written past position (in bytes), position moved to its end (a reader
+    // that never takes the text, such as the command-line run's writer).
+    std::string ReadTextOutputFrom(size_t& position) const;
     wxString CopyMessages() const;
     wxString CopyTextOutput() const;
     bool HasMessages() const;
@@ -168,8 +169,8 @@ private:
     // Guards the buffers, the error tags, the batch queue and the save run's files.
     mutable std::mutex m_csOutput;
     wxString m_strMessages;
-    // The text output the results view has yet to take.
-    wxString m_strTextOutput;
+    // The text output the results view has yet to take, in UTF-8.
+    std::string m_strTextOutput;
     CErrorTagList m_errorList;
     std::deque<CQueuedBatch> m_batchQueue;
     // Result sets the save worker wrote in the current Execute and Save As run.

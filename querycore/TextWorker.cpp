@@ -60,13 +60,16 @@ public:
     }
 
 private:
+    // The values go to the buffer as the driver gave them, in UTF-8; the piece starts again
+    // with room of its own.
     void Hand(std::string& piece)
     {
         if (piece.empty())
             return;
-        const wxString text = wxString::FromUTF8(piece);
-        piece.clear();
-        m_state.AppendTextOutput(text);
+        std::string text;
+        text.reserve(kPieceBytes + kPieceBytes / 4);
+        text.swap(piece);
+        m_state.AppendTextOutput(std::move(text));
     }
 
     CQueryRunState& m_state;

@@ -26,6 +26,8 @@ CSchemaOptionsDlg::CSchemaOptionsDlg(wxWindow* parent, CSettingsStore& store)
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizer(top);
     ApplyNaturalLayout(*this);
+    // The keys start on the first box, not on the default button.
+    m_pHide->SetFocus();
 }
 
 bool CSchemaOptionsDlg::IsHide() const

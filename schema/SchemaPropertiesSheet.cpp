@@ -241,6 +241,9 @@ CSchemaPropertiesSheetFrame::CSchemaPropertiesSheetFrame(wxWindow* mainWindow)
     : wxFrame(mainWindow, wxID_ANY, "Connection Properties", wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_FLOAT_ON_PARENT)
 {
+    // The sheet's commands and their states are the sheet's own: like a dialog's, they go no
+    // further than this window, so that the main window's rules for its menus never reach them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     m_pSheet = new CSchemaPropertiesSheet(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pSheet, 1, wxEXPAND);

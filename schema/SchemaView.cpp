@@ -58,7 +58,7 @@ bool IsOfferedFor(int kind, int id)
 } // namespace
 
 CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
-    : CTVTreeView(parent, kLinesAtRoot | kDisableDragDrop), m_pFrame(frame)
+    : CTVTreeView(parent, kDisableDragDrop), m_pFrame(frame)
 {
     m_pModel = std::make_unique<CSchemaTreeModel>(Tree(), Selection(), *this, CSettingsStore::Get());
     SetTreeListener(m_pModel.get());
@@ -532,12 +532,12 @@ void CSchemaView::OnFileSaveAs(wxCommandEvent&)
 
 // ---- The editor ----
 
-void CSchemaView::AppendToQueryEditor(const wxString& statement)
+wxString CSchemaView::AppendToQueryEditor(const wxString& statement)
 {
     CQryView* view = m_pFrame->GetQueryView();
     wxStyledTextCtrl* edit = view ? view->GetEditCtrl() : nullptr;
     if (!edit)
-        return;
+        return wxString();
     const int mode = edit->GetEOLMode();
     const wxString lineEnd = mode == wxSTC_EOL_CRLF ? "\r\n" : mode == wxSTC_EOL_CR ? "\r" : "\n";
     const CWindowConnection& connection = m_pFrame->Connection();
@@ -563,10 +563,13 @@ void CSchemaView::AppendToQueryEditor(const wxString& statement)
         edit->SetXOffset(0);
     if (wxDocument* doc = view->GetDocument())
         doc->Modify(true);
+    return append.batch;
 }
 
 void CSchemaView::AppendAndExecute(const wxString& statement, const CRunOptions& options)
 {
-    AppendToQueryEditor(statement);
-    m_pFrame->GetExecution().ExecuteQuery(options);
+    CRunOptions run = options;
+    run.batch = AppendToQueryEditor(statement);
+    if (!run.batch->empty())
+        m_pFrame->GetExecution().ExecuteQuery(run);
 }

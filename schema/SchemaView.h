@@ -44,8 +44,8 @@ public:
     // Appends the statement at the end of the window's editor as one undoable step and leaves it
     // selected: a blank line before it when the editor holds text, ";" after it for dialects that
     // end statements so, then the batch separator on a line of its own when one is set.
-    void AppendToQueryEditor(const wxString& statement) override;
-    // Appends the statement and runs it with the options.
+    wxString AppendToQueryEditor(const wxString& statement) override;
+    // Appends the statement and runs it, as one batch, with the options.
     void AppendAndExecute(const wxString& statement, const CRunOptions& options);
 
     // Builds the SELECT for the caret's object or columns (rows: -1 all, 0 headings only, n at

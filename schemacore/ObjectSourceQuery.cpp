@@ -47,5 +47,9 @@ wxString ComposeObjectSourceQuery(const CSelectDialect& d, const wxString& quote
     }
     if (d.jet)
         return name + " // Using DAO";
-    return name + (isProcedure ? " // Procedure text not supported" : " // View text not supported");
+    // The server answers this text with an error. The name goes in quoted, as one token whatever it
+    // holds: bare, a name such as "select 1; drop table t; --" would run as statements.
+    const wxString token = quotePrefix.empty() ? "'" + Literal(name) + "'"
+                                               : QuoteIdentifier(name, quotePrefix, quoteSuffix);
+    return token + (isProcedure ? " // Procedure text not supported" : " // View text not supported");
 }

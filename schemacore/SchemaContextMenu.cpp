@@ -12,7 +12,7 @@ const CSchemaCommand kCommands[] = {
     {ID_EDIT_COPY, "&Copy"},
     {ID_EDIT_FIND, "&Find..."},
     {ID_EDIT_FIND_NEXT, "F&ind Next\tF3"},
-    {ID_SCHEMA_PROPERTIES, "&Properties\tAlt+Enter"},
+    {ID_SCHEMA_PROPERTIES, "&Properties"},
     {ID_REFRESH, "Refres&h\tF8"},
     {ID_SCHEMA_DESIGN, "&Design"},
     {ID_SCHEMA_SHOW_ALL, "&Show All Objects", true},

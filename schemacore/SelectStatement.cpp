@@ -75,9 +75,10 @@ CEditorAppend ComposeEditorAppend(const wxString& sql, bool editorHasText, bool 
     if (editorHasText)
         append.text = lineEnd + lineEnd;
     append.selectFrom = append.text.length();
-    append.text += sql;
+    append.batch = sql;
     if (terminate)
-        append.text += ";";
+        append.batch += ";";
+    append.text += append.batch;
     if (!separator.empty())
         append.text += lineEnd + separator;
     return append;

@@ -43,9 +43,13 @@ wxString SaveAsFileName(const wxString& objectName, const wxString& quotePrefix,
 // it when the editor holds text, ";" after it for the dialects that end statements so, then the
 // batch separator on a line of its own when there is one. The selection runs from the
 // statement's first character (selectFrom, in characters of text) to the end of the text.
+// batch is what a run of that selection executes: the statement and its ";", as one batch. It is
+// never cut at separator lines: a quoted name may hold line breaks, and the separator on a line
+// of its own among them.
 struct CEditorAppend {
     wxString text;
     size_t selectFrom = 0;
+    wxString batch;
 };
 CEditorAppend ComposeEditorAppend(const wxString& sql, bool editorHasText, bool terminate, const wxString& separator,
                                   const wxString& lineEnd);

@@ -9,6 +9,9 @@
 
 #include <sqlext.h>
 
+#include <cctype>
+#include <iterator>
+
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -60,11 +63,11 @@ void CMyPropertySheet::OnInitDialog()
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_notebook, 1, wxEXPAND | wxALL, 6);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
-    SetSizerAndFit(top);
-    Centre();
+    SetSizer(top);
 
     // Save As keeps the sheet open: the button's command is taken here and goes no further.
     Bind(wxEVT_BUTTON, &CMyPropertySheet::OnSaveAs, this, wxID_OK);
+    Bind(wxEVT_CHAR_HOOK, &CMyPropertySheet::OnCharHook, this);
     m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CMyPropertySheet::OnPageChanged, this);
 
     if (m_source.IsConnected()) {
@@ -79,6 +82,56 @@ void CMyPropertySheet::OnInitDialog()
     for (CInfoPage* page : m_pageWindows)
         if (page != m_dataTypes)
             page->Render();
+    // The pages size their lists to what they show.
+    Fit();
+    Centre();
+}
+
+bool CMyPropertySheet::FocusLabelledControl(int key)
+{
+    // A label's Alt+letter key moves the focus to the control that follows it on the page.
+    wxWindow* page = m_notebook->GetCurrentPage();
+    if (!page)
+        return false;
+    const wxWindowList& children = page->GetChildren();
+    for (auto at = children.begin(); at != children.end(); ++at) {
+        auto* label = dynamic_cast<wxStaticText*>(*at);
+        if (!label)
+            continue;
+        const wxString text = label->GetLabel();
+        // The index of the "&" that marks the key's letter.
+        const int index = wxControl::FindAccelIndex(text);
+        if (index < 0 || static_cast<size_t>(index) + 1 >= text.length() ||
+            std::toupper(static_cast<int>(text[static_cast<size_t>(index) + 1].GetValue())) != std::toupper(key))
+            continue;
+        for (auto control = std::next(at); control != children.end(); ++control) {
+            // A list made of several windows takes the focus for its inner one.
+            if (!dynamic_cast<wxStaticText*>(*control) && (*control)->IsShown() && (*control)->IsEnabled()) {
+                (*control)->SetFocus();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CMyPropertySheet::OnCharHook(wxKeyEvent& event)
+{
+    // The sheet's keys for its pages, wherever the focus is in it, a list included.
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    if (modifiers == wxMOD_ALT && key < 128 && std::isalnum(key) && FocusLabelledControl(key))
+        return;
+    const bool next = (modifiers == wxMOD_CONTROL && (key == WXK_TAB || key == WXK_PAGEDOWN));
+    const bool previous = (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && key == WXK_TAB) ||
+                          (modifiers == wxMOD_CONTROL && key == WXK_PAGEUP);
+    if (!next && !previous) {
+        event.Skip();
+        return;
+    }
+    m_notebook->AdvanceSelection(next);
+    // The control that had the focus is on the page now hidden.
+    m_notebook->SetFocus();
 }
 
 void CMyPropertySheet::OnPageChanged(wxBookCtrlEvent& event)

@@ -14,6 +14,8 @@ inline constexpr const char* kReportFilter = "Driver Info Files (*.txt)|*.txt|Al
 inline constexpr const char* kCursorLibraryLoaded = "Cursor library is loaded";
 inline constexpr const char* kCursorLibraryNotLoaded = "Cursor library is not loaded";
 inline constexpr const char* kReportNotWritten = "The report was not written.";
+inline constexpr const char* kConnectingText = "Connecting to the data source...";
+inline constexpr const char* kStopButton = "&Stop";
 
 using plugin_texts::kCloseButton;
 using plugin_texts::kErrorsOccurred;

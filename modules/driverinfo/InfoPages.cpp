@@ -8,11 +8,14 @@
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace ferrow {
 
@@ -95,12 +98,41 @@ wxListCtrl* CreateMarkList(wxWindow* parent, int id, wxImageList* images)
     return list;
 }
 
+// The label over its control. The label goes just before the control in the tab order: the
+// sheet gives the focus to the control after a label whose Alt+letter key is pressed.
 wxSizer* Labelled(wxWindow* parent, const wxString& label, wxWindow* control)
 {
+    auto* text = new wxStaticText(parent, wxID_ANY, label);
+    text->MoveBeforeInTabOrder(control);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxBOTTOM, 2);
+    column->Add(text, 0, wxBOTTOM, 2);
     column->Add(control, 1, wxEXPAND);
     return column;
+}
+
+// Widens the column to its widest text, its heading's included; never narrower than least.
+void FitColumn(wxListCtrl* list, int column, int least)
+{
+    int width = least;
+    for (int fit : {int(wxLIST_AUTOSIZE), int(wxLIST_AUTOSIZE_USEHEADER)}) {
+        list->SetColumnWidth(column, fit);
+        width = std::max(width, list->GetColumnWidth(column));
+    }
+    list->SetColumnWidth(column, width);
+}
+
+// A list at least as wide as its columns (with room for a scroll bar) and, when rows is not 0,
+// as high as that many rows under its heading.
+void FitListToColumns(wxListCtrl* list, int rows)
+{
+    int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(4);
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        width += list->GetColumnWidth(column);
+    wxSize least(width, list->GetMinClientSize().GetHeight());
+    wxRect first;
+    if (rows > 0 && list->GetItemCount() > 0 && list->GetItemRect(0, first))
+        least.SetHeight(first.y + rows * first.height + list->FromDIP(4));
+    list->SetMinClientSize(least);
 }
 
 } // namespace
@@ -187,6 +219,12 @@ void CFunctions::Render()
         m_sqlList->SetItem(item, 1, U(f.category));
     }
     m_sortAscending = true;
+    // Every name and category whole.
+    FitColumn(m_apiList, 0, FromDIP(130));
+    FitColumn(m_sqlList, 0, FromDIP(120));
+    FitColumn(m_sqlList, 1, FromDIP(120));
+    FitListToColumns(m_apiList, 0);
+    FitListToColumns(m_sqlList, 0);
 }
 
 void CFunctions::OnColumnClickSqlFunctions(wxListEvent& event)
@@ -410,6 +448,11 @@ void CLimits::Render()
         }
         for (size_t i = 0; i < LimitsModel::Intervals().size(); ++i)
             list->InsertItem(static_cast<long>(i), LimitsModel::Intervals()[i].name, (**intervals)[i] ? 1 : 0);
+    }
+    // Every interval shows, whole.
+    for (wxListCtrl* list : {m_addList, m_diffList}) {
+        FitColumn(list, 0, FromDIP(100));
+        FitListToColumns(list, static_cast<int>(LimitsModel::Intervals().size()));
     }
 }
 

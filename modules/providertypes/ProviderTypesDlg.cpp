@@ -77,7 +77,9 @@ void CProviderTypesDlg::OnInitDialog()
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, tamsel::kSaveAsButton), 0, wxRIGHT, 7);
+    auto* saveAs = new wxButton(this, wxID_OK, tamsel::kSaveAsButton);
+    saveAs->SetDefault();
+    buttons->Add(saveAs, 0, wxRIGHT, 7);
     buttons->Add(new wxButton(this, wxID_CANCEL, tamsel::kCloseButton), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 7);
     SetSizer(top);
@@ -85,6 +87,7 @@ void CProviderTypesDlg::OnInitDialog()
     ApplyNaturalLayout(*this);
     // Save As never ends the dialog; Close and Escape do.
     Bind(wxEVT_BUTTON, &CProviderTypesDlg::OnSaveAs, this, wxID_OK);
+    Bind(wxEVT_CHAR_HOOK, &CProviderTypesDlg::OnCharHook, this);
     SetEscapeId(wxID_CANCEL);
     SetAffirmativeId(wxID_NONE);
 
@@ -142,6 +145,23 @@ void CProviderTypesDlg::OnColumnClickTypes(wxListEvent& event)
     m_bSortDirection = !m_bSortDirection;
     CListSortHelper sorter(*m_listTypes, event.GetColumn() < 0 ? 0 : event.GetColumn(), false);
     sorter.Sort(ascending);
+    const long selected = m_listTypes->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected >= 0)
+        m_listTypes->EnsureVisible(selected);
+}
+
+void CProviderTypesDlg::OnCharHook(wxKeyEvent& event)
+{
+    // Enter is the default button's, Save As, wherever the focus is but on another button;
+    // the list would take it for itself.
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
+        !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
+        wxCommandEvent saveAs(wxEVT_BUTTON, wxID_OK);
+        OnSaveAs(saveAs);
+        return;
+    }
+    event.Skip();
 }
 
 void CProviderTypesDlg::OnSaveAs(wxCommandEvent&)

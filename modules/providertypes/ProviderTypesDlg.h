@@ -1,5 +1,6 @@
 // The modal "Provider Types" dialog: the provider's type names on the left, the 19 details of
-// the selected one on the right, "Save &As..." for the text report and "Close".
+// the selected one on the right, "Save &As..." (the default button, Enter) for the text report
+// and "Close"; a sort by a header click keeps the selected type selected and in view.
 // The connection is read before the window exists (LoadProviderTypes) and again on Save As;
 // the dialog holds one reference to it until the modal run ends. UI thread only.
 #pragma once
@@ -45,6 +46,7 @@ private:
     void OnItemChangedTypes(wxListEvent& event);
     void OnColumnClickTypes(wxListEvent& event);
     void OnSaveAs(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     // The connection's facts for the report; empty once the connection is gone.
     ProviderTypesHeader ReadHeader() const;
 

@@ -1,4 +1,5 @@
 #include "ComTypes.h"
+#include "Unknown.h"
 
 #include <fmt/format.h>
 
@@ -96,6 +97,9 @@ std::string HResultMessage(HRESULT hr)
     case REGDB_E_CLASSNOTREG: return "Class not registered";
     case DISP_E_TYPEMISMATCH: return "Type mismatch.";
     case DISP_E_OVERFLOW: return "Out of present range.";
+    case DISP_E_EXCEPTION: return "Exception occurred.";
+    case HRESULT_MOD_NOT_FOUND: return "The specified module could not be found.";
+    case CO_E_ERRORINDLL: return "Error in the DLL";
     default: return fmt::format("Unknown error 0x{:08X}", static_cast<uint32_t>(hr));
     }
 }

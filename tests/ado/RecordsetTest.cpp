@@ -34,8 +34,9 @@ TEST_P(AdoRecordset, ValuesKeepTheirTypesAndNullsStayNull)
         cn->Execute("insert into types values (2147483647, -32768, 9223372036854775807, -2.25e-10, 12.5, 'text', "
                     "'vc', x'00ff10', '2024-02-29', '2024-01-02 03:04:05', '13:14:15', 1)");
         expected = {
-            {"i", adInteger, VT_I4, "2147483647"},
-            {"si", adSmallInt, VT_I2, "-32768"},
+            // Integers of any declared width take up to 8 bytes.
+            {"i", adBigInt, VT_I8, "2147483647"},
+            {"si", adBigInt, VT_I8, "-32768"},
             {"bi", adBigInt, VT_I8, "9223372036854775807"},
             {"r", adDouble, VT_R8, "-2.25E-10", "-2.25e-10"},
             {"n", adDouble, VT_R8, "12.5"},

@@ -527,6 +527,31 @@ TEST_P(SchemaRowsetsTest, ConstraintsComeFromTheInformationSchema)
     EXPECT_NE(clause.find("code0299"), std::string::npos);
 }
 
+// The driver's ANSI build reaches the same catalog as its Unicode one: the same constraints of
+// a table whose name is not ASCII, with their check clause.
+TEST_P(SchemaRowsetsTest, ConstraintsReadAlikeThroughEitherBuildOfTheDriver)
+{
+    if (!IsPostgres())
+        GTEST_SKIP() << "only the server's driver comes in two builds";
+    Exec("CREATE TABLE \"Größe\" (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), "
+         "\"maß\" INTEGER CONSTRAINT \"ck_maß\" CHECK (\"maß\" > 0))");
+    const std::string unicode = torvane::test::PostgresConnectionString();
+    const size_t driver = unicode.find("PostgreSQL Unicode");
+    ASSERT_NE(driver, std::string::npos) << unicode;
+    std::string ansi = unicode;
+    ansi.replace(driver, std::string("PostgreSQL Unicode").size(), "PostgreSQL ANSI");
+    for (const std::string& connect : {unicode, ansi}) {
+        SCOPED_TRACE(connect);
+        ConnectionPtr cn = Connection::Create();
+        cn->Open(connect);
+        auto constraints = ReadAll(cn->OpenSchema(adSchemaTableConstraints, {None, None, None, None, S("public"), S("Größe"), None}));
+        EXPECT_EQ(ValueSet(constraints, "CONSTRAINT_TYPE"), (std::set<std::string>{"PRIMARY KEY", "FOREIGN KEY", "CHECK"}));
+        auto checks = ReadAll(cn->OpenSchema(adSchemaCheckConstraints, {None, S("public"), S("ck_maß")}));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_NE(checks[0].at("CHECK_CLAUSE").ToString().find("maß"), std::string::npos);
+    }
+}
+
 TEST_P(SchemaRowsetsTest, PrivilegesListEveryGrantee)
 {
     if (IsSqlite()) {

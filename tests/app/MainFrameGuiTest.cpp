@@ -28,10 +28,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/process.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
@@ -206,6 +208,29 @@ TEST_F(MainFrameTest, MainWindowWithMenusAndStatusBar)
     // The first settings of the main window are filled in at creation.
     EXPECT_EQ(CSettingsStore::Get().GetProfileString("Find In Files", "Invalid File Exts"),
               "*.EXE;*.DLL;*.OCX;*.SYS;*.COM;*.DOS;*.CAB;*.ZIP");
+}
+
+// The main window greys an item of its menu bar that nothing answers; a popup's items keep the
+// states the window that opens it gave them, though their update events climb to the main window.
+TEST_F(MainFrameTest, UnansweredMenuBarItemsAreGreyedAndPopupsKeepTheirStates)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    const int unanswered = wxWindow::NewControlId();
+    wxMenu* file = frame.GetMenuBar()->GetMenu(0);
+    wxMenuItem* item = file->Append(unanswered, "Nothing answers");
+    file->UpdateUI();
+    EXPECT_FALSE(item->IsEnabled());
+    file->Destroy(item);
+
+    auto* opener = new wxPanel(&frame);
+    wxMenu popup;
+    popup.Append(unanswered, "Enabled by its window")->Enable(true);
+    // As a popup menu does before it shows.
+    popup.UpdateUI(opener->GetEventHandler());
+    EXPECT_TRUE(popup.FindItem(unanswered)->IsEnabled());
+    opener->Destroy();
+    wxWindow::UnreserveControlId(unanswered);
 }
 
 // What the program put on the clipboard, copied cells or the editor's selected text (the primary
@@ -815,4 +840,64 @@ TEST_F(MainFrameTest, TheRecentFileListSurvivesARestart)
     wxFileHistory* history = TheApp().GetDocManager()->GetFileHistory();
     ASSERT_EQ(history->GetCount(), 1u) << "the list is as long as \"Max Files\"";
     EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(b));
+}
+
+TEST_F(MainFrameTest, RecentFilesOfTwoCopiesAreMergedWhenTheyEnd)
+{
+    std::string mine = WriteQuery("this-copy.sql", "select 1");
+    std::string theirs = WriteQuery("other-copy.sql", "select 2");
+    ASSERT_TRUE(Start({"-C", SqliteConnect(m_db), "-f", wxString::FromUTF8(mine)}));
+    // Another copy, started with the same settings, opened its own file and ended first.
+    const char* other[] = {SETTINGS_WRITER, "recent-file", theirs.c_str(), nullptr};
+    ASSERT_EQ(wxExecute(other, wxEXEC_SYNC), 0);
+    EXPECT_EQ(TheApp().ExitInstance(), 0);
+    TheApp().ShutDown();
+    CSettingsStore& store = CSettingsStore::Get();
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1"), wxString::FromUTF8(mine));
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File2"), wxString::FromUTF8(theirs));
+}
+
+TEST_F(MainFrameTest, RefusedSettingsAreToldOnce)
+{
+    WriteWholeFile(CSettingsStore::Get().GetFilePath().utf8_string(),
+                   "[Query]\nTab Size=0\n[Configure]\nCache Size=-2147483648\nBatch Separator=G\\nO\n");
+    CMessageScript script;
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Open());
+    const wxString file = "file '" + CSettingsStore::Get().GetFilePath() + "': ";
+    const std::vector<wxString> told = {
+        file + "[Query] Tab Size=0 refused; 4 is used in its place.",
+        file + "[Configure] Cache Size=-2147483648 refused; 100 is used in its place.",
+        file + "[Configure] Batch Separator=G\\nO refused; GO is used in its place.",
+    };
+    const auto all = [&script] {
+        wxString text;
+        for (const wxString& shown : script.Texts())
+            text += shown + "\n";
+        return text;
+    };
+    ASSERT_TRUE(Pump(HangMs(10000), [&] {
+        return std::all_of(told.begin(), told.end(), [&](const wxString& line) { return all().Contains(line); });
+    })) << all();
+    ASSERT_TRUE(Open());
+    Pump(100);
+    for (const wxString& line : told) {
+        const wxString text = all();
+        size_t count = 0;
+        for (size_t at = text.find(line); at != wxString::npos; at = text.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << line;
+    }
+}
+
+TEST_F(MainFrameTest, AWindowStoredLargerThanTheDisplayOpensInsideIt)
+{
+    settings::WriteString(settings::WindowPos, "0,1,-1,-1,-1,-1,0,0,2147483647,2147483647");
+    ASSERT_TRUE(Start());
+    Pump(200);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect rect = Frame().GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << "window " << rect.x << "," << rect.y << " " << rect.width << "x"
+                                     << rect.height << " on " << area.width << "x" << area.height;
 }

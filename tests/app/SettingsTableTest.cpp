@@ -10,10 +10,20 @@
 #include "querycore/QueryWindowSettings.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 extern CTempEnvironment* g_env;
 
@@ -288,6 +298,11 @@ TEST(WindowPlacementText, ParsesExactlyTenNumbers)
         {"0,1,-1,-1,-1,-1,10,20,810,620,5", false},
         {"0,1,-1,-1,-1,-1,10,x,810,620", false},
         {"0,1,-1,-1,-1,-1,10,20,810,620abc", false},
+        {"0,1,-1,-1,-1,-1,0,0,2147483648,1024", false},
+        {"0,1,-1,-1,-1,-1,-2147483649,0,800,600", false},
+        {"4294967296,1,-1,-1,-1,-1,0,0,800,600", false},
+        {"0,1,-1,-1,-1,-1,0,0,2147483647,2147483647", true},
+        {"0,1,-1,-1,-1,-1,10,,810,620", false},
         {"", false},
         {"placement", false},
     };
@@ -379,4 +394,227 @@ TEST(RecentListText, MenuTextShowsTheNameAfterTheLastSlashCutToThirty)
     EXPECT_EQ(list.GetMenuText(1), "short.udl");
     EXPECT_EQ(list.GetMenuText(0).length(), 30u);
     EXPECT_TRUE(list.GetMenuText(0).EndsWith("..."));
+}
+
+namespace {
+
+// Runs another copy's writes (tests/app/SettingsWriter.cpp) on this process's settings; the
+// process, to be waited for with Wait.
+pid_t StartOtherCopy(std::vector<std::string> args)
+{
+    args.insert(args.begin(), SETTINGS_WRITER);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, SETTINGS_WRITER, nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Collects what is logged while it lives.
+class CLogged : public wxLog {
+public:
+    CLogged() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CLogged() override { wxLog::SetActiveTarget(m_previous); }
+    const std::vector<wxString>& Messages() const { return m_messages; }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { m_messages.push_back(msg); }
+
+private:
+    wxLog* m_previous;
+    std::vector<wxString> m_messages;
+};
+
+} // namespace
+
+TEST(SettingsOfCopiesSideBySide, AWriteKeepsWhatAnotherCopyWroteMeanwhile)
+{
+    CSettingsStore& store = CSettingsStore::Get();
+    store.DeleteAll();
+    EXPECT_EQ(settings::ReadInt(settings::CacheSize, store), 100);
+    // The other copy confirms Options > New Connections with a cache size of 77 ...
+    ASSERT_EQ(Wait(StartOtherCopy({"cache-size", "77"})), 0);
+    // ... which this copy reads from then on, and keeps when it writes a key of its own.
+    EXPECT_EQ(settings::ReadInt(settings::CacheSize, store), 77);
+    ASSERT_TRUE(settings::WriteInt(settings::MaxFiles, 5, store));
+    const std::string file = ReadWholeFile(store.GetFilePath().utf8_string());
+    // Blanks in key names are escaped in the file.
+    EXPECT_NE(file.find(R"(Cache\ Size=77)"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"(Max\ Files=5)"), std::string::npos) << file;
+    CSettingsStore next(store.GetFilePath());
+    EXPECT_EQ(settings::ReadInt(settings::CacheSize, next), 77);
+    EXPECT_EQ(settings::ReadInt(settings::MaxFiles, next), 5);
+    // The file is still its owner's alone.
+    struct stat st{};
+    ASSERT_EQ(stat(store.GetFilePath().utf8_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SettingsOfCopiesSideBySide, WritesOfCopiesAtTheSameTimeAreAllKept)
+{
+    CSettingsStore& store = CSettingsStore::Get();
+    store.DeleteAll();
+    constexpr int kEach = 80;
+    const pid_t a = StartOtherCopy({"keys", "a", std::to_string(kEach)});
+    const pid_t b = StartOtherCopy({"keys", "b", std::to_string(kEach)});
+    for (int i = 1; i <= kEach; ++i)
+        ASSERT_TRUE(store.WriteProfileInt("Many", wxString::Format("c%d", i), i));
+    ASSERT_EQ(Wait(a), 0);
+    ASSERT_EQ(Wait(b), 0);
+    CSettingsStore next(store.GetFilePath());
+    EXPECT_EQ(next.GetKeys("Many").size(), 3u * kEach);
+    for (const char* prefix : {"a", "b", "c"})
+        for (int i = 1; i <= kEach; ++i)
+            ASSERT_EQ(next.GetProfileInt("Many", wxString::Format("%s%d", prefix, i), -1), i) << prefix << i;
+    // Nothing is left beside the file but its lock.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(next.GetFilePath().utf8_string()).parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Torvane 5.0.conf", "Torvane 5.0.conf.lock"}));
+}
+
+TEST(SettingsOfCopiesSideBySide, ASettingsFileBehindASymbolicLinkStaysThere)
+{
+    const std::string real = g_env->Path("kept-elsewhere.conf");
+    const std::string link = g_env->Path("linked.conf");
+    WriteWholeFile(real, "[Configure]\nBeep=1\n");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(real, link);
+    CSettingsStore store(link);
+    ASSERT_TRUE(store.WriteProfileInt("Configure", "Cache Size", 50));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::string content = ReadWholeFile(real);
+    EXPECT_NE(content.find("Beep=1"), std::string::npos) << content;
+    EXPECT_NE(content.find(R"(Cache\ Size=50)"), std::string::npos) << content;
+}
+
+TEST(SettingsOfCopiesSideBySide, ASettingsFileThatCannotBeReadIsNotWrittenOver)
+{
+    // A folder by the file's name: nothing can be read, so a write must not replace it.
+    const std::string path = g_env->Path("a-folder.conf");
+    std::filesystem::create_directories(path);
+    CSettingsStore store(path);
+    EXPECT_FALSE(store.WriteProfileInt("Configure", "Beep", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(store.GetProfileInt("Configure", "Beep", 0), 0);
+}
+
+TEST(RecentListMerge, EachCopysChangesMeetTheListStoredAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<wxString> loaded;  // this copy's list at its start
+        std::vector<wxString> added;   // put on top by this copy, in order
+        std::vector<wxString> removed; // removed by this copy
+        std::vector<wxString> stored;  // stored at the end (another copy wrote it)
+        size_t size;
+        std::vector<wxString> expected;
+    } cases[] = {
+        {"nothing changed keeps the other copy's list", {"/a", "/b"}, {}, {}, {"/c", "/a", "/b"}, 9, {"/c", "/a", "/b"}},
+        {"an added entry goes on top of the other copy's", {"/a"}, {"/d"}, {}, {"/c", "/a"}, 9, {"/d", "/c", "/a"}},
+        {"a removed entry stays removed", {"/a", "/b"}, {"/d"}, {"/b"}, {"/c", "/a", "/b"}, 9, {"/d", "/c", "/a"}},
+        {"the other copy's removal stays", {"/a", "/b"}, {}, {}, {"/a"}, 9, {"/a"}},
+        {"reopened entries move to the top", {"/a", "/b"}, {"/b"}, {}, {"/a", "/b"}, 9, {"/b", "/a"}},
+        {"the size cuts the oldest", {}, {"/x", "/y"}, {}, {"/a", "/b", "/c"}, 3, {"/y", "/x", "/a"}},
+        {"removed then added again is added", {"/a"}, {"/a"}, {"/a"}, {"/a"}, 9, {"/a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMruFileList list(32889, settings::RecentDataLinkFiles, static_cast<int>(c.size));
+        CSettingsStore& store = CSettingsStore::Get();
+        store.DeleteAll();
+        for (size_t i = 0; i < c.loaded.size(); ++i)
+            store.WriteProfileString("Recent Data Link Files", wxString::Format("File%zu", i + 1), c.loaded[i]);
+        list.Load(store);
+        for (const wxString& entry : c.removed)
+            for (size_t i = 0; i < list.GetCount(); ++i)
+                if (list[i] == entry)
+                    list.Remove(i);
+        for (const wxString& entry : c.added)
+            list.Add(entry);
+        store.DeleteSection("Recent Data Link Files");
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            store.WriteProfileString("Recent Data Link Files", wxString::Format("File%zu", i + 1), c.stored[i]);
+        list.Save(store);
+        EXPECT_EQ(CMruFileList::LoadEntries("Recent Data Link Files", "File%d", 16, store), c.expected);
+    }
+}
+
+TEST_F(SettingsTest, RefusedValuesAreToldOnceEachNamingTheFile)
+{
+    WriteWholeFile(m_path, "[Query]\nTab Size=0\n[Configure]\nCache Size=-2147483648\n"
+                           "Batch Separator=G\\nO\nLoginTimeOut=4294967296\nBeep=yes\n"
+                           "[Workspace]\nMax Files=17\n[Settings]\nWindowPos=0,1,-1,-1,-1,-1,10,20,810\n");
+    CLogged logged;
+    auto store = std::make_unique<CSettingsStore>(m_path);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(settings::ReadInt(settings::QueryTabSize, *store), 4);
+        EXPECT_EQ(settings::ReadInt(settings::CacheSize, *store), 100);
+        EXPECT_EQ(settings::InterpretBatchSeparator(settings::ReadBatchSeparatorSetting(*store)), "GO");
+        EXPECT_EQ(settings::ReadInt(settings::LoginTimeOut, *store), 0) << "a number beyond an int is no number";
+        EXPECT_EQ(settings::ReadInt(settings::Beep, *store), 0);
+        EXPECT_EQ(settings::ReadInt(settings::MaxFiles, *store), 16);
+        WindowPlacement wp;
+        EXPECT_FALSE(ReadWindowPlacement(wp, *store));
+    }
+    const wxString file = "file '" + wxString::FromUTF8(m_path) + "': ";
+    EXPECT_EQ(logged.Messages(),
+              (std::vector<wxString>{
+                  file + "[Query] Tab Size=0 refused; 4 is used in its place.",
+                  file + "[Configure] Cache Size=-2147483648 refused; 100 is used in its place.",
+                  file + "[Configure] Batch Separator=G\\nO refused; GO is used in its place.",
+                  file + "[Configure] LoginTimeOut=4294967296 refused; 0 is used in its place.",
+                  file + "[Configure] Beep=yes refused; 0 is used in its place.",
+                  file + "[Workspace] Max Files=17 refused; 16 is used in its place.",
+                  file + "[Settings] WindowPos=0,1,-1,-1,-1,-1,10,20,810 refused; a centred window is used in its place.",
+              }));
+}
+
+TEST_F(SettingsTest, LinesTheReaderCannotTakeAreToldWithTheFilesName)
+{
+    WriteWholeFile(m_path, "[Configure] junk\nBeep=1\n");
+    CLogged logged;
+    auto store = std::make_unique<CSettingsStore>(m_path);
+    ASSERT_EQ(logged.Messages().size(), 1u);
+    EXPECT_EQ(logged.Messages()[0], "file '" + wxString::FromUTF8(m_path) + "', line 1: 'junk' ignored after group header.");
+    EXPECT_EQ(store->GetProfileInt("Configure", "Beep", 0), 1);
+}
+
+TEST(WindowPlacementFit, AStoredRectangleIsBroughtInsideTheDisplays)
+{
+    const std::vector<wxRect> one{{0, 0, 1280, 1024}};
+    const std::vector<wxRect> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    struct Case {
+        const char* name;
+        int left, top, right, bottom;
+        const std::vector<wxRect>& areas;
+        std::optional<wxRect> expected;
+    } cases[] = {
+        {"inside stays", 10, 20, 810, 620, one, wxRect(10, 20, 800, 600)},
+        {"a size of 2^31 pixels shrinks to the display", 0, 0, INT_MAX, INT_MAX, one, wxRect(0, 0, 1280, 1024)},
+        {"from the far negative end", INT_MIN, INT_MIN, INT_MAX, INT_MAX, one, wxRect(0, 0, 1280, 1024)},
+        {"sticking out on the right moves in", 1000, 100, 1600, 500, one, wxRect(680, 100, 600, 400)},
+        {"on a display that is gone moves to the nearest", 5000, 3000, 5800, 3600, two, wxRect(2400, 480, 800, 600)},
+        {"mostly on the second display stays there", 1200, 10, 2000, 610, two, wxRect(1280, 10, 800, 600)},
+        {"empty is no placement", 100, 100, 100, 300, one, std::nullopt},
+        {"inverted is no placement", 300, 100, 100, 300, one, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement wp;
+        wp.left = c.left;
+        wp.top = c.top;
+        wp.right = c.right;
+        wp.bottom = c.bottom;
+        EXPECT_EQ(FitInsideDisplays(wp, c.areas), c.expected) << c.name;
+    }
 }

@@ -135,6 +135,44 @@ TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
     EXPECT_EQ(texts, expected);
 }
 
+TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
+{
+    settings::WriteInt(settings::Startup, 2);
+    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", IsPostgres() ? 0 : 1);
+    ASSERT_TRUE(TheApp().InitInstance());
+    CMainFrame* main = TheApp().GetMainFrame();
+    ASSERT_TRUE(main);
+    CChildFrame* running = Open(LongQuery());
+    CChildFrame* idle = Open("select 1");
+    ASSERT_TRUE(running && idle);
+    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+    running->GetEventHandler()->ProcessEvent(execute);
+    ASSERT_TRUE(Pump(HangMs(15000), [this, running] {
+        return running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
+    }));
+
+    CMessageScript answers{wxID_YES, wxID_NO, wxID_NO, wxID_NO};
+    wxCommandEvent disconnectAll(wxEVT_MENU, ID_FILE_CLOSE_ALL);
+    main->GetEventHandler()->ProcessEvent(disconnectAll);
+    EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), strings::kWaitingForCancelledQueries);
+
+    // Once the cancelled run has ended every window goes, and the program stays.
+    ASSERT_TRUE(Pump(HangMs(20000), [main] { return main->GetConnectionCount() == 0; }))
+        << main->GetConnectionCount() << " window(s) left";
+    EXPECT_EQ(TheApp().GetMainFrame(), main);
+    EXPECT_FALSE(main->IsExitPending());
+    EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), "");
+    std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
+    const std::vector<wxString> texts = answers.Texts();
+    if (IsPostgres()) {
+        ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
+        EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
+        expected.push_back(texts[2]);
+    }
+    expected.push_back("Save changes to Untitled_1?");
+    EXPECT_EQ(texts, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ExitTest, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),
                          [](const ::testing::TestParamInfo<Driver>& info) {
                              return torvane::test::DriverName(info.param);

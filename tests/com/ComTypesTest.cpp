@@ -1,4 +1,5 @@
 #include "platform/com/ComTypes.h"
+#include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ TEST(Guid, CreateGivesDistinctVersion4Values)
 TEST(HResult, MessagesAndComError)
 {
     EXPECT_EQ(HResultMessage(E_FAIL), "Unspecified error");
+    // The codes a companion module's failure comes back with.
+    EXPECT_EQ(HResultMessage(DISP_E_EXCEPTION), "Exception occurred.");
+    EXPECT_EQ(HResultMessage(HRESULT_MOD_NOT_FOUND), "The specified module could not be found.");
+    EXPECT_EQ(HResultMessage(CO_E_ERRORINDLL), "Error in the DLL");
     EXPECT_EQ(HResultMessage(MakeControlHResult(3706)), "Unknown error 0x800A0E7A");
     _com_error bare(E_NOINTERFACE);
     EXPECT_STREQ(bare.what(), "No such interface supported");

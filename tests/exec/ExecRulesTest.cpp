@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(BatchFlow, WhetherTheNextBatchRuns)
@@ -147,6 +150,47 @@ TEST(MessagesBuffer, RunOutputGoesToTheBufferOfTheMode)
     EXPECT_EQ(state.CopyMessages(), "(3 row(s) affected)\n\n<eb1>bad</eb1>");
     EXPECT_EQ(state.CopyTextOutput(), "name\n----\nab\n\n<eb2>worse</eb2>");
     EXPECT_EQ(state.ErrorTags()[1].batchStart, 20);
+}
+
+// What the results view takes of the text output while the worker writes it adds up to the whole
+// text trimmed at both ends, however the writes and takes fall, and no piece cuts a character
+// in two; the buffer still tells that something was written, so the next text is parted from it.
+TEST(MessagesBuffer, TakenTextOutputIsTheWholeTextTrimmedInWholeCharacters)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+    } cases[] = {
+        {"plain lines", {"  \nname\n----\n", "a\n", "b\n\n"}},
+        {"a character of three bytes ends each take", {"\n\u20ac", "  \n", "x\u20ac", "\t"}},
+        {"white space alone between takes", {"gr\u00f6\u00dfe", "\n\n  ", "\n", "ende"}},
+        {"four-byte characters", {"a\U0001F600", "\U0001F600\n", " b\U0001F600"}},
+        {"nothing but white space at first", {" \n", "\t", "\u00e9"}},
+    };
+    for (const Case& c : cases) {
+        CQueryRunState state(nullptr);
+        COutputCursor cursor;
+        std::string shown, whole;
+        const auto take = [&] {
+            if (std::optional<COutputPiece> piece = state.TakeNewOutput(true, cursor)) {
+                const std::string part = piece->text.substr(piece->from, piece->to - piece->from);
+                EXPECT_EQ(wxString::FromUTF8(part).utf8_string(), part) << c.name << ": a piece cuts a character";
+                shown += part;
+            }
+        };
+        for (const std::string& write : c.writes) {
+            state.AppendTextOutput(write);
+            whole += write;
+            take();
+        }
+        EXPECT_FALSE(state.IsOutputEmpty(true)) << c.name;
+        state.AppendOutput(true, "end");
+        whole += "\n\nend";
+        take();
+        wxString expected = wxString::FromUTF8(whole);
+        expected.Trim(true).Trim(false);
+        EXPECT_EQ(shown, expected.utf8_string()) << c.name;
+    }
 }
 
 TEST(Transactions, AutocommitExplanation)

@@ -559,8 +559,8 @@ TEST_P(ExecWindowTest, ACommandLineRunStaysOpenUnlessItEndsCleanlyMinimised)
 }
 
 // A result set of a few megabytes comes into the results view while the worker still writes it,
-// over many turns of the event loop: all of it arrives in order, and what the next batch writes
-// is parted from it as in one text.
+// over many turns of the event loop: all of it arrives in order, characters of several bytes
+// whole wherever the pieces fall, and what the next batch writes is parted from it as in one text.
 TEST(ResultsTextTakesTheOutput, AsTheWorkerWritesItNothingIsLostOrReordered)
 {
     REQUIRE_DISPLAY();
@@ -571,7 +571,8 @@ TEST(ResultsTextTakesTheOutput, AsTheWorkerWritesItNothingIsLostOrReordered)
     const int lines = 150000;
     frame->GetQueryView()->GetEditCtrl()->SetText(
         wxString::Format("with recursive c(x) as (select 1 union all select x + 1 from c where x < %d) "
-                         "select 'line ' || x || ' of the output' || char(10) as n from c\nGO\nselect 'end' as e",
+                         "select 'line ' || x || ' of the output ' || char(246, 223, 8364, 128512) || char(10) as n "
+                         "from c\nGO\nselect 'end' as e",
                          lines));
     wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
     frame->GetEventHandler()->ProcessEvent(execute);
@@ -580,13 +581,15 @@ TEST(ResultsTextTakesTheOutput, AsTheWorkerWritesItNothingIsLostOrReordered)
     ASSERT_TRUE(PumpUntil([&view] { return view.GetLineText(view.GetLineCount() - 1) == "end"; }, 4 * kHang));
 
     wxString expected = "n\n-\n";
+    const wxString marks = wxString::FromUTF8("\u00f6\u00df\u20ac\U0001F600");
     for (int line = 1; line <= lines; ++line)
-        expected += wxString::Format("line %d of the output\n", line);
+        expected += wxString::Format("line %d of the output ", line) + marks + "\n";
     // The separator follows the last row's own line end.
     expected += "\n\ne\n-\nend";
     const wxString shown = view.GetText();
     ASSERT_EQ(shown.length(), expected.length());
     EXPECT_TRUE(shown == expected);
+    EXPECT_EQ(window_test::StatusPane(*frame, 3), wxString::Format("Number of lines of text: %d", lines + 7));
     window_test::CloseQueryWindows();
 }
 

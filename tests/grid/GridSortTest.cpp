@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +188,13 @@ TEST(GridSortTexts, DatesAreReadOnOneContinuousScale)
         {"12:30:15", true, 45015},
         {"2024-02-29T01:02:03", true, (45351.0) * 86400 + 3723},
         {"02/29/2024", true, 45351.0 * 86400},
+        // The C locale's own date form, with a two-digit year, and its month names.
+        {"12/31/99", true, 36525.0 * 86400},
+        {"12/31/99 10:30 PM", true, 36525.0 * 86400 + 81000},
+        {"31 Dec 1999", true, 36525.0 * 86400},
+        {"December 31, 1999 22:30:15", true, 36525.0 * 86400 + 81015},
+        {"02/30/2024", false, 0},
+        {"31/12/1999", false, 0},
         {"2023-02-29", false, 0},
         {"2024-13-01", false, 0},
         {"2024-01-01 25:00", false, 0},
@@ -199,7 +211,61 @@ TEST(GridSortTexts, DatesAreReadOnOneContinuousScale)
         }
     }
     const gridsort::DateKey key = gridsort::DateKeyOf("2024-01-02 10:00:00.125");
+    EXPECT_DOUBLE_EQ(key.seconds, 45293.0 * 86400 + 36000);
     EXPECT_DOUBLE_EQ(key.fraction, 0.125);
     EXPECT_EQ(gridsort::DateKeyOf("no date.5").seconds, 0);
     EXPECT_EQ(gridsort::DateKeyOf("no date.5").fraction, 0) << "an unreadable date has no fraction either";
+}
+
+// A locale of the system's locale sources, compiled into a folder of the test's own, for the
+// time of the test: LC_TIME only, as the program's other categories stay as they are.
+class LocaleDates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("torvane-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + (m_dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(m_dir / "de_DE.UTF-8"))
+            GTEST_SKIP() << "no localedef or no de_DE source";
+        m_saved = std::setlocale(LC_TIME, nullptr);
+        ::setenv("LOCPATH", m_dir.c_str(), 1);
+        if (!std::setlocale(LC_TIME, "de_DE.UTF-8"))
+            GTEST_SKIP() << "the compiled locale does not load";
+    }
+    void TearDown() override
+    {
+        if (!m_saved.empty())
+            std::setlocale(LC_TIME, m_saved.c_str());
+        ::unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::filesystem::path m_dir;
+    std::string m_saved;
+};
+
+TEST_F(LocaleDates, AGermanLocaleReadsItsOwnDatesAndTheirFullStops)
+{
+    double seconds = 0;
+    EXPECT_TRUE(gridsort::ParseDateText("31.12.1999", seconds));
+    EXPECT_DOUBLE_EQ(seconds, 36525.0 * 86400);
+    EXPECT_TRUE(gridsort::ParseDateText("31.12.1999 22:30", seconds));
+    EXPECT_DOUBLE_EQ(seconds, 36525.0 * 86400 + 81000);
+    EXPECT_TRUE(gridsort::ParseDateText("31 Dez 1999", seconds));
+    EXPECT_FALSE(gridsort::ParseDateText("12/31/1999", seconds)) << "the US order is no German date";
+    EXPECT_TRUE(gridsort::ParseDateText("1999-12-31", seconds)) << "ISO dates in every locale";
+
+    // A text column of German dates sorts by date: the full stops of a date are no fraction of a
+    // second; the one after the seconds is.
+    const auto store = ColumnStore({"01.02.2024", "31.12.1999 22:30:00.5", "15.01.2024", "31.12.1999 22:30:00.25"});
+    const CGridStore::Reader reader(*store);
+    CGridSort::Order order;
+    const GridSortKind kind = CGridSort::Classify(reader, order, GridColumnClass::Text, 0, 0, 3);
+    ASSERT_EQ(kind, GridSortKind::Date);
+    CGridSort::Sort(reader, order, 0, kind, true, 0, 3);
+    EXPECT_EQ(Sorted(*store, order), (std::vector<std::string>{"31.12.1999 22:30:00.25", "31.12.1999 22:30:00.5",
+                                                                "15.01.2024", "01.02.2024"}));
 }

@@ -8,12 +8,17 @@
 #include "query/ResultCommands.h"
 #include "tests/support/TestFiles.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace grid_test;
@@ -240,3 +245,47 @@ TEST_P(GridSortExpressionTest, NumbersSortByValueWithZeroAndNegatives)
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(GridSortWindowTest);
 TORVANE_INSTANTIATE_FOR_DRIVERS(GridSortExpressionTest);
+
+// Runs alone (its name holds "Focus"): the pointer and the clicks go through the display.
+TEST_P(GridSortWindowTest, FocusedGridOpensItsMenuOnARightClickInTheEmptyArea)
+{
+    m_frame->Raise();
+    wxWindow* cells = m_grid->GetGridWindow();
+    ASSERT_TRUE(WaitForPaint(*cells));
+    const wxRect lastRow = m_grid->CellToRect(m_grid->GetNumberRows() - 1, 2);
+    const wxRect lastCol = m_grid->CellToRect(1, m_grid->GetNumberCols() - 1);
+    // Below the last row in the third column, and right of the last column on the second row.
+    const wxPoint below = m_grid->CalcScrolledPosition(lastRow.GetBottomLeft()) + wxPoint(lastRow.width / 2, lastRow.height);
+    const wxPoint beside = m_grid->CalcScrolledPosition(lastCol.GetTopRight()) + wxPoint(20, lastCol.height / 2);
+    ASSERT_TRUE(wxRect(cells->GetClientSize()).Contains(below)) << "no empty area below the rows";
+    ASSERT_TRUE(wxRect(cells->GetClientSize()).Contains(beside)) << "no empty area beside the columns";
+
+    // The menu that opens, as its Sort Ascending item reads: no menu, no text.
+    const auto rightClick = [&](const wxPoint& at) {
+        const wxPoint target = cells->ClientToScreen(at);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(target);
+        EXPECT_TRUE(PumpUntil([target] { return wxGetMousePosition() == target; }, Scaled(10s)));
+        wxString sortItem;
+        const auto onOpen = [&sortItem](wxMenuEvent& event) {
+            event.Skip();
+            if (wxMenuItem* item = event.GetMenu() ? event.GetMenu()->FindItem(ID_SORT_ASCENDING) : nullptr)
+                sortItem = item->GetItemLabelText();
+        };
+        View().Bind(wxEVT_MENU_OPEN, onOpen);
+        const std::optional<bool> opened = window_test::ContextMenuOffers(
+            View(), ID_SORT_ASCENDING, [&mouse] { mouse.MouseClick(wxMOUSE_BTN_RIGHT); }, Scaled(10s));
+        View().Unbind(wxEVT_MENU_OPEN, onOpen);
+        return opened.has_value() ? sortItem : wxString();
+    };
+    m_grid->SetSelection(2, 1, 2, 1);
+    // Below the rows the click takes the whole column, as on its header; no header was clicked,
+    // so no whole-column sort is named.
+    EXPECT_EQ(rightClick(below), "Sort Ascending");
+    EXPECT_EQ(std::tuple(m_grid->GetRow(), m_grid->GetCol(), m_grid->GetRowSel(), m_grid->GetColSel()),
+              std::tuple(1, 3, 4, 3));
+    // Beside the columns it leaves the selection as it is.
+    EXPECT_EQ(rightClick(beside), "Sort Ascending");
+    EXPECT_EQ(std::tuple(m_grid->GetRow(), m_grid->GetCol(), m_grid->GetRowSel(), m_grid->GetColSel()),
+              std::tuple(1, 3, 4, 3));
+}

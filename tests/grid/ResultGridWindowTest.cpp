@@ -192,6 +192,49 @@ TEST_P(GridWindowTest, CellTextsByType)
     EXPECT_FALSE(grid->GetDefaultCellOverflow());
 }
 
+TEST_P(GridWindowTest, AValueWiderThanItsCellEndsInAnEllipsis)
+{
+    // The column's width comes from its first rows; a longer number comes later.
+    RunToEnd("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 30) "
+             "SELECT n FROM r UNION ALL SELECT 199999");
+    CMSHFlexGrid* grid = m_frame->GetResultGrid(1);
+    ASSERT_TRUE(grid);
+    grid->ClearSelection();
+    grid->SetGridCursor(0, 0);
+    const int row = grid->GetNumberRows() - 1;
+    ASSERT_EQ(grid->GetCellValue(row, 0), "199999");
+    // Whatever the cut point, as the column grows by a pixel at a time, the rightmost ink of the
+    // cell lies in the lower part of the line (the dots of "..."), never in a digit cut in two.
+    const int start = grid->GetColSize(0);
+    for (int width = start; width < start + 8; ++width) {
+        SCOPED_TRACE(width);
+        grid->SetColSize(0, width);
+        const wxSize size(width, grid->GetRowSize(row));
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            grid->Render(dc, wxPoint(0, 0), size, wxGridCellCoords(row, 0), wxGridCellCoords(row, 0), 0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        const auto inked = [&image](int x, int y) { return image.GetRed(x, y) < 160; };
+        int right = -1;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (int y = 0; y < image.GetHeight(); ++y)
+                if (inked(x, y))
+                    right = x;
+        ASSERT_GE(right, 0) << "nothing drawn";
+        int top = image.GetHeight();
+        for (int y = 0; y < image.GetHeight(); ++y)
+            if (inked(right, y)) {
+                top = y;
+                break;
+            }
+        EXPECT_GT(top, image.GetHeight() / 2) << "the last ink is a digit's, from row " << top;
+    }
+}
+
 TEST_P(GridWindowTest, WideResultScrollsSideways)
 {
     std::string sql = "SELECT 1 AS c1";

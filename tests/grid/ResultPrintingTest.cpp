@@ -24,6 +24,7 @@
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -33,6 +34,7 @@
 #include <wx/stc/stc.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -269,6 +271,74 @@ TEST_P(ResultPrinting, AGridPrintsThreePagesAcrossAndFiveDown)
     ASSERT_EQ(printedLines.size(), drawnLines.size()) << list(printedLines) << "| " << list(drawnLines);
     for (size_t i = 0; i < drawnLines.size(); ++i)
         EXPECT_NEAR(printedLines[i], drawnLines[i], 1) << "line " << i;
+}
+
+TEST_P(ResultPrinting, ASortedGridPrintsInTheOrderAndWithTheRowNumbersItShows)
+{
+    Execute(NumbersQuery(12, 2));
+    CMSHFlexGrid* grid = View().GetCurrentGrid();
+    ASSERT_TRUE(grid);
+    grid->SetSelection(1, 1, 1, 1);
+    grid_test::Command(View(), ID_SORT_DESCENDING);
+    ASSERT_EQ(grid->GetTextMatrix(0, 1), "c1 <");
+    ASSERT_EQ(grid->GetTextMatrix(1, 0), "12");
+
+    std::unique_ptr<wxPrintout> printout = View().CreatePrintout(false);
+    const PrintedFile file(PrintToPostScript(*printout, Path("sorted.ps")));
+    ASSERT_EQ(file.Pages(), 1);
+    // Each printed row as its words: the row number and the two cells.
+    std::vector<std::string> rows;
+    std::istringstream lines(file.Text(1));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string number, c1, c2, more;
+        if (words >> number >> c1 >> c2 && !(words >> more) && c1.size() > 2 && c1.substr(c1.size() - 2) == "01")
+            rows.push_back(number + " " + c1 + " " + c2);
+    }
+    std::vector<std::string> expected;
+    for (int n = 12; n >= 1; --n)
+        expected.push_back(std::to_string(n) + " " + std::to_string(n * 100 + 1) + " " + std::to_string(n * 100 + 2));
+    EXPECT_EQ(rows, expected) << file.Text(1);
+    EXPECT_NE(file.Text(1).find("c1 <"), std::string::npos) << file.Text(1);
+}
+
+TEST_P(ResultPrinting, ACellTooNarrowForItsValuePrintsAsCutShort)
+{
+    // The column's width comes from its first rows; a longer value comes later.
+    Execute("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 30) "
+            "SELECT n FROM r UNION ALL SELECT 199999");
+    CMSHFlexGrid* grid = View().GetCurrentGrid();
+    ASSERT_TRUE(grid);
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    ASSERT_LT(grid->GetColSize(0), dc.GetTextExtent("199999").x) << "the value must not fit";
+
+    std::unique_ptr<wxPrintout> printout = View().CreatePrintout(false);
+    const PrintedFile file(PrintToPostScript(*printout, Path("cut.ps")));
+    const std::set<std::string> words = Words(file.Text(1));
+    // Never a shorter number, nor the whole one drawn over the cell's edge: the cut shows.
+    EXPECT_FALSE(words.count("199999")) << file.Text(1);
+    EXPECT_FALSE(words.count("19999")) << file.Text(1);
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return word.size() > 3 && word.rfind("1", 0) == 0 && word.compare(word.size() - 3, 3, "...") == 0;
+    })) << file.Text(1);
+}
+
+TEST_P(ResultPrinting, AGridPrintsItsFirst1701Rows)
+{
+    Execute(NumbersQuery(2500, 1));
+    ASSERT_EQ(View().GetCurrentGrid()->GetRows(), 2501);
+    std::unique_ptr<wxPrintout> printout = View().CreatePrintout(false);
+    auto& gridPrintout = static_cast<CGridPrintout&>(*printout);
+    const PrintedFile file(PrintToPostScript(*printout, Path("long.ps")));
+    const CPrintPageLayout& layout = *gridPrintout.GetLayout();
+    EXPECT_EQ(layout.GetRows(), 1701);
+    const int pages = (1701 - 1) / layout.GetRowsPerPage() + 1;
+    ASSERT_EQ(file.Pages(), pages);
+    // The last page ends with row 1700.
+    const std::set<std::string> words = Words(file.Text(pages));
+    EXPECT_TRUE(words.count("170001")) << file.Text(pages);
+    EXPECT_FALSE(words.count("170101")) << file.Text(pages);
 }
 
 TEST_P(ResultPrinting, ResultsTextPrintsLineByLine)

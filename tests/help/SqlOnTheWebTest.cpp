@@ -56,9 +56,12 @@ protected:
 
     static std::string ImportFile() { return (TheApp().GetProgramFolder() + "/SQLURL.txt").utf8_string(); }
 
+    // The list as the settings hold it, however long (an earlier version kept any length).
     static void Store(const std::vector<CSqlLink>& links)
     {
-        ASSERT_TRUE(CSqlLinkList(CSettingsStore::Get(), "/nonexistent").Save(links));
+        const std::string text = CSqlLinkList::Join(links).utf8_string();
+        ASSERT_TRUE(CSettingsStore::Get().WriteProfileBinary("General", "SQLURLs",
+                                                             std::vector<uint8_t>(text.begin(), text.end())));
     }
     static std::string Stored()
     {
@@ -347,6 +350,16 @@ TEST_P(SqlOnTheWebKeyboard, TheMenuShowsAtMost512LinksAndOrganizeAddsNoMore)
         for (size_t i = 0; i < c.stored; ++i)
             links.push_back({wxString::Format("Link %zu", i + 1), wxString::Format("https://example.org/%zu", i + 1)});
         Store(links);
+        std::vector<wxString> expected;
+        // A stored list beyond the bound is kept without the links it cannot show, which the
+        // menu tells as it closes.
+        if (c.stored > c.shown)
+            expected.push_back(wxString::Format("Links left out of the stored list: %zu. SQL on the Web keeps at most "
+                                                "512 links, each with a name of at most 256 and an address of at most "
+                                                "2048 characters.",
+                                                c.stored - c.shown));
+        if (c.addRefused)
+            expected.push_back("Number of items exceed the maximum limit. The maximum limit is 512.");
         CMessageScript messages;
         size_t shown = 0;
         std::vector<std::function<bool()>> steps = SqlOnTheWebSteps(m_highlight, ID_SQL_LINKS_ORGANIZE);
@@ -358,7 +371,7 @@ TEST_P(SqlOnTheWebKeyboard, TheMenuShowsAtMost512LinksAndOrganizeAddsNoMore)
         steps.push_back(WaitStep([this] { return Organize() && Organize()->GetList()->HasFocus(); }));
         steps.push_back(PressStep('a', wxMOD_ALT));
         if (c.addRefused) {
-            steps.push_back(WaitStep([&messages] { return !messages.Texts().empty(); }));
+            steps.push_back(WaitStep([&] { return messages.Texts().size() == expected.size(); }));
         } else {
             steps.push_back(WaitStep([this] { return LinkProperties() && LinkProperties()->IsShown(); }));
             steps.push_back(PressStep(WXK_ESCAPE));
@@ -368,15 +381,43 @@ TEST_P(SqlOnTheWebKeyboard, TheMenuShowsAtMost512LinksAndOrganizeAddsNoMore)
         steps.push_back(WaitStep([this] { return m_modal.Current() == nullptr; }));
         ASSERT_TRUE(Run(steps));
         EXPECT_EQ(shown, c.shown);
-        if (c.addRefused) {
-            EXPECT_EQ(messages.Texts(),
-                      std::vector<wxString>{"Number of items exceed the maximum limit. The maximum limit is 512."});
-        } else {
-            EXPECT_TRUE(messages.Texts().empty());
-        }
-        // Cancel leaves the stored list as it was.
+        EXPECT_EQ(messages.Texts(), expected);
+        // Cancel leaves the stored list as it was, the links beyond the bound left out.
+        links.resize(c.shown);
         EXPECT_EQ(Stored(), CSqlLinkList::Join(links).utf8_string());
     }
+}
+
+TEST_P(SqlOnTheWebKeyboard, AnImportKeepsTheListsBoundsAndSaysWhatItLeftOut)
+{
+    // A name or an address beyond its bound, then more links than the list keeps.
+    std::string text = "Long name " + std::string(300, 'n') + "|https://example.org/\n";
+    text += "Long address|https://example.org/" + std::string(3000, 'x') + "\n";
+    for (int i = 1; i <= 600; ++i)
+        text += "Link " + std::to_string(i) + "|https://example.org/" + std::to_string(i) + "\n";
+    torvane::test::WriteFile(ImportFile(), text);
+    CMessageScript messages;
+    std::vector<wxString> labels;
+    std::vector<std::function<bool()>> steps = SqlOnTheWebSteps(m_highlight, ID_SQL_LINKS_ORGANIZE);
+    steps.push_back([this, &labels] {
+        labels = LinkLabels();
+        return true;
+    });
+    steps.push_back(PressStep(WXK_ESCAPE));
+    steps.push_back(PressStep(WXK_ESCAPE));
+    steps.push_back(WaitStep([&messages] { return !messages.Texts().empty(); }));
+    ASSERT_TRUE(Run(steps));
+    ASSERT_EQ(labels.size(), CSqlLinkList::kMaxLinks);
+    EXPECT_EQ(labels.front(), "Link 1");
+    EXPECT_EQ(labels.back(), "Link 512");
+    EXPECT_EQ(messages.Texts(), std::vector<wxString>{"Links left out of SQLURL.txt: 90. SQL on the Web keeps at most "
+                                                      "512 links, each with a name of at most 256 and an address of "
+                                                      "at most 2048 characters."});
+    EXPECT_EQ(messages.Shown().front().style & wxICON_MASK, wxICON_INFORMATION);
+    EXPECT_FALSE(std::filesystem::exists(ImportFile()));
+    const std::string stored = Stored();
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 512);
+    EXPECT_LT(stored.size(), 20000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SqlOnTheWebKeyboard,

@@ -1,6 +1,7 @@
 // "&ODBC Driver Information..." in a query window: the sheet shows its eight pages for the
 // window's driver on SQLite and PostgreSQL, Save As writes the report and keeps the sheet open,
 // Close ends it; a connect string that fails comes back to the caller as the driver's text.
+#include "ado/Ado.h"
 #include "app/MainFrame.h"
 #include "platform/ComRuntime.h"
 #include "platform/MessageBox.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -25,6 +28,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <iterator>
@@ -37,17 +41,26 @@ namespace {
 const char* const kCaptions[] = {"Driver Information", "Functions", "Supported SQL", "Data Types",
                                  "Identifiers",        "Limits",    "Misc. 1",       "Misc. 2"};
 
-wxDialog* Sheet()
-{
-    return ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "ODBC Driver Information"; });
-}
-
 wxNotebook* Pages(wxDialog& sheet)
 {
     for (wxWindow* child : sheet.GetChildren())
         if (auto* book = dynamic_cast<wxNotebook*>(child))
             return book;
     return nullptr;
+}
+
+wxDialog* Sheet()
+{
+    return ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "ODBC Driver Information" && Pages(d); });
+}
+
+// The window that shows while the driver keeps the connect waiting.
+wxDialog* ConnectWait()
+{
+    return ShownModalDialog([](wxDialog& d) {
+        auto* stop = wxDynamicCast(d.FindWindow(wxID_CANCEL), wxButton);
+        return d.GetTitle() == "ODBC Driver Information" && !Pages(d) && stop && stop->GetLabel() == "&Stop";
+    });
 }
 
 class DriverInfoWindowTest : public PluginWindowTest {
@@ -128,6 +141,204 @@ TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
               std::string::npos);
 }
 
+bool FocusIsIn(wxWindow* window)
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
+// Every text of the list shows whole in its column, and every column in the list; rows, when
+// not 0: that many rows show from the first, whole.
+void ExpectShownWhole(wxListCtrl& list, int rows, const char* what)
+{
+    SCOPED_TRACE(what);
+    int columns = 0;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        const int width = list.GetColumnWidth(column);
+        columns += width;
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            const wxString text = list.GetItemText(row, column);
+            // The mark before the first column's text.
+            const int needed = list.GetTextExtent(text).GetWidth() + (column == 0 ? 16 : 0);
+            EXPECT_GE(width, needed) << text;
+        }
+    }
+    EXPECT_GE(list.GetClientSize().GetWidth(), columns);
+    if (rows > 0) {
+        wxRect last;
+        ASSERT_TRUE(list.GetItemRect(rows - 1, last));
+        EXPECT_EQ(list.GetTopItem(), 0);
+        EXPECT_LE(last.GetBottom(), list.GetClientSize().GetHeight()) << "row " << rows << " is cut off";
+    }
+}
+
+// The labels' Alt+letter keys move the focus to their lists; Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PgDn and Ctrl+PgUp change the page from a list too; the lists show their texts whole.
+// Keys through the display: one test at a time.
+class DriverInfoInputTest : public DriverInfoWindowTest {};
+
+TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowTheirTexts)
+{
+    wxDialog* sheet = nullptr;
+    wxNotebook* book = nullptr;
+    ModalDialogWatch modalHook;
+    const auto control = [&book](int page, int id) { return book->GetPage(page)->FindWindow(id); };
+    const auto press = [](int key, int modifiers) -> std::function<bool()> {
+        return [key, modifiers] {
+            wxUIActionSimulator().Char(key, modifiers);
+            return true;
+        };
+    };
+    const auto focusIn = [&control](int page, int id) -> std::function<bool()> {
+        return [&control, page, id] { return FocusIsIn(control(page, id)); };
+    };
+    const auto onPage = [&book](int page) -> std::function<bool()> {
+        return [&book, page] { return book->GetSelection() == page; };
+    };
+    const auto choose = [&book](int page) -> std::function<bool()> {
+        return [&book, page] {
+            book->SetSelection(page);
+            return true;
+        };
+    };
+    Steps steps(modalHook, {
+        [&] {
+            sheet = Sheet();
+            if (!sheet || modalHook.Current() != sheet || !sheet->IsShownOnScreen())
+                return false;
+            // The display gives the keys to the window under the pointer.
+            wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
+            book = Pages(*sheet);
+            if (!book) {
+                ADD_FAILURE() << "no pages";
+                sheet->EndModal(wxID_CANCEL);
+                return true;
+            }
+            book->SetSelection(1);
+            return true;
+        },
+        [&] {
+            ExpectShownWhole(*wxDynamicCast(control(1, 1001), wxListCtrl), 0, "ODBC API functions");
+            ExpectShownWhole(*wxDynamicCast(control(1, 1002), wxListCtrl), 0, "SQL functions");
+            SaveScreenshot(*sheet, "driver-info-functions.png");
+            return true;
+        },
+        press('s', wxMOD_ALT), focusIn(1, 1002),
+        press('o', wxMOD_ALT), focusIn(1, 1001),
+        press(WXK_TAB, wxMOD_CONTROL), onPage(2),
+        press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT), onPage(1),
+        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(2),
+        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(3),
+        [&] { return wxDynamicCast(control(3, 1006), wxListBox)->GetCount() > 0; },
+        press('c', wxMOD_ALT), focusIn(3, 1020),
+        press('d', wxMOD_ALT), focusIn(3, 1006),
+        press(WXK_PAGEUP, wxMOD_CONTROL), onPage(2),
+        choose(4),
+        press('d', wxMOD_ALT), focusIn(4, 1068),
+        press('o', wxMOD_ALT), focusIn(4, 1066),
+        choose(5),
+        [&] {
+            // Nine intervals, or "<n/a>" for a driver without the function (SQLite's).
+            for (int id : {1063, 1064}) {
+                wxListCtrl& intervals = *wxDynamicCast(control(5, id), wxListCtrl);
+                EXPECT_EQ(intervals.GetItemCount(), IsPostgres() ? 9 : 1);
+                ExpectShownWhole(intervals, intervals.GetItemCount(), id == 1063 ? "add intervals" : "diff intervals");
+            }
+            SaveScreenshot(*sheet, "driver-info-limits.png");
+            return true;
+        },
+        press('d', wxMOD_ALT), focusIn(5, 1064),
+        press('t', wxMOD_ALT), focusIn(5, 1063),
+        press(WXK_TAB, wxMOD_CONTROL), onPage(6),
+        [&] {
+            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+            return true;
+        },
+    });
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(Sheet());
+}
+
+// A database path with braces in it: the sheet opens on the file the window has open.
+TEST_P(DriverInfoWindowTest, ADatabasePathWithBracesOpensTheSheet)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "database paths are the SQLite driver's";
+    const std::string folder = NewTempPath("-{braces}");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder)));
+    const std::string connect = "Driver=SQLite3;Database=" + folder + "/{x}.db";
+    ExecDirect(connect, "CREATE TABLE t(i INTEGER)");
+    ASSERT_TRUE(OpenQueryWindow(connect));
+
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {[&] {
+                    wxDialog* sheet = Sheet();
+                    if (!sheet)
+                        return false;
+                    wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                    return true;
+                }});
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(Sheet());
+}
+
+// Another connection holds the window's database file locked, and the driver waits for the
+// lock: meanwhile the program answers and a wait window shows. Stop gives the wait up at once
+// with nothing shown; once the lock goes, the sheet follows by itself.
+TEST_P(DriverInfoWindowTest, ALockedDatabaseKeepsTheProgramAnswering)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "the file lock is SQLite's";
+    auto holder = ado::Connection::Create();
+    holder->Open(ConnectionString());
+    holder->Execute("BEGIN EXCLUSIVE");
+    holder->Execute("CREATE TABLE held(i INTEGER)");
+
+    {
+        ModalDialogWatch modalHook;
+        Steps steps(modalHook, {[&] {
+                        wxDialog* wait = ConnectWait();
+                        if (!wait)
+                            return false;
+                        wxQueueEvent(wait, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                        return true;
+                    }});
+        CMessageScript messages;
+        ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+        EXPECT_FALSE(Sheet());
+    }
+
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {[&] {
+                                if (!ConnectWait())
+                                    return false;
+                                holder->Execute("ROLLBACK");
+                                return true;
+                            },
+                            [&] {
+                                wxDialog* sheet = Sheet();
+                                if (!sheet)
+                                    return false;
+                                EXPECT_FALSE(ConnectWait());
+                                wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                                return true;
+                            }});
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    holder->Close();
+}
+
 TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
 {
     if (IsPostgres())
@@ -149,5 +360,6 @@ TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(DriverInfoWindowTest);
+TORVANE_INSTANTIATE_FOR_DRIVERS(DriverInfoInputTest);
 
 } // namespace

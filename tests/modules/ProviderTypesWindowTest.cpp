@@ -270,6 +270,74 @@ TEST_P(ProviderTypesInputTest, SaveAsAddsTxtAndAsksBeforeReplacingAFile)
     EXPECT_EQ(wildcard, "Provider Types Info Files (*.txt)|*.txt|All Files (*.*)|*");
 }
 
+// A header click keeps the chosen type chosen, focused and in view; Enter is Save As, which
+// leaves the dialog open.
+TEST_P(ProviderTypesInputTest, SortingKeepsTheChosenTypeAndEnterSavesTheReport)
+{
+    const std::string report = NewTempPath(".txt");
+    wxDialog* types = nullptr;
+    wxListCtrl* list = nullptr;
+    wxString chosen;
+    wxString defaultName;
+    ModalDialogWatch modalHook;
+    wxUIActionSimulator keys;
+    Steps steps(modalHook, {
+        [&] {
+            types = ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "Provider Types"; });
+            if (!types || modalHook.Current() != types || !types->IsShownOnScreen())
+                return false;
+            list = wxDynamicCast(types->FindWindow(201), wxListCtrl);
+            if (!list) {
+                ADD_FAILURE() << "no list";
+                types->EndModal(wxID_CANCEL);
+                return true;
+            }
+            // The display gives the keys to the window under the pointer; End chooses the last type.
+            keys.MouseMove(list->GetScreenRect().GetPosition() + wxPoint(40, 60));
+            keys.Char(WXK_END);
+            return true;
+        },
+        [&] {
+            const long last = list->GetItemCount() - 1;
+            if (last <= 0 || !list->GetItemState(last, wxLIST_STATE_SELECTED))
+                return false;
+            chosen = list->GetItemText(last);
+            // The heading of the list's one column: the first click sorts descending.
+            keys.MouseMove(list->ClientToScreen(wxPoint(20, 8)));
+            keys.MouseClick();
+            return true;
+        },
+        [&] {
+            const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+            if (selected == list->GetItemCount() - 1 && list->GetItemText(selected) == chosen)
+                return false; // not sorted yet
+            EXPECT_GE(selected, 0) << "the sort lost the chosen type";
+            if (selected < 0)
+                return true;
+            EXPECT_EQ(list->GetItemText(selected), chosen);
+            EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), selected);
+            wxRect row, first;
+            EXPECT_TRUE(list->GetItemRect(selected, row));
+            EXPECT_TRUE(list->GetItemRect(list->GetTopItem(), first));
+            EXPECT_GE(row.y, first.y) << "the chosen type is above the rows shown";
+            EXPECT_LE(row.GetBottom(), list->GetClientSize().GetHeight()) << "the chosen type is below the rows shown";
+            keys.Char(WXK_RETURN);
+            return true;
+        },
+        ProposeFileStep(modalHook, wxString::FromUTF8(report), defaultName),
+        ConfirmFileStep(modalHook, wxString::FromUTF8(report)),
+        [&] {
+            if (!wxFileExists(wxString::FromUTF8(report)) || modalHook.Current() != types)
+                return false;
+            keys.Char(WXK_ESCAPE);
+            return true;
+        },
+    });
+    ChooseToolsMenuItem("Types...", ID_PROVIDER_TYPES);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(FileBytes(report).rfind("Provider Types\r\n", 0), 0u);
+}
+
 TORVANE_INSTANTIATE_FOR_DRIVERS(ProviderTypesInputTest);
 
 TEST_P(ProviderTypesWindowTest, ALibraryRegisteredFromElsewhereIsRefusedWithItsReason)

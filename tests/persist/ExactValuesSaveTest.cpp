@@ -203,4 +203,28 @@ TEST_P(ExactValuesSaveTest, InfinityIsRefusedNamingRowAndColumn)
     }
 }
 
+// SQLite keeps 8-byte integers in columns of any integer type: both files declare the
+// columns as 8-byte integers and hold the values whole.
+TEST_P(ExactValuesSaveTest, SqliteIntegersKeepAllEightBytes)
+{
+    if (!IsSqlite())
+        GTEST_SKIP() << "a server's integer columns hold what they declare";
+    Exec("CREATE TABLE t(id INTEGER, i INTEGER, s SMALLINT)");
+    Exec("INSERT INTO t VALUES(1, 9223372036854775807, 100000), (2, -9223372036854775808, -2147483649), (3, 7, 7)");
+    Saved saved = SaveBoth("SELECT i, s FROM t ORDER BY id");
+    const char* const expected[][2] = {
+        {"9223372036854775807", "100000"}, {"-9223372036854775808", "-2147483649"}, {"7", "7"}};
+    ASSERT_EQ(saved.xml.rows.size(), 3u);
+    ASSERT_EQ(saved.adtg.rows.size(), 3u);
+    for (size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(saved.xml.columns[c].columnName);
+        EXPECT_EQ(saved.xml.columns[c].datatype.at("dt:type"), "i8");
+        EXPECT_EQ(saved.adtg.columns[c].type, adBigInt);
+        for (size_t r = 0; r < 3; ++r) {
+            EXPECT_EQ(saved.xml.rows[r][c].value_or("NULL"), expected[r][c]);
+            EXPECT_EQ(saved.adtg.rows[r][c].ToString(), expected[r][c]);
+        }
+    }
+}
+
 TORVANE_INSTANTIATE_FOR_DRIVERS(ExactValuesSaveTest);

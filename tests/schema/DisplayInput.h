@@ -102,12 +102,14 @@ public:
         return window_test::PumpUntil([this] { return m_bKeyReleased; }, Deadline());
     }
 
-    // Waits until the double-click time has passed since the last release: a click now is one
-    // of its own, and what the last click would have started once that time passed has started.
+    // Waits until twice the double-click time has passed since the last release: a click now is
+    // one of its own (the display takes a press within twice that time of a double click's
+    // first as a triple click), and what the last click would have started once that time
+    // passed has started.
     void WaitOutDoubleClick()
     {
         const int period = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
-        const auto after = LastRelease().when + std::chrono::milliseconds(period > 0 ? period : 500);
+        const auto after = LastRelease().when + 2 * std::chrono::milliseconds(period > 0 ? period : 500);
         window_test::PumpUntil([after] { return std::chrono::steady_clock::now() > after; }, Deadline());
     }
 

@@ -354,7 +354,7 @@ TEST_P(PropertiesSheetTest, TheMenusOfferThePagesOfTheNode)
         ASSERT_TRUE(menu->FindItem(id)) << id;
         EXPECT_TRUE(menu->FindItem(id)->IsEnabled()) << id;
     }
-    EXPECT_EQ(menu->FindItem(ID_SCHEMA_PROPERTIES)->GetItemLabel(), "&Properties\tAlt+Enter");
+    EXPECT_EQ(menu->FindItem(ID_SCHEMA_PROPERTIES)->GetItemLabel(), "&Properties");
     Pick("Views|" + Shown("big_orders"));
     menu.reset(m_view->CreateContextMenu());
     EXPECT_FALSE(menu->FindItem(ID_SCHEMA_RELATIONSHIPS));
@@ -396,6 +396,108 @@ TEST_P(PropertiesSheetInputTest, AltEnterOpensTheSheetAndEscClosesIt)
     EXPECT_TRUE(window_test::Main().IsEnabled());
     // The keys are back in the schema pane.
     EXPECT_EQ(wxWindow::FindFocus(), m_view);
+}
+
+// The list pages' popup offers Copy once a row is chosen, whichever page it is on.
+TEST_P(PropertiesSheetInputTest, ListPopupsOfferCopyForTheChosenRow)
+{
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *m_view));
+    const std::string table = "Tables|" + Shown("lines");
+    const struct {
+        std::string path;
+        int command;
+        Page page;
+    } cases[] = {
+        {table, ID_SCHEMA_RELATIONSHIPS, Page::Relationships},
+        {table, ID_SCHEMA_INDEXES, Page::Indexes},
+        {table, ID_SCHEMA_TABLE_PERMISSIONS, Page::TablePermissions},
+        {table + "|qty", ID_SCHEMA_COLUMN_PERMISSIONS, Page::ColumnPermissions},
+    };
+    schema_test::CDisplayInput input;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Pick(c.path);
+        CSchemaPropertiesSheet* sheet = Command(c.command);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->GetActivePageKind(), c.page);
+        CSchemaListPage* page = c.page == Page::Relationships ? static_cast<CSchemaListPage*>(sheet->GetRelationshipsPage())
+                                : c.page == Page::Indexes    ? static_cast<CSchemaListPage*>(sheet->GetIndexesPage())
+                                : c.page == Page::TablePermissions ? static_cast<CSchemaListPage*>(sheet->GetTablePermPage())
+                                                                   : static_cast<CSchemaListPage*>(sheet->GetColumnPermPage());
+        wxListCtrl& list = *page->GetList();
+        ASSERT_GT(list.GetItemCount(), 0);
+        ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), list));
+        const auto menuKey = [] { wxUIActionSimulator().Char(WXK_MENU); };
+        wxRect row;
+        ASSERT_TRUE(list.GetItemRect(0, row));
+        ASSERT_TRUE(input.MoveTo(list.ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2))));
+        ASSERT_TRUE(input.Click());
+        ASSERT_TRUE(PumpUntil([&list] { return list.GetItemState(0, wxLIST_STATE_SELECTED) != 0; }, Scaled(10s)));
+        EXPECT_EQ(window_test::ContextMenuOffers(list, ID_PROPERTIES_COPY, menuKey, Scaled(10s)), std::optional<bool>(true));
+        Close();
+    }
+}
+
+// A click on a column heading sorts the rows and keeps the chosen one chosen, so that Ctrl+C
+// copies it.
+TEST_P(PropertiesSheetInputTest, SortingKeepsTheChosenRowForCtrlC)
+{
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *m_view));
+    Pick("Tables|" + Shown("lines"));
+    CSchemaPropertiesSheet* sheet = Command(ID_SCHEMA_RELATIONSHIPS);
+    ASSERT_TRUE(sheet);
+    wxListCtrl& list = *sheet->GetRelationshipsPage()->GetList();
+    ASSERT_EQ(list.GetItemCount(), 6);
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), list));
+    schema_test::CDisplayInput input;
+    wxRect row;
+    ASSERT_TRUE(list.GetItemRect(1, row));
+    ASSERT_TRUE(input.MoveTo(list.ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2))));
+    ASSERT_TRUE(input.Click());
+    ASSERT_TRUE(PumpUntil([&list] { return list.GetItemState(1, wxLIST_STATE_SELECTED) != 0; }, Scaled(10s)));
+    const wxString chosen = list.GetItemText(1, 0);
+    const wxString copied = chosen + "\t" + list.GetItemText(1, 1);
+
+    // The heading of the first column; the first click sorts descending.
+    ASSERT_TRUE(input.MoveTo(list.ClientToScreen(wxPoint(10, row.y / 2))));
+    ASSERT_TRUE(input.Click());
+    ASSERT_TRUE(PumpUntil([&list] { return list.GetItemText(0, 0) == "Update rule "; }, Scaled(10s)))
+        << "the heading's click did not sort";
+    const long selected = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    ASSERT_GE(selected, 0) << "the sort lost the chosen row";
+    EXPECT_NE(selected, 1) << "the chosen row did not move";
+    EXPECT_EQ(list.GetItemText(selected, 0), chosen);
+    EXPECT_EQ(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), selected);
+
+    wxTheClipboard->Open();
+    wxTheClipboard->SetData(new wxTextDataObject("before"));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(input.Key('C', wxMOD_CONTROL));
+    EXPECT_TRUE(PumpUntil([&copied] { return Clipboard() == copied; }, Scaled(10s))) << Clipboard();
+    Close();
+}
+
+// The Connection String page's popup offers Select All over its text and Copy over a selection.
+TEST_P(PropertiesSheetInputTest, ConnectionStringPopupOffersSelectAll)
+{
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *m_view));
+    Pick("");
+    CSchemaPropertiesSheet* sheet = Command(ID_SCHEMA_CONNECTION_STRING);
+    ASSERT_TRUE(sheet);
+    wxTextCtrl& edit = *sheet->GetConnectStringPage()->GetEdit();
+    ASSERT_FALSE(edit.GetValue().empty());
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), edit));
+    schema_test::CDisplayInput input;
+    ASSERT_TRUE(input.MoveTo(edit.GetScreenRect().GetPosition() + wxPoint(20, 10)));
+    ASSERT_TRUE(input.Click());
+    ASSERT_TRUE(PumpUntil([&edit] { return edit.HasFocus(); }, Scaled(10s)));
+    edit.SetSelection(0, 0);
+    const auto menuKey = [] { wxUIActionSimulator().Char(WXK_MENU); };
+    EXPECT_EQ(window_test::ContextMenuOffers(edit, wxID_SELECTALL, menuKey, Scaled(10s)), std::optional<bool>(true));
+    EXPECT_EQ(window_test::ContextMenuOffers(edit, wxID_COPY, menuKey, Scaled(10s)), std::optional<bool>(false));
+    edit.SetSelection(0, 8);
+    EXPECT_EQ(window_test::ContextMenuOffers(edit, wxID_COPY, menuKey, Scaled(10s)), std::optional<bool>(true));
+    Close();
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(PropertiesSheetInputTest);

@@ -176,10 +176,15 @@ TEST(ObjectSourceQuery, FirstFittingRulePerDbms)
         {"DB2 procedure", db2, "\"", "\"", "P'1", "O'NEIL", true,
          "SELECT TEXT FROM SYSIBM.SYSPROCEDURES WHERE PROCNAME = 'P''1' AND PROCSCHEMA = 'O''NEIL'"},
         {"Jet", jet, "[", "]", "Q1", "", false, "Q1 // Using DAO"},
-        {"MySQL view", mySql, "`", "`", "V1", "", false, "V1 // View text not supported"},
-        {"SQLite view", sqlite, "\"", "\"", "item_labels", "", false, "item_labels // View text not supported"},
+        {"MySQL view", mySql, "`", "`", "V1", "", false, "`V1` // View text not supported"},
+        {"SQLite view", sqlite, "\"", "\"", "item_labels", "", false, "\"item_labels\" // View text not supported"},
         {"PostgreSQL function", postgres, "\"", "\"", "add_one", "public", true,
-         "add_one // Procedure text not supported"},
+         "\"add_one\" // Procedure text not supported"},
+        // A name that is SQL stays one quoted token, however it is quoted.
+        {"statements in a name", sqlite, "\"", "\"", "select 1; drop table t; --\"", "", false,
+         "\"select 1; drop table t; --\"\"\" // View text not supported"},
+        {"statements in a name, no quote characters", mySql, "", "", "select 1; drop table t; --'", "", false,
+         "'select 1; drop table t; --''' // View text not supported"},
         {"Pervasive procedure", pervasive, "\"", "\"", "P1", "", true,
          "SELECT Xp$Misc FROM X$Proc WHERE Xp$Name = 'P1'"},
         {"Pervasive view, Jet flag or not", pervasiveJet, "\"", "\"", "V'1", "", false,
@@ -410,9 +415,9 @@ TEST_P(SchemaCommandsTest, DesignQueryOnlyForViewsAndProcedures)
 {
     CSchemaTreeModel& model = Model();
     m_f.Select(Path("Views", "customer_names"));
-    EXPECT_EQ(model.BuildObjectSourceQuery(), "customer_names // View text not supported");
+    EXPECT_EQ(model.BuildObjectSourceQuery(), "\"customer_names\" // View text not supported");
     model.OnSortColumns(false, true);
-    EXPECT_EQ(model.BuildObjectSourceQuery(), "customer_names // View text not supported");
+    EXPECT_EQ(model.BuildObjectSourceQuery(), "\"customer_names\" // View text not supported");
     m_f.Select(Path("Tables", "orders"));
     EXPECT_EQ(model.BuildObjectSourceQuery(), "");
     m_f.Select("Views");
@@ -424,7 +429,7 @@ TEST_P(SchemaCommandsTest, DesignQueryOnlyForViewsAndProcedures)
     if (IsPostgres()) {
         m_f.Expand("Procedures/Functions");
         m_f.Select(Path("Procedures/Functions", "add_one"));
-        EXPECT_EQ(model.BuildObjectSourceQuery(), "add_one // Procedure text not supported");
+        EXPECT_EQ(model.BuildObjectSourceQuery(), "\"add_one\" // Procedure text not supported");
     }
 }
 

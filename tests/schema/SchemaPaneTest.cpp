@@ -249,6 +249,55 @@ TEST_P(SchemaPaneTest, ReturnAllRowsOfPickedColumnsInGridsAndBackToText)
     m_frame->GetQueryDoc()->Modify(false);
 }
 
+TEST_P(SchemaPaneTest, ANameHoldingSeparatorLinesRunsAsTheOneStatementShown)
+{
+    // A table whose name holds the separator on lines of its own, around a statement.
+    const std::string name = "aaa\nGO\ndrop table victim\nGO\n--";
+    Exec("CREATE TABLE victim (v INTEGER)");
+    Exec("CREATE TABLE \"" + name + "\" (x INTEGER)");
+    Exec("INSERT INTO \"" + name + "\" VALUES (7)");
+    // A failed batch would not stop the ones after it, as the window's options allow.
+    m_frame->Connection().m_bStopOnError = 0;
+    Open("Tables");
+    Pick("Tables|" + Shown(name));
+
+    Command(ID_SCHEMA_RETURN_ALL);
+    const wxString statement = "SELECT \"x\" FROM " + Table(name.c_str());
+    EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    EXPECT_EQ(GridRows(), 1u);
+    ASSERT_TRUE(m_frame->GetResultGrid(1));
+    EXPECT_EQ(m_frame->GetResultGrid(1)->GetStore()->GetCell(0, 0), "7");
+
+    // The same through Save As: one batch, one file, and the table is still there.
+    const std::string path = NewTempPath(".csv");
+    DialogScript script;
+    script.Expect<CExportDialogEx>([&](CExportDialogEx& dialog) {
+        dialog.SetBasePath(wxString::FromUTF8(path.substr(0, path.size() - 4)));
+        dialog.SetFileType(2);
+        dialog.GetDelimiterBox()->SetValue(",");
+        return dialog.OnFileNameOK() ? wxID_CANCEL : wxID_OK;
+    });
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(script.Answered(), 1);
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    std::ifstream file(path);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), "x\r\n7\r\n");
+
+    // victim was never dropped: it still answers.
+    Editor().SetText("select count(*) as n from victim");
+    Editor().SetSelection(0, 0);
+    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+    m_frame->GetEventHandler()->ProcessEvent(execute);
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    m_frame->GetQueryDoc()->Modify(false);
+}
+
 TEST_P(SchemaPaneTest, SaveAsWritesTheObjectsRowsToAFile)
 {
     Open("Tables");
@@ -310,12 +359,12 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
         Open(procedure);
     using Texts = std::vector<std::string>;
     const Texts open = {"&Open", "  Return &Top...", "  Return &All Rows"};
-    const Texts properties = {"-", "&Properties\tAlt+Enter"};
+    const Texts properties = {"-", "&Properties"};
     const Texts tablePages = {"-", "&Relationships", "&Indexes", "Co&nstraints", "Per&missions", "-",
-                              "&Properties\tAlt+Enter"};
+                              "&Properties"};
     // While a query runs an object's properties are not read.
     const Texts tablePagesGreyed = {"-", "&Relationships (greyed)", "&Indexes (greyed)", "Co&nstraints (greyed)",
-                                    "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"};
+                                    "Per&missions (greyed)", "-", "&Properties (greyed)"};
     auto join = [](Texts a, const Texts& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -327,9 +376,9 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
     } cases[] = {
         {"",
          {"&Expand All", "C&ollapse All", "-", "&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8", "-",
-          "&Connection String", "-", "&Properties\tAlt+Enter"},
+          "&Connection String", "-", "&Properties"},
          {"&Expand All (greyed)", "C&ollapse All", "-", "&Show All Objects (greyed) (checked)", "-",
-          "&Find... (greyed)", "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties\tAlt+Enter"}},
+          "&Find... (greyed)", "Refres&h\tF8 (greyed)", "-", "&Connection String", "-", "&Properties"}},
         {"Tables", join({"&Show All Objects (checked)", "-", "&Find...", "Refres&h\tF8"}, properties),
          join({"&Show All Objects (greyed) (checked)", "-", "&Find... (greyed)", "Refres&h\tF8 (greyed)"}, properties)},
         {"System Tables", join({"&Find...", "Refres&h\tF8"}, properties),
@@ -352,17 +401,17 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
               tablePagesGreyed)},
         {items + "|label",
          {"&Select", "  Return &Top...", "  Return &All Rows", "-", "&Copy", "&Find...", "-", "Save &As...", "-", "Per&missions",
-          "-", "&Properties\tAlt+Enter"},
+          "-", "&Properties"},
          {"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
-          "Save &As... (greyed)", "-", "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
+          "Save &As... (greyed)", "-", "Per&missions (greyed)", "-", "&Properties (greyed)"}},
         {"Views|" + Shown("item_labels"),
          join(open, {"&Design", "-", "&Copy", "&Find...", "-", "Sor&t Columns Ascending", "Sort Columns D&escending",
                      "Re&store Original Order (greyed)", "-", "Save &As...", "-", "&Indexes", "Per&missions", "-",
-                     "&Properties\tAlt+Enter"}),
+                     "&Properties"}),
          {"&Open", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "&Design (greyed)", "-", "&Copy", "&Find... (greyed)", "-",
           "Sor&t Columns Ascending (greyed)", "Sort Columns D&escending (greyed)",
           "Re&store Original Order (greyed)", "-", "Save &As... (greyed)", "-", "&Indexes (greyed)",
-          "Per&missions (greyed)", "-", "&Properties\tAlt+Enter (greyed)"}},
+          "Per&missions (greyed)", "-", "&Properties (greyed)"}},
         {"Aliases/Synonyms|<No Data>", {"&Find..."}, {"&Find... (greyed)"}},
     };
     auto menuAt = [this](const std::string& path) {
@@ -395,7 +444,7 @@ TEST_P(SchemaPaneTest, EachNodeKindHasItsContextMenu)
     std::unique_ptr<wxMenu> menu(m_view->CreateContextMenu());
     EXPECT_EQ(MenuTexts(*menu), (Texts{"&Select", "  Return &Top... (greyed)", "  Return &All Rows (greyed)", "-",
                                        "&Copy (greyed)", "&Find... (greyed)", "-", "Save &As... (greyed)", "-", "Per&missions (greyed)",
-                                       "-", "&Properties\tAlt+Enter (greyed)"}));
+                                       "-", "&Properties (greyed)"}));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_EDIT_COPY));
     EXPECT_FALSE(m_view->IsCommandEnabled(ID_SCHEMA_PROPERTIES));
     Pick("Tables");
@@ -432,7 +481,7 @@ TEST_P(SchemaPaneTest, DesignRunsTheSourceQueryWithTheResultsInText)
     Command(ID_SCHEMA_DESIGN);
     // Neither DBMS has a catalog of view texts that the program knows: the name and the marker go
     // to the server, which answers with its error.
-    const wxString statement = "item_labels // View text not supported";
+    const wxString statement = "\"item_labels\" // View text not supported";
     EXPECT_EQ(Editor().GetText(), "select 1\n\n" + statement + "\nGO");
     EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
     EXPECT_TRUE(m_frame->OutputMode().m_bResultsInText);
@@ -667,6 +716,41 @@ TEST_P(SchemaPaneInputTest, KeysAndClicksSelectOpenAndReturnRows)
     m_frame->GetQueryDoc()->Modify(false);
 }
 
+// The connection at the root has no button and no line: a click where a button would be leaves
+// it open; the folders below have theirs; a double click on the root closes and opens it.
+TEST_P(SchemaPaneInputTest, TheRootHasNoButtonAndADoubleClickClosesAndOpensIt)
+{
+    Raise();
+    const TreeItem root = Tree().GetRoot();
+    ASSERT_TRUE(Tree().IsExpanded(root));
+    const wxRect rootRow = m_view->GetItemRect(root, false);
+    const wxRect rootLabel = m_view->GetItemRect(root, true);
+    const wxRect tablesLabel = m_view->GetItemRect(Item("Tables"), true);
+    EXPECT_LT(rootLabel.x, tablesLabel.x);
+    const int middle = rootRow.y + rootRow.height / 2;
+    CMultiSelectTree::Where where;
+    for (int x = 0; x < tablesLabel.x - rootLabel.x; ++x) {
+        m_view->HitTestItem(wxPoint(x, middle), where);
+        EXPECT_NE(where, CMultiSelectTree::Where::Button) << x;
+    }
+    const wxRect tablesRow = m_view->GetItemRect(Item("Tables"), false);
+    EXPECT_EQ(m_view->HitTestItem(wxPoint((tablesLabel.x - rootLabel.x) / 3, tablesRow.y + tablesRow.height / 2), where),
+              Item("Tables"));
+    EXPECT_EQ(where, CMultiSelectTree::Where::Button);
+
+    SaveScreenshot(wxString("schema-root-") + DriverName(GetDriver()));
+    // The start of the label: a database file's name may run past the pane.
+    ASSERT_TRUE(m_input.MoveTo(m_view->ClientToScreen(wxPoint(rootLabel.x + 10, middle))));
+    ASSERT_TRUE(m_input.Click());
+    ASSERT_TRUE(PumpUntil([&] { return Tree().IsSelected(root); }, Scaled(10s)));
+    m_input.WaitOutDoubleClick();
+    ASSERT_TRUE(m_input.DoubleClick());
+    EXPECT_TRUE(PumpUntil([&] { return !Tree().IsExpanded(root); }, Scaled(10s))) << "the double click left the root open";
+    m_input.WaitOutDoubleClick();
+    ASSERT_TRUE(m_input.DoubleClick());
+    EXPECT_TRUE(PumpUntil([&] { return Tree().IsExpanded(root); }, Scaled(10s))) << "the double click left the root closed";
+}
+
 TEST_P(SchemaPaneInputTest, ADoubleClickOnATableReturnsItsRows)
 {
     Raise();
@@ -744,7 +828,7 @@ TEST_P(SchemaPaneInputTest, CopyKeysAndEnterOnAProcedure)
     ClickOn(procedure);
     Key(WXK_RETURN);
     WaitForRun();
-    EXPECT_EQ(Editor().GetSelectedText(), "add_one // Procedure text not supported\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "\"add_one\" // Procedure text not supported\nGO");
     EXPECT_FALSE(Tree().IsExpanded(Item(procedure)));
     m_frame->GetQueryDoc()->Modify(false);
 }
@@ -760,7 +844,7 @@ class TestTree : public CTVTreeView {
 public:
     TestTree(wxWindow* parent, int style) : CTVTreeView(parent, style) {}
     void ResetTree() override {}
-    void AppendToQueryEditor(const wxString&) override {}
+    wxString AppendToQueryEditor(const wxString&) override { return wxString(); }
 };
 
 class TVTreeViewInputTest : public ::testing::Test {

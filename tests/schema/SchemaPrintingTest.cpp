@@ -4,6 +4,7 @@
 // the keys of the menus reach them from the preview as a person types them.
 #include "app/MainFrame.h"
 #include "common/SettingsTable.h"
+#include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
@@ -26,8 +27,11 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/print.h>
+#include <wx/stc/stc.h>
 
 #include <sstream>
 
@@ -344,6 +348,38 @@ TEST_P(SchemaPrinting, ExpandAllWithAFailingLoaderAsksWhetherToGoOn)
         // No stops; Yes goes on to the print dialog.
         EXPECT_EQ(cancel.Titles(), answer == wxID_YES ? std::vector<wxString>{"Print"} : std::vector<wxString>{});
     }
+}
+
+TEST_P(SchemaPrinting, FileOpenClosesThePreviewBeforeItsDialog)
+{
+    CreateTables(2, 2);
+    Open();
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(m_frame->IsPrintPreviewActive());
+    // The file dialog finds the preview closed already; it is cancelled before it shows.
+    struct CFileDialogSeen : wxModalDialogHook {
+        CChildFrame* frame;
+        bool previewAtDialog = true;
+        int dialogs = 0;
+        explicit CFileDialogSeen(CChildFrame* f) : frame(f) { Register(); }
+        ~CFileDialogSeen() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (!dynamic_cast<wxFileDialog*>(dialog))
+                return wxID_NONE;
+            ++dialogs;
+            previewAtDialog = frame->IsPrintPreviewActive();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } seen(m_frame);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(seen.dialogs, 1);
+    const bool previewAtDialog = seen.previewAtDialog;
+    EXPECT_FALSE(previewAtDialog);
+    EXPECT_FALSE(m_frame->IsPrintPreviewActive());
+    EXPECT_FALSE(Checked(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(m_frame->GetQueryView()->GetEditCtrl()->IsShownOnScreen());
 }
 
 TEST_P(SchemaPrinting, PreviewShowsThePagesAndGivesThePaneBack)

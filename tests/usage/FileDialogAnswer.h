@@ -30,13 +30,17 @@ public:
     bool Done() const { return m_done; }
     // Whether the last dialog answered asks the desktop's question before it replaces a file.
     bool AsksBeforeReplacing() const { return m_asks; }
+    // The caption of the last dialog answered.
+    const wxString& Title() const { return m_title; }
 
 protected:
     int Enter(wxDialog* dialog) override
     {
         m_dialog = dynamic_cast<wxFileDialog*>(dialog);
-        if (m_dialog)
+        if (m_dialog) {
             m_asks = m_dialog->HasFlag(wxFD_OVERWRITE_PROMPT);
+            m_title = m_dialog->GetMessage();
+        }
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { m_dialog = nullptr; }
@@ -59,4 +63,5 @@ private:
     wxString m_path;
     bool m_done = false;
     bool m_asks = false;
+    wxString m_title;
 };

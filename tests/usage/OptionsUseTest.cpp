@@ -20,6 +20,7 @@
 #include "query/OptionsDialogs.h"
 #include "query/ResultView.h"
 #include "query/TVStatusBar.h"
+#include "schema/SchemaOptionsDlg.h"
 #include "querycore/OptionsSettings.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/grid/GridWindowFixture.h"
@@ -135,7 +136,6 @@ void ExpectRefusals(const wxString& label, int id, const std::vector<Refusal>& r
 
 std::string SettingsFileBytes()
 {
-    CSettingsStore::Get().Flush();
     return torvane::test::FileBytes(CSettingsStore::Get().GetFilePath().utf8_string());
 }
 
@@ -427,6 +427,24 @@ TEST_P(OptionsUseTest, WhatIsTypedFirstReplacesTheFirstBoxsValue)
     EXPECT_EQ(CSettingsStore::Get().GetProfileInt("Workspace", "Max Files", -1), 5);
 }
 
+TEST_P(OptionsUseTest, SchemaOpensWithTheFocusOnItsFirstBox)
+{
+    CSettingsStore& store = CSettingsStore::Get();
+    store.WriteProfileInt("Schema", "Hide", 0);
+    // Space toggles the box with the focus; Escape then leaves the setting as it was.
+    ASSERT_TRUE(RunDialog("Schema...", ID_OPTIONS_SCHEMA,
+                          Join({Until([](wxDialog& dialog) {
+                                    return HasFocusIn(dialog.FindWindow(CSchemaOptionsDlg::IDC_HIDE));
+                                }),
+                                Press(WXK_SPACE),
+                                Until([](wxDialog& dialog) {
+                                    auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(CSchemaOptionsDlg::IDC_HIDE));
+                                    return box && box->GetValue();
+                                }),
+                                Press(WXK_ESCAPE)})));
+    EXPECT_EQ(store.GetProfileInt("Schema", "Hide", -1), 0);
+}
+
 TEST_P(OptionsUseTest, TheStartupChoiceRunsAtTheNextStart)
 {
     // The stored choice is selected; the group holds the drivers of the driver menu.
@@ -539,6 +557,23 @@ TEST_P(OptionsUseTest, AFailedDefaultEditorRegistrationIsReportedAndStoredOff)
     EXPECT_EQ(settings::ReadInt(settings::DefaultEditor), 0);
     EXPECT_FALSE(CShellRegistration::IsRegistered());
     EXPECT_EQ(answers.Texts().size(), 1u) << answers.Texts().back();
+}
+
+TEST_P(OptionsUseTest, AnotherCopysNewConnectionsStayWhenThisCopyConfirmsWorkspace)
+{
+    // Both copies started with the same settings; the other one confirms Options > New
+    // Connections with a cache size of 77 (tests/app/SettingsWriter.cpp) and ends.
+    const char* other[] = {SETTINGS_WRITER, "cache-size", "77", nullptr};
+    ASSERT_EQ(wxExecute(other, wxEXEC_SYNC), 0);
+    ASSERT_TRUE(RunDialog("Workspace...", ID_OPTIONS_WORKSPACE, Join({Fill(kMaxFiles, "5"), Press(WXK_RETURN)})));
+    const std::string file = SettingsFileBytes();
+    // Blanks in key names are escaped in the file.
+    EXPECT_NE(file.find(R"(Cache\ Size=77)"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"(Max\ Files=5)"), std::string::npos) << file;
+    // This copy's New Connections shows what the other one stored.
+    ASSERT_TRUE(RunDialog("New Connections...", ID_OPTIONS_NEW_CONNECTIONS,
+                          Join({Until([](wxDialog& dialog) { return Value(dialog, kCacheSize) == "77"; }),
+                                Press(WXK_ESCAPE)})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OptionsUseTest, ::testing::Values(torvane::test::Driver::SQLite,

@@ -47,12 +47,14 @@
 #include <wx/msgdlg.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -203,9 +205,10 @@ TEST_P(QueryWindowUseTest, TheTitleTellsTheConnectionTheWindowAndItsQuery)
     const wxString name = untitled.GetMatch(first, 2);
     EXPECT_EQ(TabText(frame), first);
 
-    // The first key typed marks the title.
+    // The first key typed marks the title, which takes the text as that key left it.
     TypeInEditor(frame, "select 42 as answer");
-    EXPECT_TRUE(doc->GetTitle().StartsWith(connection + " - " + name + "* - (")) << doc->GetTitle();
+    EXPECT_EQ(doc->GetTitle(), connection + " - " + name + "* - (s)");
+    EXPECT_EQ(TabText(frame), doc->GetTitle());
 
     // A run puts its query into the title, the first 15 characters of it.
     RunWithF5(frame);
@@ -346,9 +349,26 @@ TEST_P(QueryWindowUseTest, SaveAsOfTheResultsTextReplacesAFileTheDialogAskedAbou
     ChooseMenuItem(frame, ID_FILE_SAVE_AS);
     ASSERT_TRUE(PumpUntil([&files] { return files.Done(); }, kWait));
     EXPECT_TRUE(files.AsksBeforeReplacing());
+    EXPECT_EQ(files.Title(), "Save As");
     const std::string saved = torvane::test::FileBytes(path);
     EXPECT_NE(saved.find("no_such_table"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("the old file"), std::string::npos) << saved;
+
+    // A name typed without an extension saves a text file; one that exists under that name is
+    // asked about first.
+    const std::string typed = (folder / "results").string();
+    for (int answer : {wxID_NO, wxID_YES}) {
+        torvane::test::WriteFile(path, "the old file");
+        CMessageScript replace{answer};
+        files.Answer(wxString::FromUTF8(typed));
+        ChooseMenuItem(frame, ID_FILE_SAVE_AS);
+        ASSERT_TRUE(PumpUntil([&files] { return files.Done(); }, kWait));
+        Pump();
+        EXPECT_EQ(replace.Texts(),
+                  std::vector<wxString>{wxString::FromUTF8(path) + " already exists.\nDo you want to replace it?"});
+        EXPECT_EQ(torvane::test::FileBytes(path), answer == wxID_YES ? saved : "the old file");
+    }
+    EXPECT_EQ(torvane::test::Names(folder), std::vector<std::string>{"results.txt"});
 
     {
         CMessageScript error{wxID_OK};
@@ -469,6 +489,26 @@ TEST_P(QueryWindowUseTest, ASashMovedWithTheMouseKeepsItsShareThroughResizes)
         resize(size);
         EXPECT_NEAR(editorShare(), dragged, 0.02) << size.x << "x" << size.y;
     }
+}
+
+TEST_P(QueryWindowUseTest, TheElapsedTimePaneHoldsTheLongestTimeFromTheStart)
+{
+    for (const int ms : {1, 0}) {
+        CSettingsStore::Get().WriteProfileInt("Configure", "MsAccuracy", ms);
+        CChildFrame* frame = Open();
+        ASSERT_TRUE(frame);
+        CTVStatusBar* bar = frame->GetQueryStatusBar();
+        wxRect pane;
+        ASSERT_TRUE(bar->GetFieldRect(2, pane));
+        EXPECT_GE(pane.width, bar->GetTextExtent(ms ? "Exec time: 88:88:88.888" : "Exec time: 88:88:88").GetWidth())
+            << "milliseconds " << ms;
+        if (!ms)
+            EXPECT_LT(pane.width, bar->GetTextExtent("Exec time: 88:88:88.888").GetWidth());
+        frame->GetQueryDoc()->Modify(false);
+        frame->Close(true);
+        Pump();
+    }
+    CSettingsStore::Get().WriteProfileInt("Configure", "MsAccuracy", 1);
 }
 
 TEST_P(QueryWindowUseTest, StatusPanesShowTheirTipsUnderThePointer)
@@ -707,6 +747,74 @@ TEST_F(QueryWindowLookTest, AQuerySavedUnderANewNameJoinsTheRecentFiles)
     EXPECT_EQ(recent.size(), std::min<size_t>(before.size() + 2, 9));
 }
 
+// Takes the picture a message box shows beside its text once the box is up, and closes it.
+class CMessageBoxPicture : public wxModalDialogHook {
+public:
+    CMessageBoxPicture()
+    {
+        Register();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+        m_timer.Start(20);
+    }
+    ~CMessageBoxPicture() override
+    {
+        m_timer.Stop();
+        Unregister();
+    }
+    std::vector<wxImage> pictures;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_box = dialog;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { m_box = nullptr; }
+
+private:
+    void Poll()
+    {
+        if (!m_box || !m_box->IsShown())
+            return;
+        wxImage picture;
+        for (wxWindow* child : m_box->GetChildren())
+            if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child))
+                picture = bitmap->GetBitmap().ConvertToImage();
+        pictures.push_back(picture);
+        m_box->EndModal(wxID_OK);
+        m_box = nullptr;
+    }
+
+    wxTimer m_timer;
+    wxDialog* m_box = nullptr;
+};
+
+TEST_F(QueryWindowLookTest, MessageBoxesShowTheSignOfTheirKind)
+{
+    struct Case {
+        long style;
+        wxArtID sign;
+    };
+    const Case cases[] = {
+        {wxOK | wxICON_STOP, wxART_ERROR},
+        {wxYES_NO | wxICON_QUESTION, wxART_QUESTION},
+        {wxOK | wxICON_INFORMATION, wxART_INFORMATION},
+        {wxOK | wxICON_EXCLAMATION, wxART_WARNING},
+    };
+    for (const Case& c : cases) {
+        CMessageBoxPicture box;
+        TVMessageBox("A message", c.style);
+        ASSERT_EQ(box.pictures.size(), 1u) << c.sign;
+        const wxImage& shown = box.pictures.front();
+        ASSERT_TRUE(shown.IsOk()) << c.sign << ": the box shows no picture";
+        const wxImage sign = wxArtProvider::GetBitmap(c.sign, wxART_MESSAGE_BOX).ConvertToImage();
+        ASSERT_TRUE(sign.IsOk()) << c.sign;
+        ASSERT_EQ(shown.GetSize(), sign.GetSize()) << c.sign;
+        EXPECT_EQ(0, memcmp(shown.GetData(), sign.GetData(), static_cast<size_t>(sign.GetWidth()) * sign.GetHeight() * 3))
+            << c.sign;
+    }
+}
+
 // Answers each message box, shown on the display, with Enter typed once it is up.
 class CMessageBoxEnter : public wxModalDialogHook {
 public:
@@ -726,7 +834,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (dynamic_cast<wxMessageDialogBase*>(dialog)) {
             m_box = dialog;
             m_ticks = 0;
         }

@@ -415,6 +415,8 @@ TEST_P(WindowsDialogUseTest, CascadeTwoOfFiveMinimisesTheOthersAndTileShowsTheTw
     }));
     EXPECT_EQ(afterCascade, others);
     EXPECT_EQ(setsAfterCascade, 1);
+    EXPECT_EQ(Main().GetStatusBar()->GetStatusText(0),
+              "Minimized windows wait behind their marked tabs; choosing a tab restores its window.");
     EXPECT_TRUE(cascadeShowsAChosen);
 
     // Tiled: the two chosen side by side, the three others behind as marked tabs.
@@ -452,6 +454,7 @@ TEST_P(WindowsDialogUseTest, TilingFourWindowsShowsEachInItsPane)
     }
     const std::vector<CChildFrame*> windows = Main().GetQueryWindows();
     CMDIClientWnd* client = Main().GetMDIClient();
+    Main().GetStatusBar()->SetStatusText("before", 0);
     ASSERT_TRUE(RunDialog({
         Press('A', wxMOD_CONTROL),
         WaitForSelected({0, 1, 2, 3}),
@@ -459,6 +462,8 @@ TEST_P(WindowsDialogUseTest, TilingFourWindowsShowsEachInItsPane)
         [client](CWindowsDlg&) { return client->GetTabSetCount() == 4; },
         Press(WXK_ESCAPE),
     }));
+    // Every window was chosen: none was minimised, and the status bar does not say so.
+    EXPECT_EQ(Main().GetStatusBar()->GetStatusText(0), "");
 
     // Each window, and its editor, is on screen where and as large as its pane has it, side by
     // side: none keeps the whole client area it had before, none is left without a size.

@@ -306,6 +306,34 @@ TEST_F(ChildFrameTest, MissingLoginIsAskedForAndCancelIsSilent)
     }
 }
 
+TEST_F(ChildFrameTest, TheLoginPromptWaitsInItsFirstEmptyField)
+{
+    struct Case {
+        const char* connect;
+        int focused;
+    };
+    // A driver login without a server asks for the server first; with one, for the user.
+    const Case cases[] = {
+        {"Driver={PostgreSQL Unicode};", CConnectPromptDlg::IDC_PROMPT_SERVER},
+        {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;", CConnectPromptDlg::IDC_PROMPT_USER},
+        {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;UID=someone;", CConnectPromptDlg::IDC_PROMPT_PASSWORD},
+    };
+    for (const Case& c : cases) {
+        int focused = wxID_NONE;
+        DialogScript dialogs;
+        dialogs.Expect<CConnectPromptDlg>([&focused](CConnectPromptDlg& dlg) {
+            PumpUntil([&dlg] { return dlg.FindFocus() && dlg.FindFocus()->GetParent() == &dlg; }, kHang);
+            if (wxWindow* focus = dlg.FindFocus())
+                focused = focus->GetId();
+            return wxID_CANCEL;
+        });
+        CMessageScript messages;
+        EXPECT_FALSE(Main().NewQueryWindow(AdoForm(c.connect)));
+        EXPECT_EQ(dialogs.Answered(), 1) << c.connect;
+        EXPECT_EQ(focused, c.focused) << c.connect;
+    }
+}
+
 // Puts the statement in the window's editor and executes it; true once the run is under way with
 // the statement running at the database of connect.
 bool StartLongRun(CChildFrame* frame, Driver driver, const std::string& connect,
@@ -404,6 +432,39 @@ TEST_F(ChildFrameTest, AWorkerThatWillNotStopIsLetGo)
                         "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
     EXPECT_TRUE(PumpUntil([&connect] { return !window_test::LongQueryRunning(Driver::PostgreSQL, connect); }, kHang));
     Pump();
+}
+
+TEST_F(ChildFrameTest, ClosingAgainWhileTheCancelledRunGoesOnDoesNothing)
+{
+    if (!PostgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL";
+    const std::string connect = PostgresConnectionString();
+    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
+    ASSERT_TRUE(doc);
+    CChildFrame* frame = FrameOf(doc);
+    // A statement that outlives the cancel: it catches it and sleeps on.
+    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect,
+                             "DO $$ BEGIN LOOP BEGIN PERFORM pg_sleep(60); EXCEPTION WHEN query_canceled THEN NULL; "
+                             "END; END LOOP; END $$"));
+
+    CMessageScript messages{wxID_YES};
+    frame->Close();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], "Are you sure you wish to cancel this query?");
+    // The cancel has gone out and come back (Cancel is offered again), and the run goes on.
+    ASSERT_TRUE(PumpUntil([frame] { return window_test::CommandEnabled(*frame, ID_QUERY_CANCEL); }, kHang));
+    ASSERT_TRUE(frame->IsExecuting());
+    frame->Close();
+    Pump();
+    EXPECT_EQ(messages.Texts().size(), 1u) << "the second close asked again";
+    EXPECT_EQ(Main().GetConnectionCount(), 1u);
+
+    ExecDirect(connect, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
+    frame->Close();
+    ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
+    EXPECT_EQ(messages.Texts().size(), 1u);
 }
 
 TEST_F(ChildFrameTest, CloseDuringANestedLoopWaitsForTheLoop)

@@ -14,6 +14,8 @@ TEST(CloseDecision, Table)
         {true, false, false, false, false, CloseStep::AskCancelQuery},
         // After Yes: the cancel is in progress until the run has ended.
         {true, true, true, false, false, CloseStep::StayOpen},
+        // The cancel thread has done its part, but the statement has not yet let the run end.
+        {true, false, true, false, false, CloseStep::StayOpen},
         {false, true, false, false, false, CloseStep::StayOpen},
         {false, true, true, false, false, CloseStep::CloseRecordset},
         {false, false, false, true, true, CloseStep::AskStopSearch},
