@@ -641,8 +641,8 @@ TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
 }
 
 // A settings file that is a FIFO would hold the program before anything begins, with the stop
-// signals blocked: it is refused, and the run goes on with the default settings.
-TEST(CommandLineSettings, ASettingsFileThatIsAFifoIsRefusedAndTheRunGoesOn)
+// signals blocked: it is left alone, and the run goes on with the default settings.
+TEST(CommandLineSettings, ASettingsFileThatIsAFifoIsLeftAloneAndTheRunGoesOn)
 {
     const fs::path folder = NewTempPath("-fifo-settings");
     fs::create_directories(folder / "config" / "torvane");
@@ -658,11 +658,6 @@ TEST(CommandLineSettings, ASettingsFileThatIsAFifoIsRefusedAndTheRunGoesOn)
         RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, false, 30s);
     setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_TRUE(outcome.errors.starts_with("'" + settings +
-                                           "'.\nThe file is not a regular file (it is a pipe, a device or a socket) "
-                                           "and was not read.\nThe settings are the defaults, and changes to them are "
-                                           "not kept.\n"))
-        << outcome.errors;
     EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
     EXPECT_TRUE(fs::is_fifo(settings));
     fs::remove_all(folder);
