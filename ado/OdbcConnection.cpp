@@ -1,6 +1,7 @@
 #include "OdbcConnection.h"
 
 #include "Execution.h"
+#include "FileDsn.h"
 #include "OdbcEnvironment.h"
 #include "OdbcInfo.h"
 #include "OdbcRecordset.h"
@@ -134,7 +135,13 @@ void OdbcConnection::Open(const std::string& connectionString, const std::string
     ConnectRequest req = TranslateRequest();
     ApplyInitProperties(req, userID, password);
 
-    AttributeList attributes = req.odbc;
+    AttributeList attributes;
+    try {
+        attributes = ExpandFileDsn(req.odbc);
+    } catch (const FileDsnError& e) {
+        m_errors->Set({{e.what(), "", 0, kProviderSource, E_FAIL}});
+        throw _com_error(E_FAIL, e.what(), kProviderSource);
+    }
     const DriverTraits expected = TraitsOfFamily(FamilyBeforeConnect(attributes));
     AddStreamingDefaults(expected.family, attributes);
     if (expected.family == DriverFamily::SQLite) {

@@ -8,6 +8,7 @@
 #include "common/SettingsTable.h"
 #include "querycore/QueryFileCodec.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "querycore/BatchFlow.h"
 #include "querycore/BatchLoop.h"
@@ -36,13 +37,22 @@ const char* const kNeedsProvider =
 const char* const kNoConnectString = "'%s'.\nThe data link file holds no connect string.";
 const char* const kRolledBack = "The transaction of the run was rolled back.";
 const char* const kNothingRun = "Nothing was run.";
-
-// After a stop signal, how long a run may take to wind down before it is abandoned.
-constexpr std::chrono::milliseconds kStopGrace{600};
+const char* const kOutOfMemory = "There is not enough memory for the run. It was stopped.";
 
 } // namespace
 
-int CCommandLineBatchRun::Main(const std::vector<wxString>& args)
+int CCommandLineBatchRun::Main(const std::vector<wxString>& args, CStopSignalWatch& watch)
+{
+    try {
+        return RunMain(args, watch);
+    } catch (const std::bad_alloc&) {
+        // What was being written is removed as its writer unwinds; a run that ends here failed.
+        TVMessageBox(kOutOfMemory, wxOK | wxICON_STOP);
+        return kFailed;
+    }
+}
+
+int CCommandLineBatchRun::RunMain(const std::vector<wxString>& args, CStopSignalWatch& watch)
 {
     CTorvaneCommandLineInfo info;
     switch (command_line::TriageArguments(args, info)) {
@@ -85,16 +95,22 @@ int CCommandLineBatchRun::Main(const std::vector<wxString>& args)
             return kFailed;
         }
     }
+    // A string the connection could not read (one too long, above all) is refused for what it
+    // is, not for a provider it may name after the fault.
+    if (const std::string fault = ConnectStringFault(connect.utf8_string()); !fault.empty()) {
+        TVMessageBox(wxString::FromUTF8(fault), wxOK | wxICON_STOP);
+        return kRefused;
+    }
     if (!HasProviderKeyword(connect.utf8_string())) {
         TVMessageBox(kNeedsProvider, wxOK | wxICON_STOP);
         return kRefused;
     }
-    CCommandLineBatchRun run(CSettingsStore::Get());
+    CCommandLineBatchRun run(CSettingsStore::Get(), watch);
     return run.Run(connect, request.files.front(), *request.batch);
 }
 
-CCommandLineBatchRun::CCommandLineBatchRun(CSettingsStore& store, std::FILE* output)
-    : m_info(store), m_session(m_info), m_output(output),
+CCommandLineBatchRun::CCommandLineBatchRun(CSettingsStore& store, CStopSignalWatch& watch, std::FILE* output)
+    : m_info(store), m_session(m_info), m_watch(watch), m_output(output),
       m_pState(std::make_shared<CQueryRunState>(CFrameMailbox::Create(nullptr)))
 {
 }
@@ -157,7 +173,9 @@ bool CCommandLineBatchRun::RunBatches(const CSaveOptions& options)
     bool errors = false;
     bool failed = false;
     while (std::optional<CQueuedBatch> next = loop.Next(failed)) {
-        const std::string prepared = BatchSplitter::PrepareBatchText(next->text.utf8_string());
+        const std::string prepared = BatchSplitter::PrepareBatchText(next->text);
+        // The queue's copy goes before the batch runs.
+        std::string().swap(next->text);
         failed = false;
         if (prepared.empty())
             continue;
@@ -207,19 +225,35 @@ bool CCommandLineBatchRun::EndTransaction(bool keepWork)
 int CCommandLineBatchRun::Run(const wxString& connectString, const wxString& inputFile, const CommandLineBatch& batch)
 {
     CQueryRunState& state = *m_pState;
-    CStopSignalWatch watch(
+    m_watch.WatchRun(
         [state = m_pState] {
             state->RequestStop();
             state->CancelRunningStatement();
         },
-        [this] { WriteAbandonedEnd(); }, kStopGrace, kFailed);
+        [this] { WriteAbandonedEnd(); });
 
     std::string text;
-    try {
-        text = CQueryFileCodec::Decode(ReadFileToString(inputFile)).utf8;
-    } catch (const CFileException& e) {
-        TVMessageBox("'" + e.m_strFileName + "'.\n" + GetFileExceptionText(e.m_cause), wxOK | wxICON_STOP);
-        return kFailed;
+    {
+        // The file's bytes are let go once decoded: a long script is held once, not twice.
+        std::string bytes;
+        int error = 0;
+        switch (const auto outcome = CRegularFile::Read(inputFile.utf8_string(), kMaxInputFileBytes, bytes, error)) {
+        case CRegularFile::Outcome::Read:
+            break;
+        case CRegularFile::Outcome::OpenFailed:
+        case CRegularFile::Outcome::ReadFailed:
+            TVMessageBox("'" + inputFile + "'.\n" + GetFileExceptionText(CFileException::ErrnoToCause(error)),
+                         wxOK | wxICON_STOP);
+            return kFailed;
+        case CRegularFile::Outcome::NotRegular:
+        case CRegularFile::Outcome::TooLarge:
+            TVMessageBox(wxString::FromUTF8(CRegularFile::RefusalText(outcome, inputFile.utf8_string(),
+                                                                      kMaxInputFileBytes)) +
+                             "\n" + kNothingRun,
+                         wxOK | wxICON_STOP);
+            return kFailed;
+        }
+        text = CQueryFileCodec::Decode(bytes).utf8;
     }
     if (const size_t line = BatchSplitter::LineOfNulCharacter(text)) {
         TVMessageBox(wxString::FromUTF8(BatchSplitter::NulCharacterRefusal(inputFile.utf8_string(), line)) + "\n" +
@@ -239,8 +273,13 @@ int CCommandLineBatchRun::Run(const wxString& connectString, const wxString& inp
     if (options.publish)
         options.publishTitle = export_options::PublishTitle(GetPathFileName(inputFile).utf8_string());
 
-    for (const Batch& piece : BatchSplitter(m_info.m_strBatchSeparator.utf8_string()).Split(text, &state.StopFlag()))
-        state.QueueBatch({wxString::FromUTF8(piece.text), piece.position});
+    {
+        std::vector<Batch> pieces = BatchSplitter(m_info.m_strBatchSeparator.utf8_string()).Split(text, &state.StopFlag());
+        // The batches hold the text now.
+        std::string().swap(text);
+        for (Batch& piece : pieces)
+            state.QueueBatch({std::move(piece.text), piece.position});
+    }
     state.SetRunningConnection(m_info.m_pConnection);
     bool errors = RunBatches(options);
     state.SetRunningConnection(nullptr);
@@ -253,7 +292,7 @@ int CCommandLineBatchRun::Run(const wxString& connectString, const wxString& inp
         // The transaction has ended and the outcome is decided; the process exit drops the connection.
     }
     // Past every call that could block: from here the run ends by itself.
-    watch.Finish();
+    m_watch.Finish();
 
     const CRunEndTexts end = GetRunEndTexts(stopped, errors, false, state.IsOutputEmpty(true));
     if (!end.outputText.empty())

@@ -804,6 +804,8 @@ CTorvaneDoc* CMainFrame::ConnectWithDataLinkFile(const wxString& givenPath)
         return doc;
     } catch (const DataLinkFile::NotFound& e) {
         TVMessageBox(wxString::FromUTF8(e.what()), wxOK | wxICON_STOP, this);
+    } catch (const DataLinkFile::Refused& e) {
+        TVMessageBox(wxString::FromUTF8(e.what()), wxOK | wxICON_STOP, this);
     } catch (const _com_error& e) {
         TVMessageBox(wxString::FromUTF8(e.what()), wxOK | wxICON_STOP, this);
     } catch (...) {

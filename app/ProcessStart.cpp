@@ -61,8 +61,9 @@ bool HaveDisplay()
 
 int RunWithoutDisplay(int argc, char** argv)
 {
-    // Before any thread exists, so that every thread leaves the stop signals to the run.
-    CStopSignalWatch::BlockStopSignals();
+    // Before any thread exists, so that every thread leaves the stop signals to the watch, and
+    // before any file is opened, so that a stop signal ends even a start held by one.
+    CStopSignalWatch watch(CCommandLineBatchRun::kStopGrace, CCommandLineBatchRun::kFailed);
     // The window application object is never made here: wxTheApp, which presumes one, is not used.
     auto* app = new CConsoleApp;
     wxAppConsole::SetInstance(app);
@@ -72,7 +73,7 @@ int RunWithoutDisplay(int argc, char** argv)
     std::vector<wxString> args;
     for (int i = 1; i < app->argc; ++i)
         args.push_back(app->argv[i]);
-    return CCommandLineBatchRun::Main(args);
+    return CCommandLineBatchRun::Main(args, watch);
 }
 
 } // namespace process_start

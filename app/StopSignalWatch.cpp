@@ -31,17 +31,11 @@ constexpr std::chrono::milliseconds kPoll{100};
 
 } // namespace
 
-void CStopSignalWatch::BlockStopSignals()
+CStopSignalWatch::CStopSignalWatch(std::chrono::milliseconds grace, int exitStatus)
+    : m_grace(grace), m_exitStatus(exitStatus)
 {
     const sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-CStopSignalWatch::CStopSignalWatch(std::function<void()> stop, std::function<void()> abandon,
-                                   std::chrono::milliseconds grace, int exitStatus)
-    : m_stop(std::move(stop)), m_abandon(std::move(abandon)), m_grace(grace), m_exitStatus(exitStatus)
-{
-    const sigset_t set = StopSignals();
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_CLOEXEC);
     m_thread = std::thread([this] { Watch(); });
@@ -54,6 +48,13 @@ CStopSignalWatch::~CStopSignalWatch()
     for (int fd : {m_signalFd, m_wakeFd})
         if (fd >= 0)
             close(fd);
+}
+
+void CStopSignalWatch::WatchRun(std::function<void()> stop, std::function<void()> abandon)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = std::move(stop);
+    m_abandon = std::move(abandon);
 }
 
 void CStopSignalWatch::Finish()
@@ -98,7 +99,12 @@ void CStopSignalWatch::Watch()
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_finished)
             return;
-        if (signalled && abandonAt) {
+        if (signalled && !m_stop) {
+            // Nothing has begun that could be stopped or written.
+            ado::UnfinishedFiles::RemoveAllBeforeExit();
+            std::fflush(nullptr);
+            _exit(m_exitStatus);
+        } else if (signalled && abandonAt) {
             Abandon();
         } else if (signalled) {
             abandonAt = Clock::now() + m_grace;

@@ -1,6 +1,7 @@
 #include "TorvaneApp.h"
 
 #include "AboutDlg.h"
+#include "ado/ConnectionString.h"
 #include "AppStrings.h"
 #include "CommandLineMessages.h"
 #include "common/CommandIds.h"
@@ -390,7 +391,12 @@ bool CTorvaneApp::ProcessCommandLineOptions(const CTorvaneCommandLineInfo& info)
         if (connect.empty())
             return true;
     }
-    // Without a provider the data link dialog asks for the connection.
+    // A string too long for any connection is refused as such; without a provider the data link
+    // dialog asks for the connection.
+    if (connect.utf8_string().size() > ado::detail::kMaxConnectionStringLength) {
+        TVMessageBox(wxString::FromUTF8(ConnectStringFault(connect.utf8_string())), wxOK | wxICON_STOP);
+        return true;
+    }
     std::optional<wxString> connectString;
     if (HasProviderKeyword(connect.utf8_string()))
         connectString = connect;

@@ -40,12 +40,12 @@ void SplitBatchesThreadProc(std::shared_ptr<CQueryRunState> state, std::string t
 {
     bool failed = false;
     try {
-        const std::vector<Batch> batches = BatchSplitter(separator).Split(text, &state->StopFlag());
+        std::vector<Batch> batches = BatchSplitter(separator).Split(text, &state->StopFlag());
         std::vector<CQueuedBatch> queued;
         if (!state->IsStopRequested()) {
             queued.reserve(batches.size());
-            for (const Batch& batch : batches)
-                queued.push_back({wxString::FromUTF8(batch.text), origin + batch.position});
+            for (Batch& batch : batches)
+                queued.push_back({std::move(batch.text), origin + batch.position});
         }
         state->ReplaceBatches(std::move(queued));
         std::optional<CQueuedBatch> first;
@@ -322,11 +322,12 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
         if (!m_connection.m_bAutoCommit)
             m_view.m_bStatementInTransaction = 1;
         if (options.batch) {
-            ExecuteBatch({*options.batch, m_view.m_nSearchOrigin});
+            ExecuteBatch({options.batch->utf8_string(), m_view.m_nSearchOrigin});
         } else if (m_connection.m_strBatchSeparator.empty()) {
-            const std::string text = m_view.m_strSqlText.utf8_string();
+            std::string text = m_view.m_strSqlText.utf8_string();
             const std::vector<Batch> whole = BatchSplitter(std::string()).Split(text);
-            ExecuteBatch({m_view.m_strSqlText, m_view.m_nSearchOrigin + (whole.empty() ? 0 : whole.front().position)});
+            const long position = m_view.m_nSearchOrigin + (whole.empty() ? 0 : whole.front().position);
+            ExecuteBatch({std::move(text), position});
         } else if (!StartSplitter()) {
             ReportProcessingError();
             OnBatchComplete(1);
@@ -417,7 +418,7 @@ CBatchExecution::BatchStart CBatchExecution::StartBatch(const CQueuedBatch& batc
     } statusReset{this, wait.has_value()};
 
     CloseRecordset();
-    m_view.m_strCurrentBatch = wxString::FromUTF8(BatchSplitter::PrepareBatchText(batch.text.utf8_string()));
+    m_view.m_strCurrentBatch = wxString::FromUTF8(BatchSplitter::PrepareBatchText(batch.text));
     m_strLastBatch = m_view.m_strCurrentBatch;
     LocateBatchInEditor(batch.position);
     if (m_view.m_strCurrentBatch.empty())

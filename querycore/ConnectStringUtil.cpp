@@ -61,6 +61,16 @@ bool IsDsnLessConnectString(std::string_view connectString)
     return driverInBraces;
 }
 
+std::string ConnectStringFault(std::string_view connectString)
+{
+    try {
+        ado::detail::VisitConnectionString(connectString, ConnectionStringSyntax::Ado, [](const WrittenAttribute&) {});
+    } catch (const ado::detail::ConnectionStringError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 bool HasProviderKeyword(std::string_view connectString)
 {
     bool provider = false;

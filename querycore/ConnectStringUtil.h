@@ -23,6 +23,10 @@ std::string ExtractDriverLogin(std::string_view connectString);
 // an ODBC driver without a data source name, whose missing attributes the driver asks for.
 bool IsDsnLessConnectString(std::string_view connectString);
 
+// Why the connection could not read the string (too long, a key without a value, a quote left
+// open, ...), or empty when it can.
+std::string ConnectStringFault(std::string_view connectString);
+
 // True when the string names a Provider (any letter case); a string without one is not used to
 // connect (the data link dialog asks instead).
 bool HasProviderKeyword(std::string_view connectString);

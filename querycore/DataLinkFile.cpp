@@ -4,8 +4,10 @@
 #include "common/TrimText.h"
 
 #include "ConnectStringUtil.h"
+#include "ado/ConnectionString.h"
 #include "platform/com/ComTypes.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "ReplacingFile.h"
 #include "Utf8.h"
 
@@ -13,8 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,6 +58,16 @@ std::string FromUtf16(std::string_view bytes, utf8::Utf16Order order, size_t off
             throw DataLinkFile::BadContent(fmt::format("The file is UTF-16 ({}) text, but it holds a NUL character at {}.",
                                                        orderName, ByteText(offset + i)));
     return text;
+}
+
+// A string that cannot be read as attributes may hold one too.
+bool HoldsPassword(std::string_view connectString)
+{
+    try {
+        return !ado::detail::TranslateConnectionString(connectString).password.empty();
+    } catch (const ado::detail::ConnectionStringError&) {
+        return true;
+    }
 }
 
 } // namespace
@@ -123,29 +133,21 @@ std::string DataLinkFile::Read(const std::string& path)
     const auto failure = [&](int error) {
         return _com_error(error == EACCES ? E_ACCESSDENIED : E_FAIL, "'" + path + "'.\n" + std::strerror(error));
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
+    std::string bytes;
+    int error = 0;
+    switch (const CRegularFile::Outcome outcome = CRegularFile::Read(path, kMaxFileBytes, bytes, error)) {
+    case CRegularFile::Outcome::Read:
+        break;
+    case CRegularFile::Outcome::OpenFailed:
         if (error == ENOENT || error == ENOTDIR)
             throw NotFound("'" + path + "'.\nCannot open file. File not found.");
         throw failure(error);
+    case CRegularFile::Outcome::ReadFailed:
+        throw failure(error);
+    case CRegularFile::Outcome::NotRegular:
+    case CRegularFile::Outcome::TooLarge:
+        throw Refused(CRegularFile::RefusalText(outcome, path, kMaxFileBytes));
     }
-    std::string bytes;
-    char block[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, block, sizeof block);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int error = errno;
-            ::close(fd);
-            throw failure(error);
-        }
-        bytes.append(block, static_cast<size_t>(n));
-    }
-    ::close(fd);
     try {
         return Decode(bytes);
     } catch (const BadContent& e) {
@@ -155,8 +157,10 @@ std::string DataLinkFile::Read(const std::string& path)
 
 void DataLinkFile::Write(const std::string& path, std::string_view connectString, Encoding encoding)
 {
-    // The string may hold a password: a new file is private, like the settings file.
-    ReplacingFile file(path, 0600);
+    // The string may hold a password: a new file is private, like the settings file, and one
+    // that does hold a password is made private even where it replaces a file others could read.
+    ReplacingFile file(path, 0600, HoldsPassword(connectString) ? ReplacingFile::Access::OwnerOnly
+                                                                : ReplacingFile::Access::AsReplaced);
     file.Write(Encode(connectString, encoding));
     file.Commit();
 }
@@ -176,6 +180,8 @@ wxString DataLinkFile::ConnectFromCommandLine(const wxString& path, bool* report
             *reported = false;
         return connect;
     } catch (const NotFound& e) {
+        message = wxString::FromUTF8(e.what());
+    } catch (const Refused& e) {
         message = wxString::FromUTF8(e.what());
     } catch (const _com_error& e) {
         message = GetComErrorText(e);

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,9 +29,14 @@ public:
     // The content of a file holding connectString.
     static std::string Encode(std::string_view connectString, Encoding encoding = Encoding::Utf16LE);
 
+    // The most a data link file may hold: one connect string (at most 32,767 characters, four
+    // bytes each at worst) and its comment lines fit many times over.
+    static constexpr uint64_t kMaxFileBytes = 1 << 20;
+
     // Reads the connect string of a file. A missing file throws NotFound with the text
-    // "'<path>'.\nCannot open file. File not found."; other read failures, and content that is
-    // not text, throw _com_error ("'<path>'.\n" and the reason).
+    // "'<path>'.\nCannot open file. File not found."; a file that is no regular file (a FIFO, a
+    // device) or holds more than kMaxFileBytes throws Refused, without reading it; other read
+    // failures, and content that is not text, throw _com_error ("'<path>'.\n" and the reason).
     static std::string Read(const std::string& path);
 
     // Writes connectString as a file (replacing an existing one only once the new one is
@@ -45,11 +51,17 @@ public:
 
     // LoadConnectString for a file named on the command line ("File Name=<path>"). A failure is
     // shown with the stop icon (a missing file with its not-found text, a COM error as its text,
-    // anything else as "Errors occurred.") and gives an empty string, as does a file that names
-    // no provider; reported (when given) tells the two apart.
+    // a refused file with its refusal, anything else as "Errors occurred.") and gives an empty
+    // string, as does a file that names no provider; reported (when given) tells the two apart.
     static wxString ConnectFromCommandLine(const wxString& path, bool* reported = nullptr);
 
     class NotFound : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // what(): the message for the user.
+    class Refused : public std::runtime_error {
     public:
         using std::runtime_error::runtime_error;
     };

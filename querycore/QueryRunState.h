@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-// A batch waiting to run: its text as the splitter cut it, and the editor character position of
-// its first non-blank character.
+// A batch waiting to run: its text as the splitter cut it (UTF-8, as it goes to the driver: a
+// long script waits in the queue at its own size), and the editor character position of its
+// first non-blank character.
 struct CQueuedBatch {
-    wxString text;
+    std::string text;
     long position = 0;
 };
 

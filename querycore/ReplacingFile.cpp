@@ -26,10 +26,11 @@ constexpr int kMaxLinks = 40;
 
 // Gives the file open as fd the owner, group and permissions of the existing file old.
 // Where the group cannot be kept, the group's permissions are dropped rather than handed to
-// another group; special bits (set-user-ID and the like) are never carried over.
-bool TakeAttributes(int fd, const struct stat& old)
+// another group; special bits (set-user-ID and the like) are never carried over, nor any bit
+// outside keep.
+bool TakeAttributes(int fd, const struct stat& old, mode_t keep)
 {
-    mode_t mode = old.st_mode & 0777;
+    mode_t mode = old.st_mode & 0777 & keep;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         struct stat now {};
         if (::fstat(fd, &now) != 0 || now.st_gid != old.st_gid)
@@ -102,8 +103,8 @@ int SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-ReplacingFile::ReplacingFile(std::filesystem::path target, mode_t newFileMode)
-    : m_target(std::move(target)), m_final(FinalPath(m_target))
+ReplacingFile::ReplacingFile(std::filesystem::path target, mode_t newFileMode, Access access)
+    : m_target(std::move(target)), m_final(FinalPath(m_target)), m_access(access)
 {
     // The copy of an existing file is private until it takes the file's own permissions.
     struct stat existing {};
@@ -174,7 +175,7 @@ void ReplacingFile::Commit()
 {
     Flush();
     struct stat old {};
-    if (::stat(m_final.c_str(), &old) == 0 && !TakeAttributes(m_fd, old))
+    if (::stat(m_final.c_str(), &old) == 0 && !TakeAttributes(m_fd, old, m_access == Access::OwnerOnly ? 0700 : 0777))
         Fail("replace", errno);
     // Some file systems report a full disk or a lost server only when the data reaches the
     // disk; that fails the save before anything is replaced. EINVAL: a device or pipe.

@@ -13,7 +13,8 @@
 //
 // The replacement keeps the replaced file's permissions (and its owner and group where the
 // process may set them), so a private file stays private; while it is written, the copy is
-// readable by its owner only. Write errors (disk full, no permission) are thrown as
+// readable by its owner only. A file that holds a secret is owner-only (Access::OwnerOnly)
+// whatever the file it replaces allowed. Write errors (disk full, no permission) are thrown as
 // std::filesystem::filesystem_error naming the target.
 //
 // Thread: one thread uses an object at a time.
@@ -29,9 +30,12 @@
 
 class ReplacingFile final : public ado::PersistOutput {
 public:
+    enum class Access { AsReplaced, OwnerOnly };
+
     // Creates the copy; throws when the folder cannot take it. newFileMode: the permissions
     // (less the umask) when no file is replaced; 0600 for files that may hold a password.
-    explicit ReplacingFile(std::filesystem::path target, mode_t newFileMode = 0666);
+    explicit ReplacingFile(std::filesystem::path target, mode_t newFileMode = 0666,
+                           Access access = Access::AsReplaced);
     // Discards the copy unless Commit succeeded.
     ~ReplacingFile() override;
     ReplacingFile(const ReplacingFile&) = delete;
@@ -63,6 +67,7 @@ private:
     // The named copy; empty while the copy has no name.
     std::filesystem::path m_temporary;
     int m_fd = -1;
+    Access m_access;
     bool m_committed = false;
     uint64_t m_flushed = 0;
     std::string m_buffer;

@@ -45,6 +45,9 @@ Layout NewLayout()
     for (const fs::path& folder : {l.root, l.root / "lib"})
         fs::permissions(folder, fs::perms(0755));
     fs::copy_file(TORVANE_REGSVR, l.tool);
+    // As installed, the tool and the plugins find their libraries in lib/torvane.
+    for (const char* library : {PLATFORM_LIBRARY, PLATFORM_BASE_LIBRARY, ADO_LIBRARY})
+        fs::copy_file(library, l.modules / fs::path(library).filename());
     return l;
 }
 

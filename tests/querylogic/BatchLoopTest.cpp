@@ -28,7 +28,7 @@ Outcome RunLoop(bool stopOnError, const std::string& failing, int usage = 10, bo
     Outcome outcome;
     bool failed = false;
     while (std::optional<CQueuedBatch> next = loop.Next(failed)) {
-        const std::string name = next->text.utf8_string();
+        const std::string name = next->text;
         outcome.ran.push_back(name);
         failed = failing.find(name) != std::string::npos;
         if (stopAfterA && name == "a")

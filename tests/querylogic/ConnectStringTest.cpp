@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -283,6 +285,70 @@ TEST_F(DataLinkFileTest, CommandLineFilesReportWhatStopsThem)
             EXPECT_EQ(shown[0].text, wxString::FromUTF8(c.shown));
             EXPECT_EQ(shown[0].style, wxOK | wxICON_STOP);
         }
+    }
+}
+
+// A FIFO would hold the reader until someone writes to it, a device would never end, and a
+// file far larger than any connect string would take all memory: each is refused unread.
+TEST_F(DataLinkFileTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const fs::path fifo = m_dir / "pipe.udl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path large = m_dir / "large.udl";
+    {
+        std::string bytes = "Provider=MSDASQL;DSN=x\r\n";
+        bytes.resize(DataLinkFile::kMaxFileBytes + 1, ' ');
+        std::ofstream(large, std::ios::binary) << bytes;
+    }
+    const struct {
+        fs::path path;
+        std::string reason;
+    } cases[] = {
+        {fifo, "The file is not a regular file (it is a pipe, a device or a socket) and was not read."},
+        {"/dev/zero", "The file is not a regular file (it is a pipe, a device or a socket) and was not read."},
+        {large, "The file is larger than 1 MB, the most that is read here, and was not read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            DataLinkFile::Read(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const DataLinkFile::Refused& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + c.path.string() + "'.\n" + c.reason);
+        }
+        CMessageScript script;
+        bool reported = false;
+        EXPECT_EQ(DataLinkFile::ConnectFromCommandLine(wxString::FromUTF8(c.path.string()), &reported), "");
+        EXPECT_TRUE(reported);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown()[0].text, wxString::FromUTF8("'" + c.path.string() + "'.\n" + c.reason));
+    }
+    // At the limit, the file reads.
+    fs::resize_file(large, DataLinkFile::kMaxFileBytes);
+    EXPECT_EQ(DataLinkFile::Read(large), "Provider=MSDASQL;DSN=x");
+}
+
+// A file that holds a password is readable by its owner alone, whatever the file it replaced
+// allowed; one without keeps the mode of the file it replaced.
+TEST_F(DataLinkFileTest, AFileHoldingAPasswordIsOwnerOnly)
+{
+    const fs::path p = m_dir / "shared.udl";
+    const struct {
+        std::string connect;
+        fs::perms mode;
+    } cases[] = {
+        {"Provider=MSDASQL;DSN=x;UID=u;PWD=secret", fs::perms(0600)},
+        {"Provider=MSDASQL;Password=secret;Data Source=x", fs::perms(0600)},
+        {"Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=secret\"", fs::perms(0600)},
+        {"Provider=MSDASQL;DSN=x;UID=u", fs::perms(0644)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connect);
+        DataLinkFile::Write(p, "Provider=MSDASQL;DSN=x");
+        fs::permissions(p, fs::perms(0644));
+        DataLinkFile::Write(p, c.connect);
+        EXPECT_EQ(fs::status(p).permissions(), c.mode);
+        EXPECT_EQ(DataLinkFile::Read(p), c.connect);
     }
 }
 

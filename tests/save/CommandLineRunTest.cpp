@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -479,6 +480,52 @@ TEST(CommandLineWithDisplay, TheWindowRunsAndClosesTheProgram)
     EXPECT_EQ(FileBytes(folder / "count.csv"), "n\r\n1\r\n1\r\n");
 }
 
+// The desktop's real opener (not the stand-in of the other tests) hands the published page to
+// the program registered for its type: here a desktop entry of the test's own, in its own XDG
+// folders, that notes the file it was given. The run then ends as succeeded.
+TEST(CommandLineWithDisplay, ThePublishedPageOpensInTheProgramRegisteredForIt)
+{
+    REQUIRE_DISPLAY();
+    const fs::path folder = NewTempPath("-opener");
+    fs::create_directories(folder / "config");
+    fs::create_directories(folder / "data" / "applications");
+    const fs::path opened = folder / "opened.txt";
+    const fs::path viewer = folder / "viewer.sh";
+    WriteFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened.string() + ".part' && mv '" + opened.string() +
+                          ".part' '" + opened.string() + "'\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    WriteFile(folder / "data" / "applications" / "torvane-test-viewer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" + viewer.string() +
+                  " %f\nMimeType=text/html;\n");
+    WriteFile(folder / "config" / "mimeapps.list", "[Default Applications]\ntext/html=torvane-test-viewer.desktop\n");
+
+    const std::string sqlite = torvane::test::NewSqliteConnectionString();
+    const std::string input = (folder / "in.sql").string();
+    WriteFile(input, "SELECT 1 AS n");
+    // The system's PATH, without the stand-in opener that the test program puts first.
+    const std::string path = std::getenv("PATH");
+    const std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("PATH", path.substr(path.find(':') + 1).c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const Outcome outcome = RunProgram(
+        {"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "out" / "r.xml").string(), "-q"}, true);
+    setenv("PATH", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    // The viewer runs on its own; its note comes when it has run.
+    const auto deadline = std::chrono::steady_clock::now() + torvane::test::Scaled(30s);
+    while (!fs::exists(opened) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const std::string page = FileBytes(opened);
+    ASSERT_TRUE(page.ends_with(".html\n")) << page;
+    EXPECT_NE(FileBytes(page.substr(0, page.size() - 1)).find("<table"), std::string::npos);
+    fs::remove(page.substr(0, page.size() - 1));
+    fs::remove_all(folder);
+}
+
 TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
 {
     const fs::path folder = NewTempPath("-refusals");
@@ -486,6 +533,15 @@ TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
     const std::string input = (folder / "in.sql").string();
     WriteFile(input, "SELECT 1");
     const std::string sqlite = "Provider=MSDASQL;Driver=SQLite3;Database=" + (folder / "x.db").string();
+    const fs::path others = NewTempPath("-refused");
+    fs::create_directory(others);
+    const std::string fifo = (others / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: one byte over the limit takes no room on the disk.
+    const std::string huge = (others / "huge.sql").string();
+    WriteFile(huge, "");
+    fs::resize_file(huge, (uint64_t(512) << 20) + 1);
+    const std::string longString = "Provider=MSDASQL;Driver=SQLite3;Database=" + std::string(40000, 'x');
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -545,6 +601,29 @@ TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
         {{"-C", "File Name=" + (folder / "missing.udl").string(), "-i", input, "-o", (folder / "r.csv").string()},
          1,
          "'" + (folder / "missing.udl").string() + "'.\nCannot open file. File not found.\n"},
+        // A file that is no regular file would hold the start (a FIFO) or never end (a device);
+        // one over the limit would take all memory. Each is refused unread.
+        {{"-C", sqlite, "-i", fifo, "-o", (folder / "r.csv").string()},
+         1,
+         "'" + fifo + "'.\nThe file is not a regular file (it is a pipe, a device or a socket) and was not read.\n"
+         "Nothing was run.\n"},
+        {{"-C", sqlite, "-i", "/dev/zero", "-o", (folder / "r.csv").string()},
+         1,
+         "'/dev/zero'.\nThe file is not a regular file (it is a pipe, a device or a socket) and was not read.\n"},
+        {{"-C", sqlite, "-i", huge, "-o", (folder / "r.csv").string()},
+         1,
+         "'" + huge + "'.\nThe file is larger than 512 MB, the most that is read here, and was not read.\n"},
+        {{"-C", "File Name=" + fifo, "-i", input, "-o", (folder / "r.csv").string()},
+         1,
+         "'" + fifo + "'.\nThe file is not a regular file (it is a pipe, a device or a socket) and was not read.\n"},
+        {{"-C", "File Name=/dev/zero", "-i", input, "-o", (folder / "r.csv").string()},
+         1,
+         "'/dev/zero'.\nThe file is not a regular file (it is a pipe, a device or a socket) and was not read.\n"},
+        // A string no connection can take says so, whatever it names.
+        {{"-C", longString, "-i", input, "-o", (folder / "r.csv").string()},
+         2,
+         "The connection string is " + std::to_string(longString.size()) +
+             " characters long; the limit is 32767.\n"},
     };
     const std::vector<std::string> here = Names(fs::current_path());
     for (const Case& c : cases) {
@@ -558,6 +637,55 @@ TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
     // Nothing is made up in the current folder either (a file named "TRUE", or one named after
     // a connect string).
     EXPECT_EQ(Names(fs::current_path()), here);
+    fs::remove_all(others);
+}
+
+// A settings file that is a FIFO would hold the program before anything begins, with the stop
+// signals blocked: it is left alone, and the run goes on with the default settings.
+TEST(CommandLineSettings, ASettingsFileThatIsAFifoIsLeftAloneAndTheRunGoesOn)
+{
+    const fs::path folder = NewTempPath("-fifo-settings");
+    fs::create_directories(folder / "config" / "torvane");
+    const std::string settings = (folder / "config" / "torvane" / "Torvane 5.0.conf").string();
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    const std::string sqlite = torvane::test::NewSqliteConnectionString();
+    const std::string input = (folder / "in.sql").string();
+    WriteFile(input, "SELECT 7 AS n");
+    const char* const old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const Outcome outcome =
+        RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, false, 30s);
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
+    EXPECT_TRUE(fs::is_fifo(settings));
+    fs::remove_all(folder);
+}
+
+// A file data source connects to the driver and database it names.
+TEST(CommandLineFileDsn, ConnectsToTheDriverTheFileNames)
+{
+    const fs::path folder = NewTempPath("-filedsn");
+    fs::create_directory(folder);
+    const std::string database = (folder / "t.db").string();
+    torvane::test::ExecDirect("Driver=SQLite3;Database=" + database, "CREATE TABLE t (n integer)");
+    torvane::test::ExecDirect("Driver=SQLite3;Database=" + database, "INSERT INTO t VALUES (42)");
+    const std::string dsn = (folder / "f.dsn").string();
+    WriteFile(dsn, "[ODBC]\nDriver=SQLite3\nDatabase=" + database + "\n");
+    const std::string input = (folder / "in.sql").string();
+    WriteFile(input, "SELECT n FROM t");
+    Outcome outcome = RunProgram({"-C", "Provider=MSDASQL;FILEDSN=" + dsn, "-i", input, "-o", (folder / "r.csv").string()},
+                                 false);
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n42\r\n");
+
+    // A file that names no driver says so.
+    WriteFile(dsn, "[ODBC]\nDatabase=" + database + "\n");
+    outcome = RunProgram({"-C", "Provider=MSDASQL;FILEDSN=" + dsn, "-i", input, "-o", (folder / "s.csv").string()}, false);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.errors.starts_with("'" + dsn + "'.\nThe file data source names no driver")) << outcome.errors;
+    fs::remove_all(folder);
 }
 
 // The usage text names the program as it is installed, the readme it points to is there, and each
