@@ -119,3 +119,20 @@ std::vector<std::string> ScratchPostgres::PsqlOn(const std::string& database, co
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
+
+namespace window_bench {
+
+void EnsureDisplay(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY"))
+        return;
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1600x1000x24")};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    throw std::runtime_error("no display, and xvfb-run did not start");
+}
+
+} // namespace window_bench

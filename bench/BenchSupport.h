@@ -56,3 +56,10 @@ private:
     std::string m_name;
     std::string m_connect;
 };
+
+namespace window_bench {
+
+// Runs this program again under xvfb-run when there is no display; returns when there is one.
+void EnsureDisplay(int argc, char** argv);
+
+} // namespace window_bench

@@ -23,24 +23,11 @@ namespace {
 
 constexpr int kRuns = 5;
 
-void EnsureDisplay(int argc, char** argv)
-{
-    if (std::getenv("DISPLAY"))
-        return;
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1600x1000x24")};
-    for (int i = 0; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    throw std::runtime_error("no display, and xvfb-run did not start");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 try {
-    EnsureDisplay(argc, argv);
+    window_bench::EnsureDisplay(argc, argv);
     auto dir = std::filesystem::temp_directory_path() / fmt::format("torvane-startup-bench-{}", getpid());
     for (const char* sub : {"config", "data"})
         std::filesystem::create_directories(dir / sub);

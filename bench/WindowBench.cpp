@@ -63,19 +63,6 @@ long MemoryPeak::AddedKb() const
     return std::max(StatusKb("VmHWM") - m_nStartKb, 0L);
 }
 
-void EnsureDisplay(int argc, char** argv)
-{
-    if (std::getenv("DISPLAY"))
-        return;
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1600x1000x24")};
-    for (int i = 0; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    throw std::runtime_error("no display, and xvfb-run did not start");
-}
-
 std::filesystem::path UsePrivateFolders(const std::string& bench)
 {
     std::string pattern = "/tmp/torvane-bench-" + bench + "-XXXXXX";

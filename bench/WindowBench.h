@@ -4,6 +4,8 @@
 // are thrown as std::runtime_error.
 #pragma once
 
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,9 +15,6 @@ class CChildFrame;
 class CMainFrame;
 
 namespace window_bench {
-
-// Runs this program again under xvfb-run when there is no display; returns only with one.
-void EnsureDisplay(int argc, char** argv);
 
 // Settings and the single-instance socket of this process go to a new temporary folder (named
 // after the bench), which is returned.

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 2;
+    // The library's warnings (a refused setting, say) go to standard error, not to a box that
+    // nobody answers.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
