@@ -160,6 +160,9 @@ TEST_P(CommandLineRunTest, WithoutADisplayTheBatchRunWritesItsFilesAndSaysSo)
 // one that makes the workbook.
 TEST_P(CommandLineRunTest, WithoutADisplayNoWindowToolkitLibraryIsLoaded)
 {
+#ifdef TORVANE_SANITIZED
+    GTEST_SKIP() << "the sanitizer build's cast checks link the window toolkit's type information";
+#endif
     const fs::path log = m_folder / "loaded";
     for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"-q", "1"}}) {
         SCOPED_TRACE(extra.empty() ? "plain" : "workbook");

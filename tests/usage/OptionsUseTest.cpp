@@ -46,6 +46,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -157,15 +158,34 @@ bool HasLoginItemSelected(wxDialog& dialog)
     return selected.IsOk() && selected != Tree(dialog).GetRootItem();
 }
 
+// The place of the selected item and of the first item of that text among the tree's visible
+// items, from the top; -1 when there is none.
+std::pair<int, int> SelectedAndWanted(wxTreeCtrl& tree, const wxString& text)
+{
+    int selected = -1;
+    int wanted = -1;
+    int index = 0;
+    for (wxTreeItemId item = tree.GetFirstVisibleItem(); item.IsOk(); item = tree.GetNextVisible(item), ++index) {
+        if (item == tree.GetSelection())
+            selected = index;
+        if (wanted < 0 && tree.GetItemText(item) == text)
+            wanted = index;
+    }
+    return {selected, wanted};
+}
+
 // Down through the tree from its first item until the item of that text is selected. Each key
 // waits until the one before it has moved the selection: on a loaded machine keys sent at every
-// tick would queue up and run past the item.
+// tick would queue up and run past the item. A key the display repeats on its own (a release
+// that comes late on a loaded machine) can still run past it: then Up leads back.
 Steps SelectByKeys(const wxString& text)
 {
     auto pressedAt = std::make_shared<wxTreeItemId>();
+    // The keys go to the window the display has made active: on a loaded machine the dialog can
+    // hold the focus within itself before the display has made it the active window.
     return Join({Until([](wxDialog& dialog) {
                      Tree(dialog).SetFocus();
-                     return HasFocusIn(&Tree(dialog));
+                     return dialog.IsActive() && HasFocusIn(&Tree(dialog));
                  }),
                  Press(WXK_HOME), Until([](wxDialog& dialog) {
                      wxTreeItemIdValue cookie;
@@ -178,7 +198,8 @@ Steps SelectByKeys(const wxString& text)
                      if (pressedAt->IsOk() && selected == *pressedAt)
                          return false;
                      *pressedAt = selected;
-                     wxUIActionSimulator().Char(WXK_DOWN);
+                     const auto [at, wanted] = SelectedAndWanted(Tree(dialog), text);
+                     wxUIActionSimulator().Char(wanted >= 0 && at > wanted ? WXK_UP : WXK_DOWN);
                      return false;
                  })});
 }
