@@ -519,9 +519,7 @@ TEST(CommandLineWithDisplay, ThePublishedPageOpensInTheProgramRegisteredForIt)
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
     // The viewer runs on its own; its note comes when it has run.
-    const auto deadline = std::chrono::steady_clock::now() + torvane::test::Scaled(30s);
-    while (!fs::exists(opened) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(torvane::test::WaitFor([&opened] { return fs::exists(opened); }, 30s)) << "the viewer did not run";
     const std::string page = FileBytes(opened);
     ASSERT_TRUE(page.ends_with(".html\n")) << page;
     EXPECT_NE(FileBytes(page.substr(0, page.size() - 1)).find("<table"), std::string::npos);
