@@ -86,6 +86,7 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
 {
     ResetPaneTexts();
     BindWindowEvents(true);
+    m_cancelGrace.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnCancelGrace(); });
 
     CFrameMailbox& mailbox = m_run.Mailbox();
     mailbox.SetHandler<CExecuteBatchRequest>([this](const CExecuteBatchRequest& request) -> MessageAnswer {
@@ -136,12 +137,15 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
             for (const auto& completion : m_pEventSink->TakeCompletions())
                 OnExecuteComplete(completion);
         }
+        // The open of a run that ended without it may have returned.
+        ReleaseHeldConnection();
         return 0;
     });
 }
 
 CBatchExecution::~CBatchExecution()
 {
+    m_cancelGrace.Stop();
     m_timer.Stop();
     BindWindowEvents(false);
 }
@@ -209,6 +213,12 @@ bool CBatchExecution::StopWorkers(std::chrono::milliseconds budget)
             thread->reset();
         }
     }
+    // A statement that its run already let go is not waited for: the cancel did not reach it.
+    if (!ReleaseHeldConnection()) {
+        allEnded = false;
+        m_pHeldThread.reset();
+        m_pHeldRecordset.reset();
+    }
     return allEnded;
 }
 
@@ -266,6 +276,11 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
     IRunWindow& f = m_window;
     if (m_run.IsBusy())
         return false;
+    // A connection still in use by a statement of a cancelled run takes no other.
+    if (!ReleaseHeldConnection()) {
+        f.SetFindStatusText(kConnectionStillHeld);
+        return false;
+    }
     m_view.m_nQueryKind = options.queryKind;
     m_restoreResultsInText.reset();
     if (options.resultsInText && *options.resultsInText != (m_output.m_bResultsInText != 0)) {

@@ -22,6 +22,7 @@
 #include "TransactionControl.h"
 
 #include <wx/event.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <functional>
@@ -36,6 +37,11 @@ class CQueryRunState;
 enum : int {
     ID_MESSAGES_MODE = TVCommandId(32819),
 };
+
+// Execute while the statement of a cancelled run still waits in the driver, holding the
+// connection (a wait that the driver's cancel does not reach, such as one for a file lock).
+inline constexpr const char* kConnectionStillHeld =
+    "The canceled query batch still waits at the data source; execute again once it ends";
 
 // What a run started by a command other than Execute asks of it.
 struct CRunOptions {
@@ -142,8 +148,11 @@ public:
 
     void OnCancelQuery(wxCommandEvent& event);
     // Stops the splitter and cancels the running statement; does nothing while no run is under
-    // way or a cancel is already in progress.
+    // way or a cancel is already in progress. A statement that has not returned a short grace
+    // later (the driver's cancel did not reach it) is let go: the run ends cancelled without it.
     void CancelQueryBatch();
+    // How long a cancelled statement may take to return before its run ends without it.
+    static constexpr std::chrono::milliseconds kCancelGrace{1000};
 
     // ---- The connection's events ----
 
@@ -194,6 +203,14 @@ private:
     bool StartExportStep(int error);
     void OnExecuteComplete(const CConnectionEventsSink::Completion& completion);
     void OnCancelDone();
+    // The grace after a cancel has passed: a batch whose statement is still out is let go.
+    void OnCancelGrace();
+    // The run ends cancelled; the batch's worker, or the asynchronous open of the window's
+    // recordset, goes on holding the connection, and the window takes a new recordset.
+    void LetStuckBatchGo();
+    // True when no statement of an ended run still holds the connection: the one that did has
+    // returned, and what it left is closed.
+    bool ReleaseHeldConnection();
     void OnTimer();
     void OnCharHook(wxKeyEvent& event);
     void CloseRecordset();
@@ -233,4 +250,10 @@ private:
     // Which queued batch runs next: the policy the batch run shares.
     CBatchLoop m_loop;
     std::shared_ptr<CCancelTicket> m_pCancelTicket;
+    wxTimer m_cancelGrace;
+    long m_nGraceRunSerial = 0;
+    // What a run that ended without its statement left out (LetStuckBatchGo): the worker running
+    // the statement, and the recordset the window had opened, maybe still executing.
+    std::unique_ptr<CWorkerThread> m_pHeldThread;
+    ado::RecordsetPtr m_pHeldRecordset;
 };

@@ -52,9 +52,69 @@ void CBatchExecution::CancelQueryBatch()
                                                  THREAD_PRIORITY_TIME_CRITICAL);
     } catch (...) {
         // Nothing is cancelling: the run goes on and the user can cancel again.
-        if (action == CancelAction::Cancel)
+        if (action == CancelAction::Cancel) {
             m_run.SetCancelling(false);
+            return;
+        }
     }
+    m_nGraceRunSerial = m_nRunSerial;
+    m_cancelGrace.StartOnce(static_cast<int>(kCancelGrace.count()));
+}
+
+void CBatchExecution::OnCancelGrace()
+{
+    if (m_nGraceRunSerial != m_nRunSerial || !m_run.IsExecuting() || m_view.m_bFinishing || !m_bBatchInFlight)
+        return;
+    // Only a statement can be stuck in the driver: an export step, or a batch whose end is
+    // already on its way, ends by itself.
+    const bool workerOut = m_view.m_pExecThread && m_view.m_pExecThread->IsRunning();
+    if (m_bAsyncOpenPending || workerOut)
+        LetStuckBatchGo();
+}
+
+void CBatchExecution::LetStuckBatchGo()
+{
+    // Before the run's end clears anything: the worker must never find the stop flag clear.
+    m_run.HoldConnection();
+    m_pHeldThread = std::move(m_view.m_pExecThread);
+    // Closing the recordset would wait for the statement; the window goes on with a new one.
+    m_pHeldRecordset = m_connection.m_pRecordset;
+    if (m_pHeldRecordset) {
+        try {
+            ado::RecordsetPtr fresh = ado::Recordset::Create();
+            fresh->PutCacheSize(m_pHeldRecordset->GetCacheSize());
+            m_connection.m_pRecordset = fresh;
+        } catch (const _com_error&) {
+            // The next batch reports that it has no recordset to open.
+            m_connection.m_pRecordset.reset();
+        }
+    }
+    m_bBatchInFlight = false;
+    m_bAsyncOpenPending = false;
+    m_view.m_bFinishing = 1;
+    FinishRun(0);
+}
+
+bool CBatchExecution::ReleaseHeldConnection()
+{
+    if (!m_run.IsConnectionHeld())
+        return true;
+    if (m_pHeldThread && m_pHeldThread->IsRunning())
+        return false;
+    if (m_pHeldRecordset && (m_pHeldRecordset->GetState() & ado::adStateExecuting))
+        return false;
+    m_pHeldThread.reset();
+    if (m_pHeldRecordset) {
+        try {
+            if (m_pHeldRecordset->GetState() != ado::adStateClosed)
+                m_pHeldRecordset->Close();
+        } catch (const _com_error&) {
+            // Released below all the same, and its statement with it.
+        }
+        m_pHeldRecordset.reset();
+    }
+    m_run.ReleaseConnection();
+    return true;
 }
 
 void CBatchExecution::OnCancelDone()
@@ -142,6 +202,7 @@ void CBatchExecution::UnadviseConnectionEvents()
 
 void CBatchExecution::OnDestroy()
 {
+    m_cancelGrace.Stop();
     m_timer.KillExecTimer();
     m_transactions.EndEmptyTransaction();
     UnadviseConnectionEvents();

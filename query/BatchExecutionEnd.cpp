@@ -21,6 +21,13 @@
 
 void CBatchExecution::OnBatchDone(int error)
 {
+    if (m_run.IsConnectionHeld()) {
+        // The worker of the batch its run let go has ended: it let go of the batch's objects
+        // before it said so.
+        m_pHeldThread.reset();
+        ReleaseHeldConnection();
+        return;
+    }
     // Every batch that starts ends with exactly one of these; anything else is stale.
     if (!m_bBatchInFlight)
         return;
@@ -183,7 +190,9 @@ void CBatchExecution::ReportCommandLineRunEnd()
 
 void CBatchExecution::ResetRunOptions()
 {
-    m_run.ClearStop();
+    // A statement the run let go keeps the stop flag until it returns.
+    if (!m_run.IsConnectionHeld())
+        m_run.ClearStop();
     m_run.ClearErrors();
     if (m_connection.m_bRowLimit) {
         m_connection.m_bRowLimit = 0;

@@ -50,7 +50,7 @@ void CChildFrame::BindFindInFilesCommands()
 
 void CChildFrame::OnUpdateFindInFiles(wxUpdateUIEvent& event)
 {
-    event.Enable(!IsBusy());
+    event.Enable(!IsBusy() && !m_pRunState->IsConnectionHeld());
 }
 
 void CChildFrame::OnUpdateStopFindInFiles(wxUpdateUIEvent& event)
@@ -122,7 +122,8 @@ void CChildFrame::ShowSearchProgress()
 
 void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
 {
-    if (IsBusy())
+    // The search takes the stop flag, which keeps a cancelled statement's worker from going on.
+    if (IsBusy() || m_pRunState->IsConnectionHeld())
         return;
     // A close asked for meanwhile waits until the search has unwound.
     CNestedLoop nested(*this);

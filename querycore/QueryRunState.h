@@ -70,6 +70,22 @@ public:
     // The one answer to "is the window busy": a run or a search is under way.
     bool IsBusy() const { return m_bExecuting != 0 || m_bFindInFiles != 0; }
 
+    // A run was ended without waiting for its statement, which the driver did not give back
+    // (a wait that its cancel does not reach). Until the statement has returned, its worker
+    // finds the stop flag set, and the window starts neither a run nor a search (which would
+    // clear the flag).
+    void HoldConnection()
+    {
+        m_bConnectionHeld = 1;
+        m_bStop = 1;
+    }
+    void ReleaseConnection()
+    {
+        m_bConnectionHeld = 0;
+        m_bStop = 0;
+    }
+    bool IsConnectionHeld() const { return m_bConnectionHeld != 0; }
+
     void RequestStop() { m_bStop = 1; }
     void ClearStop() { m_bStop = 0; }
     bool IsStopRequested() const { return m_bStop != 0; }
@@ -165,6 +181,7 @@ private:
     std::atomic<int> m_bSplitterRunning{0};
     std::atomic<int> m_bErrors{0};
     std::atomic<int> m_bClosing{0};
+    std::atomic<int> m_bConnectionHeld{0};
 
     // Guards the buffers, the error tags, the batch queue and the save run's files.
     mutable std::mutex m_csOutput;

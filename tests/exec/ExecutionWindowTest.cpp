@@ -357,6 +357,72 @@ TEST_P(ExecWindowTest, CancelWhileTheSplitterStillRunsStartsNoStatement)
     EXPECT_EQ(Output(frame), "five\n----\n5");
 }
 
+// Another connection holds the database file locked and the driver waits for the lock, a wait
+// that no cancel of the driver's reaches. Cancel still ends the run at once; the window starts
+// nothing on its connection until the waiting statement has let go of it, and says so; closing
+// the window does not wait for the lock.
+TEST_P(ExecWindowTest, CancelEndsARunWaitingForALock)
+{
+    if (!IsSqlite())
+        GTEST_SKIP() << "the file lock is SQLite's";
+    Exec("CREATE TABLE customers (id integer)");
+    Exec("INSERT INTO customers VALUES (1)");
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    auto holder = ado::Connection::Create();
+    holder->Open(m_connect);
+    struct Unlock {
+        ado::ConnectionPtr holder;
+        ~Unlock()
+        {
+            if (holder->GetState() & ado::adStateOpen)
+                holder->Close();
+        }
+    } unlock{holder};
+    const auto lockAndRun = [&] {
+        holder->Execute("BEGIN EXCLUSIVE");
+        Editor(frame).SetText("select * from customers");
+        Start(frame);
+        // The elapsed time has gone past a second: the statement is waiting for the lock.
+        return PumpUntil([frame] { return !Pane(frame, 2).StartsWith("Exec time: 00:00:00"); }, kHang) &&
+               frame->IsExecuting();
+    };
+
+    ASSERT_TRUE(lockAndRun());
+    Cancel(frame);
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang)) << "the run waits for the lock";
+    EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
+    EXPECT_EQ(Output(frame), "Query canceled by user.");
+    // The statement still waits at the driver: Execute says why it starts nothing.
+    Start(frame);
+    EXPECT_FALSE(frame->IsExecuting());
+    EXPECT_EQ(Pane(frame, 0), kConnectionStillHeld);
+    EXPECT_EQ(Output(frame), "Query canceled by user.");
+
+    // Once the lock goes, so does the statement, and the window runs again as before.
+    holder->Execute("ROLLBACK");
+    ASSERT_TRUE(PumpUntil(
+        [frame] {
+            Start(frame);
+            return frame->IsExecuting();
+        },
+        kHang));
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
+    EXPECT_EQ(Pane(frame, 0), "Query batch completed");
+    EXPECT_EQ(Output(frame), "id\n--\n1");
+
+    // Closing a window whose cancelled statement still waits for the lock.
+    ASSERT_TRUE(lockAndRun());
+    Cancel(frame);
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang)) << "the run waits for the lock";
+    frame->GetQueryDoc()->Modify(false);
+    CMessageScript messages;
+    frame->Close();
+    ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang)) << "the close waits for the lock";
+    EXPECT_TRUE(messages.Texts().empty());
+    holder->Execute("ROLLBACK");
+}
+
 // Keys typed through the display's input reach whichever window has the focus there, in any
 // process: these tests run alone (see CMakeLists.txt).
 class ExecKeyboardTest : public ExecWindowTest {};
