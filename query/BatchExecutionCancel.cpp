@@ -76,6 +76,22 @@ void CBatchExecution::LetStuckBatchGo()
 {
     // Before the run's end clears anything: the worker must never find the stop flag clear.
     m_run.HoldConnection();
+    // A statement that began just after the cancel went out was missed by it: cancelled once
+    // more, it ends soon and lets go of the connection. On a thread of its own, as a cancel may
+    // wait on the server; it is let go at once.
+    if (ado::ConnectionPtr connection = m_connection.m_pConnection) {
+        try {
+            CWorkerThread::Begin([connection] {
+                try {
+                    connection->Cancel();
+                } catch (const _com_error&) {
+                    // Nothing was left to cancel.
+                }
+            });
+        } catch (...) {
+            // The statement holds the connection until it ends by itself.
+        }
+    }
     m_pHeldThread = std::move(m_view.m_pExecThread);
     // Closing the recordset would wait for the statement; the window goes on with a new one.
     m_pHeldRecordset = m_connection.m_pRecordset;
