@@ -85,7 +85,6 @@ void CBatchExecution::FinishRun(int error)
     m_timer.KillExecTimer();
     if (m_connection.m_bBeep)
         wxBell();
-    m_window.UpdateToolbar();
     // The idle work (command states among it) catches up with the end of the run; asked for
     // rather than run here, so that no queued message is handled in the middle of this.
     wxWakeUpIdle();

@@ -54,14 +54,6 @@ const wxFont& SharedListFont(bool tahoma)
 
 } // namespace
 
-void CChildFrame::UpdateToolbar()
-{
-    if (!m_wndToolBar)
-        return;
-    m_wndToolBar->UpdateWindowUI();
-    m_wndToolBar->Refresh();
-}
-
 void CChildFrame::CreateBars(wxSizer* sizer)
 {
     m_bLargeFonts = IsLargeFontsMode();
