@@ -398,6 +398,9 @@ CMainFrame::NewQueryParts CMainFrame::CreateQueryWindow(bool forFile)
         doc->DeleteAllViews();
         return {};
     }
+    // No tab until the connection is open: behind the data link dialog, or gone after Cancel,
+    // the window would show for nothing.
+    GetMDIClient()->HoldBack(frame);
     return {doc, view, frame};
 }
 
@@ -422,6 +425,7 @@ void CMainFrame::ShowNewQueryWindow(const NewQueryParts& parts)
 
     parts.doc->UpdateAllViews();
     m_queryWindows.push_back(parts.frame);
+    GetMDIClient()->Admit(parts.frame);
     parts.frame->Activate();
     if (m_docManager)
         m_docManager->ActivateView(parts.view, true);
