@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
+#include "tests/support/WindowManager.h"
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
@@ -481,6 +482,102 @@ TEST(CommandLineWithDisplay, TheWindowRunsAndClosesTheProgram)
     outcome = RunProgram({"-C", connect, "-i", input, "-o", (folder / "count.csv").string()}, false);
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(FileBytes(folder / "count.csv"), "n\r\n1\r\n1\r\n");
+}
+
+// An X display of the test's own, on a free display number, for as long as the object lives:
+// a window manager started on it manages no window of the other tests.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int numberPipe[2];
+        if (pipe2(numberPipe, O_CLOEXEC) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Xvfb writes the display number it took to this descriptor once it accepts clients.
+            const int writeEnd = dup(numberPipe[1]);
+            const std::string fd = std::to_string(writeEnd);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(numberPipe[1]);
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(numberPipe[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~PrivateDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // Empty when Xvfb did not start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// With a window manager, which shows the minimised main window again when one run's window
+// closes and the next is activated, the runs of several files still end the program once all
+// of them have succeeded.
+TEST(CommandLineWithDisplay, SeveralFilesRunUnderAWindowManagerAndTheProgramEnds)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Xvfb or no openbox";
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string ownDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    struct RestoreDisplay {
+        const std::string& name;
+        ~RestoreDisplay()
+        {
+            if (name.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", name.c_str(), 1);
+        }
+    } restore{ownDisplay};
+    const torvane::test::CWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+
+    const fs::path folder = NewTempPath("-several");
+    fs::create_directory(folder);
+    const std::string sqlite = torvane::test::NewSqliteConnectionString();
+    torvane::test::ExecDirect(sqlite, "CREATE TABLE t (what varchar(10))");
+    const std::vector<std::string> files{"first", "second", "third"};
+    std::string list;
+    for (const std::string& name : files) {
+        WriteFile(folder / (name + ".sql"), "INSERT INTO t VALUES ('" + name + "')\nGO\nSELECT what FROM t\n");
+        list += (folder / (name + ".sql")).string() + "|";
+    }
+
+    const Outcome outcome = RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-E", list}, true);
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    auto cn = ado::Connection::Create();
+    cn->Open(sqlite);
+    auto rs = cn->Execute("SELECT what FROM t ORDER BY what", nullptr, ado::adCmdText);
+    std::vector<std::string> ran;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        ran.push_back(rs->GetCollect(0L).ToString());
+    cn->Close();
+    EXPECT_EQ(ran, files);
+    fs::remove_all(folder);
 }
 
 // The desktop's real opener (not the stand-in of the other tests) hands the published page to
