@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ enum class Streams {
     File,       // a file, read into Outcome::errors
     Closed,     // as with 2>&-
     BrokenPipe, // a pipe whose reader has gone, as with 2>&1 | head -1 once head has ended
+    Unread,     // a pipe of one page whose reader reads nothing, as a stalled pager's
 };
 
 // Runs the program with the arguments, with or without the display of this process.
@@ -63,6 +65,9 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
                    const std::function<void(pid_t)>& whileRunning = nullptr, Streams streams = Streams::File)
 {
     const std::string errPath = NewTempPath(".stderr");
+    int unread[2] = {-1, -1};
+    if (streams == Streams::Unread && pipe2(unread, O_CLOEXEC) == 0)
+        fcntl(unread[1], F_SETPIPE_SZ, 4096);
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -81,6 +86,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
             dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[1]);
         }
+        if (streams == Streams::Unread)
+            dup2(unread[1], STDERR_FILENO);
         if (!display) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
@@ -92,6 +99,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
         execv(TORVANE_PROGRAM, argv.data());
         _exit(127);
     }
+    if (unread[1] >= 0)
+        close(unread[1]);
     Outcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + torvane::test::Scaled(timeout);
     int status = 0;
@@ -109,6 +118,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
             whileRunning(pid);
         std::this_thread::sleep_for(10ms);
     }
+    if (unread[0] >= 0)
+        close(unread[0]);
     outcome.errors = FileBytes(errPath);
     return outcome;
 }
@@ -930,6 +941,57 @@ TEST(CommandLineStop, EndsAConnectToAServerThatNeverAnswers)
                                     std::to_string(server.Port()) + ";Database=postgres;Uid=torvane;Pwd=x;";
         ExpectStopEndsTheRun(connect, folder, signal, [&](pid_t) { return server.Connected(); });
     }
+}
+
+// True when the main thread of process pid waits in a write to its standard error.
+bool WaitsWritingStandardError(pid_t pid)
+{
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) != fs::canonical(TORVANE_PROGRAM, error))
+        return false;
+    // The call a thread waits in: its number and arguments, the descriptor first.
+    return FileBytes("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x2 ");
+}
+
+// A stop signal that comes while the program is still starting, before it has connected,
+// ends it there with the stop's status. Here the start is held by its messages about the
+// settings file: standard error is a pipe whose reader reads nothing.
+TEST(CommandLineStop, EndsAStartHeldByAReaderThatReadsNothing)
+{
+    const fs::path folder = NewTempPath("-held");
+    fs::create_directories(folder / "config" / "torvane");
+    fs::create_directories(folder / "out");
+    WriteFile(folder / "in.sql", "SELECT 1 AS n");
+    std::string settings = "[Settings]\n";
+    for (int line = 0; line < 200; ++line)
+        settings += "a line the settings reader reports\n";
+    WriteFile(folder / "config" / "torvane" / "Torvane 5.0.conf", settings);
+    // The run would make this database when it connects.
+    const fs::path database = folder / "made-by-the-run.sqlite";
+    const std::string connect = "Provider=MSDASQL;Driver=SQLite3;Database=" + database.string() + ";NoCreat=0;";
+
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string ownConfig = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    bool sent = false;
+    const Outcome outcome = RunProgram(
+        {"-C", connect, "-i", (folder / "in.sql").string(), "-o", (folder / "out" / "r.csv").string()}, false, 60s,
+        [&](pid_t pid) {
+            if (!sent && WaitsWritingStandardError(pid)) {
+                kill(pid, SIGTERM);
+                sent = true;
+            }
+        },
+        Streams::Unread);
+    if (config)
+        setenv("XDG_CONFIG_HOME", ownConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(sent) << "the start was not held";
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(fs::exists(database));
+    EXPECT_TRUE(Names(folder / "out").empty());
+    fs::remove_all(folder);
 }
 
 // True when every thread of process pid sleeps: the process waits for something outside it.
