@@ -953,28 +953,22 @@ bool WaitsWritingStandardError(pid_t pid)
     return FileBytes("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x2 ");
 }
 
-// A stop signal that comes while the program is still starting, before it has connected,
-// ends it there with the stop's status. Here the start is held by its messages about the
-// settings file: standard error is a pipe whose reader reads nothing.
-TEST(CommandLineStop, EndsAStartHeldByAReaderThatReadsNothing)
+// Runs the program headless on the script with standard error a pipe whose reader reads
+// nothing, the settings file holding the lines given; once the program waits to write there,
+// sends SIGTERM. The run's database is made when the run connects.
+Outcome StopWhileMessagesWait(const fs::path& folder, const std::string& script, const std::string& settings)
 {
-    const fs::path folder = NewTempPath("-held");
     fs::create_directories(folder / "config" / "torvane");
     fs::create_directories(folder / "out");
-    WriteFile(folder / "in.sql", "SELECT 1 AS n");
-    std::string settings = "[Settings]\n";
-    for (int line = 0; line < 200; ++line)
-        settings += "a line the settings reader reports\n";
+    WriteFile(folder / "in.sql", script);
     WriteFile(folder / "config" / "torvane" / "Torvane 5.0.conf", settings);
-    // The run would make this database when it connects.
-    const fs::path database = folder / "made-by-the-run.sqlite";
-    const std::string connect = "Provider=MSDASQL;Driver=SQLite3;Database=" + database.string() + ";NoCreat=0;";
-
+    const std::string connect =
+        "Provider=MSDASQL;Driver=SQLite3;Database=" + (folder / "run.sqlite").string() + ";NoCreat=0;";
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string ownConfig = config ? config : "";
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     bool sent = false;
-    const Outcome outcome = RunProgram(
+    Outcome outcome = RunProgram(
         {"-C", connect, "-i", (folder / "in.sql").string(), "-o", (folder / "out" / "r.csv").string()}, false, 60s,
         [&](pid_t pid) {
             if (!sent && WaitsWritingStandardError(pid)) {
@@ -987,9 +981,37 @@ TEST(CommandLineStop, EndsAStartHeldByAReaderThatReadsNothing)
         setenv("XDG_CONFIG_HOME", ownConfig.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
-    ASSERT_TRUE(sent) << "the start was not held";
+    EXPECT_TRUE(sent) << "the program never waited on its messages";
+    return outcome;
+}
+
+// A stop signal that comes while the program is still starting, before it has connected,
+// ends it there with the stop's status. Here its messages about the settings file hold the
+// start.
+TEST(CommandLineStop, EndsAStartHeldByAReaderThatReadsNothing)
+{
+    const fs::path folder = NewTempPath("-held-start");
+    std::string settings = "[Settings]\n";
+    for (int line = 0; line < 200; ++line)
+        settings += "a line the settings reader reports\n";
+    const Outcome outcome = StopWhileMessagesWait(folder, "SELECT 1 AS n", settings);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_FALSE(fs::exists(database));
+    EXPECT_FALSE(fs::exists(folder / "run.sqlite"));
+    EXPECT_TRUE(Names(folder / "out").empty());
+    fs::remove_all(folder);
+}
+
+// The same once the run has begun: its batches' messages hold it, the stop cannot reach it,
+// and it is abandoned without its last words, which could not be written either.
+TEST(CommandLineStop, EndsARunHeldByAReaderThatReadsNothing)
+{
+    const fs::path folder = NewTempPath("-held-run");
+    std::string script = "CREATE TABLE t (n integer)\nGO\n";
+    for (int batch = 0; batch < 2000; ++batch)
+        script += "INSERT INTO t VALUES (" + std::to_string(batch) + ")\nGO\n";
+    const Outcome outcome = StopWhileMessagesWait(folder, script, "");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(fs::exists(folder / "run.sqlite"));
     EXPECT_TRUE(Names(folder / "out").empty());
     fs::remove_all(folder);
 }
