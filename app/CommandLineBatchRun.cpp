@@ -179,7 +179,7 @@ bool CCommandLineBatchRun::RunBatches(const CSaveOptions& options)
     bool errors = false;
     bool failed = false;
     while (std::optional<CQueuedBatch> next = loop.Next(failed)) {
-        const std::string prepared = BatchSplitter::PrepareBatchText(next->text);
+        std::string prepared = BatchSplitter::PrepareBatchText(next->text);
         // The queue's copy goes before the batch runs.
         std::string().swap(next->text);
         failed = false;
@@ -188,7 +188,7 @@ bool CCommandLineBatchRun::RunBatches(const CSaveOptions& options)
         CSaveBlock block;
         block.state = m_pState;
         block.connection = m_info.m_pConnection;
-        block.batch = prepared;
+        block.batch = std::move(prepared);
         block.batchStart = next->position;
         block.workerExecutes = true;
         block.multipleResults = m_info.m_bMultipleResults != 0;
