@@ -486,7 +486,9 @@ bool CMainFrame::CloseAll()
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     // A window closed while minimised keeps the placement it had before.
-    const bool wasMinimised = IsIconized();
+    // A command-line run's main window counts as minimised even where the window manager has
+    // shown it again meanwhile.
+    const bool wasMinimised = IsIconized() || m_bCommandLineMinimised;
     if (wasMinimised) {
         Iconize(false);
         Raise();
@@ -554,8 +556,16 @@ void CMainFrame::OnExitWaitTimer(wxTimerEvent&)
         CloseAll();
 }
 
+void CMainFrame::MinimiseForCommandLineRun()
+{
+    Iconize(true);
+    m_bCommandLineMinimised = true;
+}
+
 void CMainFrame::Iconize(bool iconize)
 {
+    if (!iconize)
+        m_bCommandLineMinimised = false;
     m_bMinimized = iconize;
     CMainFrameBase::Iconize(iconize);
 }
