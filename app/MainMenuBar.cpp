@@ -22,5 +22,6 @@ wxMenuBar* CreateMainMenuBar()
     bar->Append(CreateToolsMenu(), kTools);
     bar->Append(CreateOptionsMenu(), kOptions);
     bar->Append(CreateHelpMenu(), kHelp);
+    ShowMenuCommandKeys(*bar);
     return bar;
 }

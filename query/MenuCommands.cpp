@@ -2,6 +2,7 @@
 
 #include "BatchExecution.h"
 #include "common/CommandIds.h"
+#include "platform/MenuItemKeys.h"
 #include "QueryKeyRouting.h"
 #include "ResultCommands.h"
 #include "schemacore/SchemaCommandIds.h"
@@ -42,7 +43,7 @@ const std::vector<CMenuCommand> kCommands = {
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Insert the text of the clipboard"},
     {ID_EDIT_CLEAR_ALL, "Clear A&ll\tCtrl+Shift+Del", "Clear the whole text of the pane, or its results"},
     {ID_EDIT_SELECT_ALL, "&Select All\tCtrl+A", "Select the whole text, or every cell of the grid"},
-    {ID_EDIT_FIND, "&Find...\tCtrl+F/Alt+F3", "Find a text"},
+    {ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a text", wxITEM_NORMAL, "Alt+F3"},
     {ID_EDIT_FIND_NEXT, "F&ind Next\tF3", "Find the last text again"},
     {ID_EDIT_REPLACE, "R&eplace...\tCtrl+H", "Find a text and replace it"},
     {ID_FIND_IN_FILES, "Find i&n Files...\tCtrl+Shift+F", "Search the files of folders for a text"},
@@ -189,6 +190,25 @@ wxMenuItem* AppendMenuCommand(wxMenu* menu, int id)
     for (size_t i = 1; i < accelerators.size(); ++i)
         item->AddExtraAccel(accelerators[i]);
     return item;
+}
+
+void ShowMenuCommandKeys(wxMenu& menu)
+{
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (wxMenu* submenu = item->GetSubMenu()) {
+            ShowMenuCommandKeys(*submenu);
+        } else if (const CMenuCommand* command = FindMenuCommand(item->GetId())) {
+            const wxString keys = wxString::FromUTF8(command->text).AfterFirst('\t');
+            if (!keys.empty())
+                ShowMenuItemKeys(*item, keys);
+        }
+    }
+}
+
+void ShowMenuCommandKeys(wxMenuBar& bar)
+{
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+        ShowMenuCommandKeys(*bar.GetMenu(i));
 }
 
 void AppendMenuCommands(wxMenu* menu, std::initializer_list<int> ids)

@@ -3,7 +3,8 @@
 // answers without showing them, its kind and its status bar prompt. The main window's and the
 // query window's menu bars are both built from it (MainMenuBar, QueryMenuBar).
 //
-// A menu item shows its first key; the other keys are its accelerators too. Keys that the pane
+// A menu item shows its keys as the table writes them; its first key is the item's accelerator,
+// the other keys are its accelerators too. Keys that the pane
 // with the focus handles itself (Tab and Shift+Tab indent and outdent in the editor) are no
 // accelerators: a window-wide Tab would take the key from every other control. The Break key
 // is the Pause key of X.
@@ -19,6 +20,7 @@
 #include <vector>
 
 class wxMenu;
+class wxMenuBar;
 class wxMenuItem;
 
 struct CMenuCommand {
@@ -68,6 +70,11 @@ bool MenuKeyAccelerator(const wxString& key, wxAcceleratorEntry& accelerator);
 // Appends the command's item to the menu: its label with its first accelerator, its other keys
 // as further accelerators, its prompt and kind.
 wxMenuItem* AppendMenuCommand(wxMenu* menu, int id);
+// Shows beside each command item of a finished menu, or of every menu of a finished menu bar,
+// the command's keys as the table writes them. The GUI library sets an item's label again when
+// its menu joins another, so this comes once the menus are put together.
+void ShowMenuCommandKeys(wxMenu& menu);
+void ShowMenuCommandKeys(wxMenuBar& bar);
 // Appends the commands in order; 0 stands for a separator.
 void AppendMenuCommands(wxMenu* menu, std::initializer_list<int> ids);
 // A submenu entry with a fixed id, so that its list can be found and enabled.

@@ -122,5 +122,6 @@ wxMenuBar* CreateQueryMenuBar()
     help->InsertSeparator(aboutSeparator);
     help->Insert(aboutSeparator + 1, wxID_ANY, kProviderInformation, provider);
     bar->Append(help, kHelp);
+    ShowMenuCommandKeys(*bar);
     return bar;
 }

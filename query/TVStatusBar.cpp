@@ -3,9 +3,30 @@
 #include <wx/dc.h>
 #include <wx/tooltip.h>
 
+namespace {
+
+// The autocommit picture on a 16 x 16 grid: a database whose body takes the mode's colour, and on
+// it a white arrow turning round, for statements committed one by one as they run.
+wxBitmapBundle AutoCommitPicture(const char* body, const char* top)
+{
+    const wxString svg = wxString::Format(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">
+<path d="M2 3.5v9a6 2 0 0 0 12 0v-9" fill="%s" stroke="#303030" stroke-width="1"/>
+<ellipse cx="8" cy="3.5" rx="6" ry="2" fill="%s" stroke="#303030" stroke-width="1"/>
+<path d="M5.2 10a2.8 2.8 0 1 0 2.8-2.8" fill="none" stroke="#ffffff" stroke-width="1.4"/>
+<path d="M7.4 5.4l2.4 1.8-2.4 1.8z" fill="#ffffff"/>
+</svg>)",
+        body, top);
+    return wxBitmapBundle::FromSVG(svg.utf8_str(), wxSize(16, 16));
+}
+
+} // namespace
+
 CTVStatusBar::CTVStatusBar(wxWindow* parent, std::function<bool()> autoCommit)
     : wxStatusBar(parent, wxID_ANY, wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE),
-      m_autoCommit(std::move(autoCommit))
+      m_autoCommit(std::move(autoCommit)),
+      m_autoCommitOn(AutoCommitPicture("#008000", "#4caf50")),
+      m_autoCommitOff(AutoCommitPicture("#800000", "#d05050"))
 {
     Bind(wxEVT_MOTION, &CTVStatusBar::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CTVStatusBar::OnLeave, this);
@@ -14,6 +35,11 @@ CTVStatusBar::CTVStatusBar(wxWindow* parent, std::function<bool()> autoCommit)
 wxColour CTVStatusBar::GetAutoCommitColour() const
 {
     return m_autoCommit && m_autoCommit() ? wxColour(0, 128, 0) : wxColour(128, 0, 0);
+}
+
+wxBitmap CTVStatusBar::GetAutoCommitImage() const
+{
+    return (m_autoCommit && m_autoCommit() ? m_autoCommitOn : m_autoCommitOff).GetBitmapFor(this);
 }
 
 void CTVStatusBar::SetTipText(int pane, const wxString& text)
@@ -81,12 +107,10 @@ void CTVStatusBar::DrawField(wxDC& dc, int i, int textHeight)
         return;
     }
     wxRect rect;
-    if (!GetFieldRect(i, rect))
+    if (!GetFieldRect(i, rect) || rect.width <= 0 || rect.height <= 0)
         return;
-    rect.Deflate(4, 3);
-    if (rect.width <= 0 || rect.height <= 0)
-        return;
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(GetAutoCommitColour()));
-    dc.DrawRectangle(rect);
+    const wxBitmap image = GetAutoCommitImage();
+    wxDCClipper clip(dc, rect);
+    dc.DrawBitmap(image, rect.x + (rect.width - image.GetWidth()) / 2, rect.y + (rect.height - image.GetHeight()) / 2,
+                  true);
 }

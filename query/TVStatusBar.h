@@ -1,8 +1,10 @@
 // The query window's status bar: five panes (message, autocommit indicator, elapsed time,
-// result set, caret position), the autocommit pane drawn as a coloured block, and a tip text
-// per pane that shows while the mouse rests on that pane. UI thread only.
+// result set, caret position), the autocommit pane showing the autocommit picture in the colour
+// of the mode, and a tip text per pane that shows while the mouse rests on that pane. UI thread
+// only.
 #pragma once
 
+#include <wx/bmpbndl.h>
 #include <wx/statusbr.h>
 
 #include <functional>
@@ -17,6 +19,8 @@ public:
 
     // The colour the autocommit pane is drawn in: dark green when on, dark red when off.
     wxColour GetAutoCommitColour() const;
+    // The autocommit pane's picture, a database with a turning arrow, in the mode's colour.
+    wxBitmap GetAutoCommitImage() const;
 
     // The tip of a pane; an empty text removes it.
     void SetTipText(int pane, const wxString& text);
@@ -36,6 +40,7 @@ private:
     void ShowTipOf(int pane);
 
     std::function<bool()> m_autoCommit;
+    wxBitmapBundle m_autoCommitOn, m_autoCommitOff;
     std::map<int, wxString> m_tips;
     int m_nTipPane = -1; // the pane whose tip the bar shows now
 };

@@ -5,6 +5,7 @@
 
 #include "common/FileException.h"
 #include "common/ReportPathDialog.h"
+#include "modules/shared/DefaultButtonKey.h"
 #include "platform/MessageBox.h"
 
 #include <sqlext.h>
@@ -117,7 +118,13 @@ bool CMyPropertySheet::FocusLabelledControl(int key)
 
 void CMyPropertySheet::OnCharHook(wxKeyEvent& event)
 {
-    // The sheet's keys for its pages, wherever the focus is in it, a list included.
+    // The sheet's keys for its pages and Enter for Save As, wherever the focus is in it, a list
+    // included.
+    if (IsDefaultButtonEnter(event)) {
+        wxCommandEvent saveAs(wxEVT_BUTTON, wxID_OK);
+        OnSaveAs(saveAs);
+        return;
+    }
     const int key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
     if (modifiers == wxMOD_ALT && key < 128 && std::isalnum(key) && FocusLabelledControl(key))

@@ -7,6 +7,7 @@
 #include "common/FileException.h"
 #include "common/ListSortHelper.h"
 #include "common/ReportPathDialog.h"
+#include "modules/shared/DefaultButtonKey.h"
 #include "platform/MessageBox.h"
 
 #include <wx/artprov.h>
@@ -152,11 +153,7 @@ void CProviderTypesDlg::OnColumnClickTypes(wxListEvent& event)
 
 void CProviderTypesDlg::OnCharHook(wxKeyEvent& event)
 {
-    // Enter is the default button's, Save As, wherever the focus is but on another button;
-    // the list would take it for itself.
-    const int key = event.GetKeyCode();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
-        !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
+    if (IsDefaultButtonEnter(event)) {
         wxCommandEvent saveAs(wxEVT_BUTTON, wxID_OK);
         OnSaveAs(saveAs);
         return;

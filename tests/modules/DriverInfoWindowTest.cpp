@@ -263,6 +263,62 @@ TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowThe
     EXPECT_FALSE(Sheet());
 }
 
+// Enter with the focus in a list is the sheet's default button, Save As, which keeps the sheet
+// open; the list does not take the key.
+TEST_P(DriverInfoInputTest, EnterInAListSavesTheReport)
+{
+    const std::string report = NewTempPath(".txt");
+    wxDialog* sheet = nullptr;
+    wxString defaultName;
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {
+        [&] {
+            sheet = Sheet();
+            if (!sheet || modalHook.Current() != sheet || !sheet->IsShownOnScreen())
+                return false;
+            // The display gives the keys to the window under the pointer.
+            wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
+            wxNotebook* book = Pages(*sheet);
+            if (!book) {
+                ADD_FAILURE() << "no pages";
+                sheet->EndModal(wxID_CANCEL);
+                return true;
+            }
+            book->SetSelection(1);
+            wxUIActionSimulator().Char('o', wxMOD_ALT);
+            return true;
+        },
+        [&] { return FocusIsIn(Pages(*sheet)->GetPage(1)->FindWindow(1001)); },
+        [&] {
+            // A row of the list is chosen: Enter would be the row's.
+            wxUIActionSimulator().Char(WXK_HOME);
+            return true;
+        },
+        [&] {
+            auto* functions = wxDynamicCast(Pages(*sheet)->GetPage(1)->FindWindow(1001), wxListCtrl);
+            if (functions->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != 0)
+                return false;
+            wxUIActionSimulator().Char(WXK_RETURN);
+            return true;
+        },
+        ProposeFileStep(modalHook, wxString::FromUTF8(report), defaultName),
+        ConfirmFileStep(modalHook, wxString::FromUTF8(report)),
+        [&] {
+            if (!wxFileExists(wxString::FromUTF8(report)) || modalHook.Current() != sheet)
+                return false;
+            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+            return true;
+        },
+    });
+    CMessageScript messages;
+    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+    EXPECT_TRUE(steps.Done());
+    EXPECT_FALSE(Sheet());
+    std::ifstream in(report, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes.rfind("Cursor Library is Not Loaded\r\n", 0), 0u);
+}
+
 // A database path with braces in it: the sheet opens on the file the window has open.
 TEST_P(DriverInfoWindowTest, ADatabasePathWithBracesOpensTheSheet)
 {

@@ -56,9 +56,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -159,6 +161,59 @@ protected:
 private:
     std::vector<wxString> m_offered;
 };
+
+// What the screen shows of a status bar pane, read from the display as it stands now (the
+// library's screen DC can hand back what an earlier read found).
+wxImage PaneOnScreen(CTVStatusBar& bar, int pane)
+{
+    using Root = void* (*)();
+    using Grab = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(void*);
+    using Int = int (*)(void*);
+    const auto call = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    static const auto root = reinterpret_cast<Root>(call("gdk_get_default_root_window"));
+    static const auto grab = reinterpret_cast<Grab>(call("gdk_pixbuf_get_from_window"));
+    static const auto pixels = reinterpret_cast<Pixels>(call("gdk_pixbuf_get_pixels"));
+    static const auto stride = reinterpret_cast<Int>(call("gdk_pixbuf_get_rowstride"));
+    static const auto channels = reinterpret_cast<Int>(call("gdk_pixbuf_get_n_channels"));
+    static const auto unref = reinterpret_cast<void (*)(void*)>(call("g_object_unref"));
+    wxRect rect;
+    if (!bar.GetFieldRect(pane, rect) || rect.IsEmpty())
+        return {};
+    const wxPoint at = bar.ClientToScreen(rect.GetPosition());
+    void* shot = grab(root(), at.x, at.y, rect.width, rect.height);
+    if (!shot)
+        return {};
+    wxImage image(rect.GetSize());
+    const unsigned char* data = pixels(shot);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned char* p = data + y * stride(shot) + x * channels(shot);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    unref(shot);
+    return image;
+}
+
+// Whether the picture stands somewhere in the shot: every pixel that the picture covers whole
+// has its colour there.
+bool ShowsPicture(const wxImage& shot, const wxImage& picture)
+{
+    for (int dy = 0; dy + picture.GetHeight() <= shot.GetHeight(); ++dy) {
+        for (int dx = 0; dx + picture.GetWidth() <= shot.GetWidth(); ++dx) {
+            bool same = true;
+            for (int y = 0; same && y < picture.GetHeight(); ++y)
+                for (int x = 0; same && x < picture.GetWidth(); ++x)
+                    same = (picture.HasAlpha() && picture.GetAlpha(x, y) < 255) ||
+                           (shot.GetRed(dx + x, dy + y) == picture.GetRed(x, y) &&
+                            shot.GetGreen(dx + x, dy + y) == picture.GetGreen(x, y) &&
+                            shot.GetBlue(dx + x, dy + y) == picture.GetBlue(x, y));
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
 
 class QueryWindowUseTest : public window_test::CleanDatabaseWindowTest {
 protected:
@@ -540,6 +595,39 @@ TEST_P(QueryWindowUseTest, StatusPanesShowTheirTipsUnderThePointer)
     bar = frame->GetQueryStatusBar();
     PointAtPane(frame, CTVStatusBar::kAutoCommitPane);
     EXPECT_TRUE(PumpUntil([bar, mode] { return bar->GetToolTipText() == mode; }, kWait)) << bar->GetToolTipText();
+}
+
+// The autocommit pane shows the autocommit picture, a database in the colour of the window's
+// mode: green while each statement commits at once, red while a transaction stays open.
+TEST_P(QueryWindowUseTest, TheAutocommitPaneShowsItsPictureInTheModesColour)
+{
+    for (const int autoCommit : {1, 0}) {
+        CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", autoCommit);
+        CChildFrame* frame = Open();
+        CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", 1);
+        ASSERT_TRUE(frame);
+        CTVStatusBar& bar = *frame->GetQueryStatusBar();
+        const wxColour colour = frame->Connection().m_bAutoCommit ? wxColour(0, 128, 0) : wxColour(128, 0, 0);
+        if (!autoCommit && IsPostgres()) {
+            EXPECT_EQ(colour, wxColour(128, 0, 0));
+        }
+        const wxImage picture = bar.GetAutoCommitImage().ConvertToImage();
+        ASSERT_EQ(picture.GetSize(), wxSize(16, 16));
+        bar.Refresh();
+        EXPECT_TRUE(PumpUntil([&] { return ShowsPicture(PaneOnScreen(bar, CTVStatusBar::kAutoCommitPane), picture); },
+                              kWait))
+            << "autocommit setting " << autoCommit;
+        // The mode's colour is the picture's, and the picture is more than a block of it.
+        const wxImage shown = PaneOnScreen(bar, CTVStatusBar::kAutoCommitPane);
+        std::set<std::tuple<int, int, int>> colours;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                colours.insert({shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)});
+        EXPECT_TRUE(colours.count({colour.Red(), colour.Green(), colour.Blue()})) << "autocommit setting " << autoCommit;
+        EXPECT_TRUE(colours.count({255, 255, 255})) << "no white arrow; autocommit setting " << autoCommit;
+        EXPECT_GT(colours.size(), 4u) << "autocommit setting " << autoCommit;
+        window_test::CloseQueryWindows();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryWindowUseTest, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),

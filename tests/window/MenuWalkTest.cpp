@@ -38,6 +38,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -206,7 +207,7 @@ const std::vector<Menu> kQueryBar = {
       {ID_RESULTS_IN_TEXT, "Res&ults in Text\tCtrl+R"},
       kSeparator,
       {ID_NEXT_ERROR_BATCH, "&Next Error Batch/Tag\tF4/F8"},
-      {ID_PREVIOUS_ERROR_BATCH, "Previ&ous Error Batch/Tag\tShift+F4", "Shift+F8"}}},
+      {ID_PREVIOUS_ERROR_BATCH, "Previ&ous Error Batch/Tag\tShift+F4/F8"}}},
     {"&Results Grid",
      {{ID_PREVIOUS_GRID, "&Previous\tCtrl+1"},
       {ID_NEXT_GRID, "&Next\tCtrl+2"},
@@ -242,12 +243,18 @@ const std::vector<Menu> kQueryBar = {
     kQueryHelp,
 };
 
-// The accelerators of a key text: the Break key is X's Pause key; Tab and Shift+Tab stay the
-// editor's own keys (the indent commands of EditorCommandsTest), no window-wide accelerator.
+// The accelerators of a key text: a key without modifiers after one with them takes the same
+// ("Shift+F4/F8" is Shift+F4 and Shift+F8); the Break key is X's Pause key; Tab and Shift+Tab stay
+// the editor's own keys (the indent commands of EditorCommandsTest), no window-wide accelerator.
 std::set<wxString> ExpectedAccelerators(const wxString& keys)
 {
     std::set<wxString> result;
+    wxString modifiers;
     for (wxString key : wxStringTokenize(keys, "/", wxTOKEN_STRTOK)) {
+        if (key.Contains('+') && key != "+")
+            modifiers = key.BeforeLast('+') + "+";
+        else
+            key = modifiers + key;
         if (key == "Tab" || key == "Shift+Tab")
             continue;
         key.Replace("Break", "Pause");
@@ -268,6 +275,45 @@ std::set<wxString> AcceleratorsOf(wxMenuItem& item)
     for (const wxAcceleratorEntry& extra : item.GetExtraAccels())
         result.insert(extra.ToRawString());
     return result;
+}
+
+// The keys a person sees beside an item's label, read from the toolkit's own widgets: the text of
+// the label beside the item's, or a mark when the toolkit writes a key of its own there.
+wxString ShownKeys(wxMenuItem& item)
+{
+    const wxString kToolkitsOwn = "<the toolkit's text of its accelerator>";
+    using Get = void* (*)(void*);
+    using Type = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    const auto call = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    static const auto child = reinterpret_cast<Get>(call("gtk_bin_get_child"));
+    static const auto isA = reinterpret_cast<IsA>(call("g_type_check_instance_is_a"));
+    static const auto accelLabel = reinterpret_cast<Type>(call("gtk_accel_label_get_type"));
+    static const auto box = reinterpret_cast<Type>(call("gtk_box_get_type"));
+    static const auto label = reinterpret_cast<Type>(call("gtk_label_get_type"));
+    static const auto accelWidget = reinterpret_cast<Get>(call("gtk_accel_label_get_accel_widget"));
+    static const auto children = reinterpret_cast<Get>(call("gtk_container_get_children"));
+    static const auto freeList = reinterpret_cast<void (*)(void*)>(call("g_list_free"));
+    static const auto text = reinterpret_cast<const char* (*)(void*)>(call("gtk_label_get_text"));
+    struct CList {
+        void* data;
+        CList* next;
+        CList* prev;
+    };
+    void* shown = child(item.GetMenuItem());
+    if (isA(shown, accelLabel())) {
+        wxAcceleratorEntry* accel = item.GetAccel();
+        delete accel;
+        return accel && accelWidget(shown) ? kToolkitsOwn : wxString();
+    }
+    if (!isA(shown, box()))
+        return "<no label>";
+    auto* list = static_cast<CList*>(children(shown));
+    wxString keys = "<no keys>";
+    if (list && list->next && !list->next->next && isA(list->data, accelLabel()) && isA(list->next->data, label()))
+        keys = accelWidget(list->data) ? kToolkitsOwn : wxString::FromUTF8(text(list->next->data));
+    freeList(list);
+    return keys;
 }
 
 void ExpectItems(wxMenu& menu, const std::vector<Item>& expected, const wxString& where)
@@ -295,11 +341,8 @@ void ExpectItems(wxMenu& menu, const std::vector<Item>& expected, const wxString
         for (const wxString& key : ExpectedAccelerators(wxString::FromUTF8(want.moreKeys)))
             keys.insert(key);
         EXPECT_EQ(AcceleratorsOf(item), keys) << place;
-        // The first key stands beside the label.
-        if (wxAcceleratorEntry* accel = item.GetAccel()) {
-            EXPECT_EQ(item.GetItemLabel().AfterFirst('\t'), accel->ToRawString()) << place;
-            delete accel;
-        }
+        // Beside the label stand all the keys, as the design writes them.
+        EXPECT_EQ(ShownKeys(item), text.AfterFirst('\t')) << place;
     }
 }
 
