@@ -306,9 +306,10 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             }
             if (result.count == limit)
                 limit = SetUndoLimit(limit + 1);
-            const long start = m_pEdit->GetTargetStart();
             m_pEdit->BeginUndoAction();
-            from = start + m_pEdit->ReplaceTargetRaw(replaceText.data(), static_cast<int>(replaceLength));
+            m_pEdit->ReplaceTargetRaw(replaceText.data(), static_cast<int>(replaceLength));
+            // What went in: the insertion may have been cut to what the editor holds.
+            from = m_pEdit->GetTargetEnd();
             m_pEdit->EndUndoAction();
             ++result.count;
             if ((n & 255) == 255 && Clock::now() >= turnEnd)
