@@ -138,7 +138,7 @@ bool CQryView::OnCreate(wxDocument* doc, long flags)
 
 bool CQryView::CreateEditor(wxWindow* parent)
 {
-    m_pEdit = new wxStyledTextCtrl(parent, wxID_ANY);
+    m_pEdit = new CSqlEditCtrl(parent, wxID_ANY);
     if (!m_pQueryDoc)
         m_pQueryDoc = dynamic_cast<CTorvaneDoc*>(GetDocument());
 

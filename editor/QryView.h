@@ -11,6 +11,8 @@
 #include <wx/font.h>
 #include <wx/stc/stc.h>
 
+#include "editor/SqlEditCtrl.h"
+
 #include <optional>
 
 class CTorvaneDoc;
@@ -117,6 +119,12 @@ private:
     void SelectCharRange(long startByte, const wxString& inserted);
     bool SelectionMatches(const wxString& find, bool matchCase, bool wholeWord);
     long SearchRange(const wxString& find, int flags, long from, long to);
+    struct CReplaceAllResult {
+        int count = 0;
+        bool editorLives = false; // false: the window went while the window painted in between
+    };
+    // Replaces every match, each as one undo step, raising limit as the count reaches it.
+    CReplaceAllResult ReplaceAllMatches(const wxString& find, const wxString& replace, int flags, int& limit);
     int SearchFlags(bool matchCase, bool wholeWord) const;
     // Closes the find/replace dialog when this view owns it.
     void CloseFindDialog();
@@ -160,7 +168,7 @@ private:
     void OnUpdatePrintPreview(wxUpdateUIEvent& event);
 
     CTorvaneDoc* m_pQueryDoc = nullptr;
-    wxStyledTextCtrl* m_pEdit = nullptr;
+    CSqlEditCtrl* m_pEdit = nullptr;
     int m_nTabSize = 4;
     int m_nUndoLimit = 1000;
     bool m_bReplaceAllMessage = true;

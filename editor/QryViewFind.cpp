@@ -1,11 +1,17 @@
 #include "editor/QryView.h"
+#include "editor/SqlEditCtrl.h"
 #include "editor/EditBatch.h"
 
 #include "common/SettingsTable.h"
 #include "editor/SqlEditTransforms.h"
+#include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 
+#include <wx/evtloop.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <chrono>
 
 namespace {
 
@@ -25,6 +31,10 @@ FindState& Finder()
     static FindState state;
     return state;
 }
+
+// The control's search of its target for a text of a given length in bytes, which spares a
+// conversion of the text per call.
+constexpr int kSearchInTarget = 2197;
 
 void ResetSearchStart()
 {
@@ -239,27 +249,13 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
     }
     int limit = settings::ReadInt(settings::MaxUndoLimit);
     const int storedLimit = limit;
-    int count = 0;
-    {
-        CEditBatch batch(m_pEdit, true);
-        long from = 0;
-        // Every search starts after the text just inserted and none wraps round, so the loop
-        // ends at the end of the text even when the replacement holds the searched text.
-        while (SearchRange(find, flags, from, m_pEdit->GetLength()) >= 0) {
-            if (count == limit)
-                limit = SetUndoLimit(limit + 1);
-            const long start = m_pEdit->GetTargetStart();
-            m_pEdit->BeginUndoAction();
-            const long inserted = m_pEdit->ReplaceTarget(replace);
-            m_pEdit->EndUndoAction();
-            from = start + inserted;
-            ++count;
-        }
-        m_pEdit->SetSelection(from, from);
-    }
+    const CReplaceAllResult result = ReplaceAllMatches(find, replace, flags, limit);
     // Each replacement stays one undo step; the limit that allowed them all is kept.
     if (limit != storedLimit)
         settings::WriteInt(settings::MaxUndoLimit, limit);
+    if (!result.editorLives)
+        return result.count;
+    const int count = result.count;
     if (m_bReplaceAllMessage) {
         int answer = TVMessageBox(wxString::Format("%d occurrence(s) have been replaced.", count) +
                                       "\n\nDo you want this message box to be displayed again?",
@@ -270,4 +266,70 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
         }
     }
     return count;
+}
+
+CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, const wxString& replace, int flags,
+                                                        int& limit)
+{
+    using Clock = std::chrono::steady_clock;
+    // The longest the window goes without painting while the replacements go in.
+    constexpr std::chrono::milliseconds kTurn{50};
+    const wxScopedCharBuffer findText = find.utf8_str();
+    const wxScopedCharBuffer replaceText = replace.utf8_str();
+    const long findLength = static_cast<long>(findText.length());
+    const long replaceLength = static_cast<long>(replaceText.length());
+    wxWeakRef<wxStyledTextCtrl> edit(m_pEdit);
+    CReplaceAllResult result;
+
+    // Every change would reach the handlers as an event carrying a copy of its text; the pass
+    // tells the document once instead. A text that may outgrow the editor's limit keeps the
+    // check that cuts an insertion to what fits.
+    const int eventMask = m_pEdit->GetModEventMask();
+    const bool mayOutgrow = replaceLength > findLength;
+    m_pEdit->SetModEventMask(mayOutgrow ? wxSTC_MOD_INSERTCHECK : 0);
+    m_pEdit->SetSearchFlags(flags);
+    m_pEdit->HideSelection(true);
+    long from = 0;
+    bool more = true;
+    while (more) {
+        const auto turnEnd = Clock::now() + kTurn;
+        m_pEdit->Freeze();
+        const CSqlEditCtrl::CSizeHold size(*m_pEdit);
+        // Every search starts after the text just inserted and none wraps round, so the loop
+        // ends at the end of the text even when the replacement holds the searched text.
+        for (int n = 0;; ++n) {
+            m_pEdit->SetTargetRange(from, m_pEdit->GetLength());
+            if (m_pEdit->SendMsg(kSearchInTarget, static_cast<wxUIntPtr>(findLength),
+                                 reinterpret_cast<wxIntPtr>(findText.data())) < 0) {
+                more = false;
+                break;
+            }
+            if (result.count == limit)
+                limit = SetUndoLimit(limit + 1);
+            m_pEdit->BeginUndoAction();
+            m_pEdit->ReplaceTargetRaw(replaceText.data(), static_cast<int>(replaceLength));
+            // What went in: the insertion may have been cut to what the editor holds.
+            from = m_pEdit->GetTargetEnd();
+            m_pEdit->EndUndoAction();
+            ++result.count;
+            if ((n & 255) == 255 && Clock::now() >= turnEnd)
+                break;
+        }
+        m_pEdit->Thaw();
+        if (!more)
+            break;
+        // The window paints and its timers tick; keys and clicks wait until the pass is over.
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+            loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+        if (!edit)
+            return result;
+    }
+    result.editorLives = true;
+    m_pEdit->SetModEventMask(eventMask);
+    m_pEdit->SetSelection(from, from);
+    m_pEdit->HideSelection(false);
+    m_pEdit->Refresh();
+    if (result.count > 0 && m_pQueryDoc)
+        m_pQueryDoc->OnEditorChange();
+    return result;
 }

@@ -590,7 +590,7 @@ bool CFindInFiles::OpenFile(const std::string& path)
             AddErrorLine(path, FileErrorText(error));
             return false;
         }
-        file->whole = CQueryFileCodec::Decode(bytes).utf8;
+        file->whole = CQueryFileCodec::DecodeBuffer(std::move(bytes)).utf8;
         file->window.text = file->whole;
         file->window.searchTo = file->whole.size();
     }

@@ -53,7 +53,10 @@ std::optional<QueryFileText> DecodeUtf16(std::string_view bytes)
 
 } // namespace
 
-QueryFileText CQueryFileCodec::Decode(std::string_view bytes)
+namespace {
+
+// The text of bytes; when owned holds them, UTF-8 takes its buffer over instead of a copy.
+QueryFileText DecodeBytes(std::string_view bytes, std::string* owned)
 {
     QueryFileText result;
     const std::string_view bom = utf8::kByteOrderMark;
@@ -61,16 +64,36 @@ QueryFileText CQueryFileCodec::Decode(std::string_view bytes)
         result = std::move(*utf16);
     } else if (bytes.substr(0, bom.size()) == bom && utf8::IsValid(bytes.substr(bom.size()))) {
         result.encoding = QueryFileEncoding::Utf8Bom;
-        result.utf8.assign(bytes.substr(bom.size()));
+        if (owned) {
+            owned->erase(0, bom.size());
+            result.utf8 = std::move(*owned);
+        } else {
+            result.utf8.assign(bytes.substr(bom.size()));
+        }
     } else if (utf8::IsValid(bytes)) {
         result.encoding = QueryFileEncoding::Utf8;
-        result.utf8.assign(bytes);
+        if (owned)
+            result.utf8 = std::move(*owned);
+        else
+            result.utf8.assign(bytes);
     } else {
         result.encoding = QueryFileEncoding::Windows1252;
         result.utf8 = utf8::FromWindows1252(bytes);
     }
-    result.lineEnd = DetectLineEnd(result.utf8);
+    result.lineEnd = CQueryFileCodec::DetectLineEnd(result.utf8);
     return result;
+}
+
+} // namespace
+
+QueryFileText CQueryFileCodec::Decode(std::string_view bytes)
+{
+    return DecodeBytes(bytes, nullptr);
+}
+
+QueryFileText CQueryFileCodec::DecodeBuffer(std::string&& bytes)
+{
+    return DecodeBytes(bytes, &bytes);
 }
 
 bool CQueryFileCodec::Encode(std::string_view utf8, QueryFileEncoding encoding, std::string& out)

@@ -32,6 +32,8 @@ public:
     // Never fails: bytes that are no text come out as Windows-1252 characters, a NUL byte as a
     // NUL character, which the callers refuse (BatchSplitter::LineOfNulCharacter).
     static QueryFileText Decode(std::string_view bytes);
+    // The same, taking the bytes over: a UTF-8 text keeps their buffer instead of a copy.
+    static QueryFileText DecodeBuffer(std::string&& bytes);
 
     // The file bytes of an editor text. Returns false, leaving out untouched, when the text holds
     // a character that the encoding cannot represent (only Windows-1252 can refuse).

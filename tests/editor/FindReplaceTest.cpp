@@ -2,7 +2,11 @@
 
 #include "common/SettingsTable.h"
 
+#include <wx/evtloop.h>
 #include <wx/stc/stc.h>
+#include <wx/timer.h>
+
+#include <string>
 
 namespace {
 
@@ -49,6 +53,65 @@ TEST_F(FindReplace, ReplaceAllIsUndoneStepByStepAndRaisesTheUndoLimit)
     m_edit->Undo();
     EXPECT_EQ(m_edit->GetText(), "u t t");
     settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
+// A Replace All long enough to be felt lets the window handle its paint and timer events while it
+// goes on, and still leaves one undo step per replacement.
+TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
+{
+    constexpr long kLines = 300000;
+    std::string text;
+    for (long i = 0; i < kLines; ++i)
+        text += "select 1;\n";
+    m_edit->SetTextRaw(text.c_str());
+    m_edit->EmptyUndoBuffer();
+    m_messages->Queue(wxID_YES);
+
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    long ticks = 0;
+    timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
+    long ticksDuring = -1;
+    int count = 0;
+    m_view->CallAfter([&] {
+        timer.Start(5);
+        const long before = ticks;
+        count = m_view->OnReplaceAll("SELECT", "Update", false, false);
+        ticksDuring = ticks - before;
+        timer.Stop();
+        loop.Exit();
+    });
+    loop.Run();
+
+    EXPECT_EQ(count, kLines);
+    EXPECT_GT(ticksDuring, 0);
+    EXPECT_TRUE(m_doc->IsModified());
+    ASSERT_EQ(m_messages->Texts().size(), 1u);
+    EXPECT_EQ(m_messages->Texts()[0], wxString::Format("%ld occurrence(s) have been replaced.\n\n"
+                                                       "Do you want this message box to be displayed again?",
+                                                       kLines));
+    EXPECT_EQ(m_edit->GetLine(0), "Update 1;\n");
+    EXPECT_EQ(m_edit->GetLine(kLines - 1), "Update 1;\n");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetLine(kLines - 1), "select 1;\n");
+    EXPECT_EQ(m_edit->GetLine(kLines - 2), "Update 1;\n");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetLine(kLines - 2), "select 1;\n");
+    EXPECT_EQ(m_edit->GetLine(kLines - 3), "Update 1;\n");
+    m_edit->EmptyUndoBuffer();
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
+// A replacement longer than the text it replaces is cut where the text would outgrow the
+// editor, as typing is, and the search goes on right after what went in.
+TEST_F(FindReplace, ReplaceAllStopsTheTextAtTheEditorsLimit)
+{
+    m_messages->Queue(wxID_YES);
+    const std::string text = std::string(static_cast<size_t>(CQryView::kMaxTextLength) - 4, 'a') + " q q";
+    m_edit->SetTextRaw(text.c_str());
+    EXPECT_EQ(m_view->OnReplaceAll("q", "0123456789", true, false), 2);
+    EXPECT_EQ(m_edit->GetLength(), CQryView::kMaxTextLength);
+    EXPECT_EQ(m_edit->GetTextRange(m_edit->GetLength() - 4, m_edit->GetLength()), " 0 0");
 }
 
 TEST_F(FindReplace, ReplaceAllMessageCanBeTurnedOff)

@@ -29,6 +29,11 @@ TEST_P(CodecRoundTrip, ReadsAndWritesTheSameBytes)
     std::string back;
     ASSERT_TRUE(CQueryFileCodec::Encode(text.utf8, text.encoding, back));
     EXPECT_EQ(back, c.bytes);
+    // Handing the buffer over decodes it the same.
+    const QueryFileText taken = CQueryFileCodec::DecodeBuffer(std::string(c.bytes));
+    EXPECT_EQ(taken.encoding, c.encoding);
+    EXPECT_EQ(taken.lineEnd, c.lineEnd);
+    EXPECT_EQ(taken.utf8, c.editorText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
