@@ -195,7 +195,7 @@ void CChildFrame::UpdateStatusPanes()
         } else if (m_pRunState->IsExecuting() && m_pExecution->View().m_strResultsPaneText.Contains(kResultsGridTag)) {
             // While a run fills the grid shown, its row count grows.
             const int n = m_pExecution->Grids().Current() > 0 ? m_pExecution->Grids().Current() : 1;
-            if (CMSHFlexGrid* grid = GetResultGrid(n); grid && grid->IsShown())
+            if (CMSHFlexGrid* grid = m_pExecution->Grids().WindowOf(n); grid && grid->IsShown())
                 m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
         }
         FitStatusPane(3, m_pExecution->View().m_strResultsPaneText);
