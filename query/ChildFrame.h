@@ -418,6 +418,11 @@ private:
     bool m_bDatabaseListInUse = false;
 
     wxString m_strLineColText = "Ln 1, Col 1";
+    // Set while the status bar's idle update runs.
+    bool m_bIdleStatusUpdate = false;
+    // When the idle update last wrote the result-set pane of a run's grid.
+    std::chrono::steady_clock::time_point m_liveGridTextAt;
+    static constexpr std::chrono::milliseconds kLiveGridTextInterval{100};
     int m_bSchemaShown = 1;
     int m_bOutputShown = 1;
     int m_bLargeFonts = 0;

@@ -173,7 +173,7 @@ MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
 
 MessageAnswer CChildFrame::OnSetGridRedraw(const CSetGridRedraw& request)
 {
-    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(request.grid);
+    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(request.grid.get());
     if (m_bDestroyed || !entry)
         return 0;
     const bool on = request.redraw;
