@@ -170,8 +170,13 @@ TEST_P(GridWindowTest, ManyResultSetsMakeWindowsOnlyForTheGridsShown)
         EXPECT_EQ(grid->GetTextMatrix(1, 0), "1") << when;
         EXPECT_EQ(grid->GetTextMatrix(1, 1), wxString::Format("%d", n)) << when;
     };
+    // A font chosen while the first grid shows is the font of the grids walked to later.
+    wxFont font = View().GetCurrentGrid()->GetGridFont();
+    font.SetPointSize(font.GetPointSize() + 3);
+    m_frame->SetGridFontEverywhere(font);
     Command(*m_frame, ID_LAST_GRID);
     expectGrid(kSets, "Last");
+    EXPECT_EQ(View().GetCurrentGrid()->GetGridFont().GetPointSize(), font.GetPointSize());
     Command(*m_frame, ID_PREVIOUS_GRID);
     expectGrid(kSets - 1, "Previous");
     Command(*m_frame, ID_FIRST_GRID);
