@@ -82,9 +82,6 @@ void Execution::Start()
     const DriverTraits& traits = m_connection->Traits();
     if (traits.singleStatement)
         m_statements = SplitStatements(m_text);
-    if (traits.scansForSemicolons)
-        for (auto& statement : m_statements)
-            statement = MaskSemicolons(statement);
     if (m_statements.empty())
         m_statements.push_back(m_text);
     m_statementIndex = 0;
@@ -99,12 +96,22 @@ void Execution::ExecuteStatement(size_t index)
         if (auto e = weak.lock())
             e->TimeOut();
     });
+    const DriverTraits& traits = m_connection->Traits();
+    // Masked only as it runs: one statement's copy at a time.
+    std::string masked;
+    std::string_view statement = m_statements[index];
+    if (traits.scansForSemicolons) {
+        masked = MaskSemicolons(statement);
+        statement = masked;
+    }
     SQLRETURN rc;
-    if (m_connection->Traits().utf8Ansi) {
-        std::string& text = m_statements[index];
-        rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    if (traits.utf8Ansi) {
+        // The driver only reads the text it is given.
+        rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement.data())),
+                           static_cast<SQLINTEGER>(statement.size()));
     } else {
-        std::u16string text = ToWide(m_statements[index]);
+        std::u16string text = ToWide(statement);
+        std::string().swap(masked);
         rc = SQLExecDirectW(m_hstmt, W(text), static_cast<SQLINTEGER>(text.size()));
     }
     // A searched UPDATE or DELETE that touched no row answers SQL_NO_DATA.

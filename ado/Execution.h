@@ -87,8 +87,9 @@ private:
     void InterruptBusyCall();
 
     std::shared_ptr<OdbcConnection> m_connection;
-    std::string m_text;
-    std::vector<std::string> m_statements;
+    // Never changed once the execution is made: the statements are views into it.
+    const std::string m_text;
+    std::vector<std::string_view> m_statements;
     size_t m_statementIndex = 0;
     long m_maxRecords;
     long m_blockRows;

@@ -129,9 +129,9 @@ Piece PieceAt(std::string_view text, size_t i)
 
 } // namespace
 
-std::vector<std::string> SplitStatements(std::string_view text)
+std::vector<std::string_view> SplitStatements(std::string_view text)
 {
-    std::vector<std::string> out;
+    std::vector<std::string_view> out;
     TriggerTracker trigger;
     size_t start = 0;
     bool significant = false;

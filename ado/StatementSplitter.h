@@ -11,9 +11,10 @@ namespace ado::detail {
 // A ";" ends a statement, except inside quotes ('...', "...", `...`, [...]), comments
 // (-- to the end of the line, /* ... */) and the body of CREATE [TEMP] TRIGGER ... BEGIN ...
 // END, which ends only at "END;" following a ";". Each statement is returned trimmed and
-// without its ";"; pieces holding nothing but blanks and comments are left out. An
-// unterminated quote or comment runs to the end of the text, leaving the driver to report it.
-std::vector<std::string> SplitStatements(std::string_view batch);
+// without its ";", as a view into the batch (a long script is not held twice); pieces holding
+// nothing but blanks and comments are left out. An unterminated quote or comment runs to the
+// end of the text, leaving the driver to report it.
+std::vector<std::string_view> SplitStatements(std::string_view batch);
 
 // Rewrites one statement for a driver that refuses any ";" it finds outside string literals,
 // knowing neither comments nor bracketed identifiers: comments holding ";" are dropped (a line

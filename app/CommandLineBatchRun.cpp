@@ -37,6 +37,9 @@ const char* const kNeedsProvider =
 const char* const kNoConnectString = "'%s'.\nThe data link file holds no connect string.";
 const char* const kRolledBack = "The transaction of the run was rolled back.";
 const char* const kNothingRun = "Nothing was run.";
+// How long the run's last words wait for the output when a signal abandons the run.
+constexpr std::chrono::milliseconds kLastWordsWait{200};
+
 const char* const kOutOfMemory = "There is not enough memory for the run. It was stopped.";
 
 } // namespace
@@ -137,7 +140,7 @@ bool CCommandLineBatchRun::Connect(const wxString& connectString)
 
 void CCommandLineBatchRun::WriteNewOutput()
 {
-    std::lock_guard<std::mutex> written(m_outputMutex);
+    std::lock_guard<std::timed_mutex> written(m_outputMutex);
     std::string text = m_pState->ReadTextOutputFrom(m_nWritten);
     if (text.empty())
         return;
@@ -149,15 +152,18 @@ void CCommandLineBatchRun::WriteNewOutput()
 
 void CCommandLineBatchRun::WriteStatus(const wxString& text)
 {
-    std::lock_guard<std::mutex> written(m_outputMutex);
+    std::lock_guard<std::timed_mutex> written(m_outputMutex);
     std::fprintf(m_output, "\n%s\n", text.utf8_str().data());
     std::fflush(m_output);
 }
 
 void CCommandLineBatchRun::WriteAbandonedEnd()
 {
-    // Held until the process ends: nothing is written after these words.
-    m_outputMutex.lock();
+    // Held until the process ends: nothing is written after these words. A writer that keeps
+    // the output longer is blocked on a reader that reads nothing, and the words could not
+    // reach it either.
+    if (!m_outputMutex.try_lock_for(kLastWordsWait))
+        return;
     const CRunEndTexts end = GetRunEndTexts(true, false, false, m_nWritten == 0);
     const wxString separator = m_nWritten == 0 ? wxString() : wxString("\n\n");
     const wxString text = separator + end.outputText + "\n" + end.statusText + "\n";
@@ -173,7 +179,7 @@ bool CCommandLineBatchRun::RunBatches(const CSaveOptions& options)
     bool errors = false;
     bool failed = false;
     while (std::optional<CQueuedBatch> next = loop.Next(failed)) {
-        const std::string prepared = BatchSplitter::PrepareBatchText(next->text);
+        std::string prepared = BatchSplitter::PrepareBatchText(next->text);
         // The queue's copy goes before the batch runs.
         std::string().swap(next->text);
         failed = false;
@@ -182,7 +188,7 @@ bool CCommandLineBatchRun::RunBatches(const CSaveOptions& options)
         CSaveBlock block;
         block.state = m_pState;
         block.connection = m_info.m_pConnection;
-        block.batch = prepared;
+        block.batch = std::move(prepared);
         block.batchStart = next->position;
         block.workerExecutes = true;
         block.multipleResults = m_info.m_bMultipleResults != 0;

@@ -71,6 +71,6 @@ private:
     std::FILE* m_output;
     std::shared_ptr<CQueryRunState> m_pState;
     // Guards m_output and m_nWritten between the run and the signal thread.
-    std::mutex m_outputMutex;
+    std::timed_mutex m_outputMutex;
     size_t m_nWritten = 0;
 };

@@ -265,6 +265,23 @@ void CMDIClientWnd::SetMinimised(wxWindow* page, bool minimised)
     }
 }
 
+void CMDIClientWnd::HoldBack(wxAuiMDIChildFrame* page)
+{
+    const int index = GetPageIndex(page);
+    if (index == wxNOT_FOUND)
+        return;
+    // Removing a page hides it and selects another, which takes the menus.
+    RemovePage(index);
+    if (GetPageCount() == 0)
+        static_cast<wxAuiMDIParentFrame*>(GetParent())->SetChildMenuBar(nullptr);
+}
+
+void CMDIClientWnd::Admit(wxAuiMDIChildFrame* page)
+{
+    if (GetPageIndex(page) == wxNOT_FOUND)
+        AddPage(page, page->GetTitle(), true);
+}
+
 void CMDIClientWnd::OnPageChanged(wxAuiNotebookEvent& event)
 {
     event.Skip();

@@ -29,6 +29,12 @@ public:
     // activates the window it restored.
     void SetMinimised(wxWindow* page, bool minimised);
     bool IsMinimised(wxWindow* page) const;
+    // Takes a new window's page out of the tab sets, hidden and not destroyed, until Admit: a
+    // window is seen only once it is ready. The window shown before stays shown; with none the
+    // main window has its own menus back.
+    void HoldBack(wxAuiMDIChildFrame* page);
+    // Gives a held-back window its tab, after the others, and shows it.
+    void Admit(wxAuiMDIChildFrame* page);
     // Puts the pages of each tab set in the given order.
     void OrderTabs(const std::vector<wxWindow*>& order);
     // How many tab sets hold pages.

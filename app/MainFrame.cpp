@@ -398,6 +398,9 @@ CMainFrame::NewQueryParts CMainFrame::CreateQueryWindow(bool forFile)
         doc->DeleteAllViews();
         return {};
     }
+    // No tab until the connection is open: behind the data link dialog, or gone after Cancel,
+    // the window would show for nothing.
+    GetMDIClient()->HoldBack(frame);
     return {doc, view, frame};
 }
 
@@ -422,6 +425,7 @@ void CMainFrame::ShowNewQueryWindow(const NewQueryParts& parts)
 
     parts.doc->UpdateAllViews();
     m_queryWindows.push_back(parts.frame);
+    GetMDIClient()->Admit(parts.frame);
     parts.frame->Activate();
     if (m_docManager)
         m_docManager->ActivateView(parts.view, true);
@@ -482,7 +486,9 @@ bool CMainFrame::CloseAll()
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     // A window closed while minimised keeps the placement it had before.
-    const bool wasMinimised = IsIconized();
+    // A command-line run's main window counts as minimised even where the window manager has
+    // shown it again meanwhile.
+    const bool wasMinimised = IsIconized() || m_bCommandLineMinimised;
     if (wasMinimised) {
         Iconize(false);
         Raise();
@@ -550,8 +556,16 @@ void CMainFrame::OnExitWaitTimer(wxTimerEvent&)
         CloseAll();
 }
 
+void CMainFrame::MinimiseForCommandLineRun()
+{
+    Iconize(true);
+    m_bCommandLineMinimised = true;
+}
+
 void CMainFrame::Iconize(bool iconize)
 {
+    if (!iconize)
+        m_bCommandLineMinimised = false;
     m_bMinimized = iconize;
     CMainFrameBase::Iconize(iconize);
 }

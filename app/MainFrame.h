@@ -107,6 +107,9 @@ public:
     CSharedViewSettings& SharedSettings() override { return m_shared; }
     CSchemaPane* CreateSchemaPane(wxWindow* parent, CChildFrame& frame) override;
     void OnCommandLineRunEnded(bool failed) override;
+    bool IsMinimisedForCommandLineRun() const override { return m_bCommandLineMinimised; }
+    // Minimised for the runs of a command line, which close the program when they are done.
+    void MinimiseForCommandLineRun();
 
     // Minimised as the program asked, also where the desktop does not report the state (no
     // window manager, or a Wayland compositor): it holds until the program restores the window
@@ -209,6 +212,7 @@ private:
     wxWeakRef<CGoToDlg> m_pGoToDlg;
     bool m_bDsnLess = false;
     bool m_bMinimized = false;
+    bool m_bCommandLineMinimised = false;
     int m_nCountPaneWidth = 173;
     wxString m_strCountPaneText;
     wxRect m_normalRect;

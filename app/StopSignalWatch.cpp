@@ -29,6 +29,19 @@ sigset_t StopSignals()
 // Without a signal descriptor (the process is out of descriptors) the thread looks this often.
 constexpr std::chrono::milliseconds kPoll{100};
 
+// Flushes the standard streams before the process ends, except one that another thread is
+// writing to at this moment: that thread may be blocked on a reader that reads nothing (a full
+// pipe), and waiting for its lock would keep the process from ending.
+void FlushStandardStreams()
+{
+    for (std::FILE* stream : {stdout, stderr}) {
+        if (ftrylockfile(stream) != 0)
+            continue;
+        std::fflush(stream);
+        funlockfile(stream);
+    }
+}
+
 } // namespace
 
 CStopSignalWatch::CStopSignalWatch(std::chrono::milliseconds grace, int exitStatus)
@@ -102,7 +115,7 @@ void CStopSignalWatch::Watch()
         if (signalled && !m_stop) {
             // Nothing has begun that could be stopped or written.
             ado::UnfinishedFiles::RemoveAllBeforeExit();
-            std::fflush(nullptr);
+            FlushStandardStreams();
             _exit(m_exitStatus);
         } else if (signalled && abandonAt) {
             Abandon();
@@ -122,6 +135,6 @@ void CStopSignalWatch::Abandon()
     // m_mutex stays held: a run that gets to Finish now waits there for the end.
     m_abandon();
     ado::UnfinishedFiles::RemoveAllBeforeExit();
-    std::fflush(nullptr);
+    FlushStandardStreams();
     _exit(m_exitStatus);
 }

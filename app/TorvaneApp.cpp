@@ -463,7 +463,7 @@ wxDocument* CTorvaneApp::OpenFilesFromCommandLine(const std::optional<wxString>&
     }
     // Minimised before the runs start, so that even a run that ends at once finds the main
     // window as the command line left it.
-    m_pMainFrame->Iconize(true);
+    m_pMainFrame->MinimiseForCommandLineRun();
     for (CChildFrame* frame : runs) {
         frame->CloseWhenRunEnds();
         if (batch && !batch->outputPath.empty()) {

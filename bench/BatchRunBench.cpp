@@ -101,6 +101,27 @@ try {
     table.push_back({"SQLite", kProgramName, 1, Best(batchRun("Provider=MSDASQL;" + sqliteOdbc, oneInput))});
     table.push_back({"SQLite", "sqlite3 -csv", 1, Best({"sqlite3", "-csv", "-header", file, "SELECT 1"}, csv)});
 
+    // A long one-batch script (statements without GO lines between them): the program's peak
+    // memory against the script's size, and the sqlite3 shell's on the same script.
+    const std::string script = (dir / "one-batch.sql").string();
+    {
+        std::ofstream out(script);
+        out << "BEGIN;\n";
+        for (long i = 0; i < rows; ++i)
+            out << "INSERT INTO loaded VALUES (" << i << ", 'a text of some length for the row number " << i
+                << "');\n";
+        out << "COMMIT;\n";
+    }
+    const double scriptMb = static_cast<double>(std::filesystem::file_size(script)) / (1024.0 * 1024.0);
+    const auto loadInto = [&](const std::string& name) {
+        const std::string db = (dir / name).string();
+        Run({"sqlite3", db, "CREATE TABLE loaded (n INTEGER, s TEXT)"});
+        return db;
+    };
+    const Measure scriptRun = Run({program, "-C", "Provider=MSDASQL;Driver=SQLite3;Database=" + loadInto("load1.db") + ";",
+                                   "-i", script, "-o", csv});
+    const Measure shellRun = Run({"sqlite3", loadInto("load2.db"), ".read " + script});
+
     if (const char* pg = std::getenv("TORVANE_PG_CONNECT")) {
         ScratchPostgres scratch(pg, fmt::format("torvane_batch_bench_{}", getpid()), {"CREATE TABLE bench (id integer PRIMARY KEY, label text, amount double precision, "
                                        "stamp timestamp, maybe integer)",
@@ -130,9 +151,21 @@ try {
     Print(table);
     fmt::print("\n");
     PrintWorkbookRatios(table);
+    // Above the program's own start (its one-row run), the memory the script itself costs.
+    long startKb = 0;
+    for (const auto& r : table)
+        if (r.driver == "SQLite" && r.tool == kProgramName && r.rows == 1)
+            startKb = r.m.peakKb;
+    fmt::print("\nA one-batch script of {:.1f} MB ({} statements) on SQLite\n", scriptMb, rows + 2);
+    fmt::print("{:<34} {:>9} {:>16} {:>28}\n", "", "peak MB", "peak / script", "(peak - start) / script");
+    fmt::print("{:<34} {:>9.1f} {:>16.2f} {:>28.2f}\n", kProgramName, scriptRun.peakKb / 1024.0,
+               scriptRun.peakKb / 1024.0 / scriptMb, (scriptRun.peakKb - startKb) / 1024.0 / scriptMb);
+    fmt::print("{:<34} {:>9.1f} {:>16.2f}\n", "sqlite3 .read", shellRun.peakKb / 1024.0,
+               shellRun.peakKb / 1024.0 / scriptMb);
     fmt::print("\nGoals: the program at most 1.0 x the time of sqlite3 -csv and 1.5 x that of psql --csv, faster "
                "than isql, and under 64 MB at either row count; SELECT 1 in at most 0.1 s; the run with the "
-               "workbook at most 2 x the CSV run, its memory as flat.\n");
+               "workbook at most 2 x the CSV run, its memory as flat; a one-batch script's peak at most 3 x its "
+               "size.\n");
     return 0;
 } catch (const std::exception& e) {
     fmt::print(stderr, "bench_batch_run: {}\n", e.what());

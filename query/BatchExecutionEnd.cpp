@@ -174,7 +174,7 @@ void CBatchExecution::ReportCommandLineRunEnd()
     if (m_view.m_bCloseWhenDone && failed) {
         m_view.m_bCloseWhenDone = 0;
         wxFrame* main = host ? host->GetHostWindow() : nullptr;
-        if (m_run.HasErrors() && main && main->IsEnabled() && main->IsIconized()) {
+        if (m_run.HasErrors() && main && main->IsEnabled() && host->IsMinimisedForCommandLineRun()) {
             main->Iconize(false);
             m_window.ActivateRunWindow();
         }
@@ -205,7 +205,7 @@ void CBatchExecution::CloseWhenDone()
         return;
     IQueryHost* host = f.GetHost();
     wxFrame* main = host ? host->GetHostWindow() : nullptr;
-    const bool mainMinimized = main && main->IsIconized() && main->IsEnabled();
+    const bool mainMinimized = main && host->IsMinimisedForCommandLineRun() && main->IsEnabled();
     if (!m_connection.m_bAutoCommit) {
         // The open transaction keeps the window.
         if (mainMinimized) {
@@ -225,7 +225,7 @@ void CBatchExecution::CloseWhenDone()
         window.Close();
         if (host->GetConnectionCount() == 0)
             main->CallAfter([host, main] {
-                if (host->GetConnectionCount() == 0 && main->IsIconized())
+                if (host->GetConnectionCount() == 0 && host->IsMinimisedForCommandLineRun())
                     main->Close();
             });
     });

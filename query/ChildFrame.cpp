@@ -21,6 +21,7 @@
 #include "SplitterShare.h"
 #include "TVStatusBar.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -55,6 +56,9 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* par
       m_pHost(&host),
       m_connection(CSettingsStore::Get(), [this] { OnQuotesChanged(); })
 {
+    // Made without taking the selection from the window shown now: the main window decides
+    // when this one is shown.
+    Show(false);
     Create(doc, view, parent, wxID_ANY, wxEmptyString);
     if (auto* queryDoc = dynamic_cast<CTorvaneDoc*>(doc))
         queryDoc->SetFrame(this);
@@ -591,6 +595,15 @@ bool CChildFrame::Destroy()
         return true;
     }
     OnDestroy();
+    // A window whose connection never opened had no tab, and the tab library destroys only
+    // windows that have one.
+    if (wxAuiMDIParentFrame* parent = GetMDIParentFrame();
+        parent && parent->GetClientWindow()->GetPageIndex(this) == wxNOT_FOUND) {
+        SetView(nullptr);
+        if (!wxPendingDelete.Member(this))
+            wxPendingDelete.Append(this);
+        return true;
+    }
     return CChildFrameBase::Destroy();
 }
 

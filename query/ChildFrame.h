@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+class CFlatToolBar;
 class CItemComboBoxEx;
 class CMSHFlexGrid;
 class CPrintPreviewPane;
@@ -42,7 +43,6 @@ class wxPanel;
 class wxSplitterWindow;
 class CSplitterShare;
 class wxSizer;
-class wxToolBar;
 
 typedef wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame> CChildFrameBase;
 
@@ -387,7 +387,7 @@ private:
     wxPanel* m_pEditorPane = nullptr;
     wxWindow* m_pEditorWindow = nullptr;
     CResultView* m_pResultView = nullptr;
-    wxToolBar* m_wndToolBar = nullptr;
+    CFlatToolBar* m_wndToolBar = nullptr;
     CItemComboBoxEx* m_wndDatabaseList = nullptr;
     std::unique_ptr<wxImageList> m_pDatabaseImages;
     CTVStatusBar* m_wndStatusBar = nullptr;

@@ -5,6 +5,7 @@
 
 #include "common/CommandIds.h"
 #include "common/EditHelpers.h"
+#include "common/FlatToolBar.h"
 #include "common/ItemComboBoxEx.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
@@ -23,7 +24,6 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stc/stc.h>
-#include <wx/toolbar.h>
 
 #include <iterator>
 #include <vector>
@@ -58,18 +58,19 @@ void CChildFrame::CreateBars(wxSizer* sizer)
 {
     m_bLargeFonts = IsLargeFontsMode();
 
-    m_wndToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
-    m_wndToolBar->SetToolBitmapSize(wxSize(16, 16));
+    // The bar moves its buttons and the database list onto further rows when the window is too
+    // narrow for one.
+    m_wndToolBar = new CFlatToolBar(this);
     m_wndToolBar->AddTool(ID_QUERY_EXECUTE, "Execute", GetToolbarImage(ToolbarImage::Execute), "Execute");
     m_wndToolBar->AddTool(ID_QUERY_CANCEL, "Cancel", GetToolbarImage(ToolbarImage::Cancel), "Cancel Executing Query");
     m_wndToolBar->AddSeparator();
-    m_wndToolBar->AddCheckTool(ID_RESULTS_IN_TEXT, "Results in Text", GetToolbarImage(ToolbarImage::ResultsInText),
-                               wxBitmapBundle(), "Results in Text");
-    m_wndToolBar->AddTool(ID_MESSAGES_MODE, "Messages", GetToolbarImage(ToolbarImage::Messages), "Messages / Results Grid");
+    m_wndToolBar->AddTool(ID_RESULTS_IN_TEXT, "Results in Text", GetToolbarImage(ToolbarImage::ResultsInText),
+                          "Results in Text", wxITEM_CHECK);
+    m_wndToolBar->AddTool(ID_MESSAGES_MODE, "Messages", GetToolbarImage(ToolbarImage::Messages),
+                          "Messages / Results Grid");
     m_wndToolBar->AddSeparator();
-    m_wndToolBar->AddCheckTool(ID_VIEW_SCHEMA, "Schema", GetToolbarImage(ToolbarImage::Schema), wxBitmapBundle(), "Schema");
-    m_wndToolBar->AddCheckTool(ID_VIEW_OUTPUT, "Output", GetToolbarImage(ToolbarImage::Output), wxBitmapBundle(), "Output");
+    m_wndToolBar->AddTool(ID_VIEW_SCHEMA, "Schema", GetToolbarImage(ToolbarImage::Schema), "Schema", wxITEM_CHECK);
+    m_wndToolBar->AddTool(ID_VIEW_OUTPUT, "Output", GetToolbarImage(ToolbarImage::Output), "Output", wxITEM_CHECK);
     m_wndToolBar->AddSeparator();
     m_wndToolBar->AddTool(ID_PREVIOUS_GRID, "Previous Grid", GetToolbarImage(ToolbarImage::PreviousGrid),
                           "Previous results grid");
@@ -78,7 +79,6 @@ void CChildFrame::CreateBars(wxSizer* sizer)
     m_wndDatabaseList = new CItemComboBoxEx(m_wndToolBar, ID_DATABASE_LIST, wxDefaultPosition, wxSize(205, -1));
     m_wndDatabaseList->SetToolTip("Change Database Context (Alt+D)");
     m_wndToolBar->AddControl(m_wndDatabaseList);
-    m_wndToolBar->Realize();
     m_wndDatabaseList->Disable();
     sizer->Add(m_wndToolBar, 0, wxEXPAND);
 
@@ -105,6 +105,8 @@ void CChildFrame::CreateBars(wxSizer* sizer)
         m_wndDatabaseList->SetFont(barFont);
     else
         m_wndDatabaseList->SetFont(SharedListFont(m_pHost && m_pHost->SharedSettings().m_bTahomaPresent));
+    // Measured with the list's own font.
+    m_wndToolBar->Realize();
     m_wndStatusBar->Bind(wxEVT_UPDATE_UI, &CChildFrame::OnStatusBarUpdate, this);
 }
 

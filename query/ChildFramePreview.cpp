@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 
 #include "common/CommandIds.h"
+#include "common/FlatToolBar.h"
 #include "PrintPreviewPane.h"
 #include "ResultView.h"
 #include "SchemaPane.h"
@@ -11,7 +12,6 @@
 #include <wx/print.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/toolbar.h>
 
 void CChildFrame::ShowPrintPreview(std::unique_ptr<wxPrintPreview> preview, std::function<void()> ended)
 {

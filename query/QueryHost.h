@@ -65,6 +65,11 @@ public:
 
     // A window opened to run a command-line batch has ended its run.
     virtual void OnCommandLineRunEnded(bool failed) = 0;
+    // True from the moment a command-line run minimised the main window until the program
+    // restores it: the runs' windows then close themselves and the program when done. Kept
+    // here rather than read from the window, because a window manager shows the main window
+    // again when one run's window closes and another is activated.
+    virtual bool IsMinimisedForCommandLineRun() const = 0;
 
     // A query window's menu bar: the shell fills its recent lists and driver menu from now on,
     // until the window lets it go before deleting it.

@@ -3,12 +3,11 @@
 #include "Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 namespace {
 
-// Flushes to the row file at about this size; a row longer than that goes out whole.
+// Hands the markup on at about this size; a row longer than that goes out whole.
 constexpr size_t kBufferSize = 1 << 20;
 
 // "A", "B", ..., "Z", "AA", ... for columns from 0.
@@ -61,7 +60,8 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
-SheetDataWriter::SheetDataWriter(lxw_worksheet* sheet, lxw_format* format) : m_sheet(sheet)
+SheetDataWriter::SheetDataWriter(lxw_worksheet* sheet, lxw_format* format, std::function<void(std::string_view)> write)
+    : m_sheet(sheet), m_write(std::move(write))
 {
     if (const int index = lxw_format_get_xf_index(format); index != 0) {
         m_style = " s=\"";
@@ -175,8 +175,8 @@ std::optional<size_t> SheetDataWriter::WriteRow(lxw_row_t row, const std::vector
 
 void SheetDataWriter::Flush()
 {
-    if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_sheet->optimize_tmpfile) != m_buffer.size())
-        throw errno ? errno : EIO;
+    if (!m_buffer.empty())
+        m_write(m_buffer);
     m_buffer.clear();
 }
 

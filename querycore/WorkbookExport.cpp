@@ -89,8 +89,6 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
         return false;
     }
 
-    // Outlives the workbook, whose temporary row file uses it.
-    std::vector<char> streamBuffer(1 << 20);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
@@ -118,10 +116,6 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
         sheet = workbook_add_worksheet(book, nullptr);
     if (!sheet)
         return fail(Quoted(target) + "The worksheet could not be created.");
-    // The rows go through a temporary file; with the stream's default small buffer that is a
-    // system call every few kilobytes. Nothing has been written to it yet.
-    if (sheet && sheet->optimize_tmpfile)
-        std::setvbuf(sheet->optimize_tmpfile, streamBuffer.data(), _IOFBF, streamBuffer.size());
     lxw_format* cellFormat = workbook_add_format(book);
     format_set_num_format_index(cellFormat, 49); // the built-in text format, "@"
     format_set_align(cellFormat, LXW_ALIGN_LEFT);
@@ -131,8 +125,12 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
     std::vector<std::string> fields;
     size_t count = 0;
     long row = 0;
+    // The rows are packed as they come, bypassing the library's row file; they join the sheet
+    // when the workbook is closed.
+    std::optional<PackedSheetRows> packedRows;
     try {
-        SheetDataWriter rows(sheet, cellFormat);
+        packedRows.emplace();
+        SheetDataWriter rows(sheet, cellFormat, [&](std::string_view markup) { packedRows->Append(markup); });
         DelimitedRecordReader records(file.get(), delimiter, stop);
         while (records.Next(fields, count)) {
             if (stop && (row & 1023) == 0 && stop->load(std::memory_order_relaxed))
@@ -164,6 +162,7 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
             ++row;
         }
         rows.Finish();
+        packedRows->Finish();
     } catch (int error) {
         return fail(Quoted(path) + std::strerror(error) + ".");
     }
@@ -178,7 +177,8 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
         worksheet_freeze_panes(sheet, 1, 0);
     lxw_error closed;
     {
-        const FastPackingScope packing;
+        // The workbook's only sheet.
+        const FastPackingScope packing(*packedRows, "xl/worksheets/sheet1.xml");
         closed = workbook_close(book);
     }
     book = nullptr;

@@ -7,11 +7,11 @@ using ado::detail::SplitStatements;
 
 namespace {
 
-std::string Join(const std::vector<std::string>& parts)
+std::string Join(const std::vector<std::string_view>& parts)
 {
     std::string out;
     for (const auto& p : parts)
-        out += "<" + p + ">";
+        out += "<" + std::string(p) + ">";
     return out;
 }
 

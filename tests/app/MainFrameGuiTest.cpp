@@ -23,6 +23,7 @@
 #include "platform/ShellRegistration.h"
 #include "query/ChildFrame.h"
 #include "query/ConnectPromptDlg.h"
+#include "query/DataLinkDlg.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/window/LongQuery.h"
 
@@ -297,6 +298,90 @@ TEST_F(MainFrameTest, StartupActionDataLinkDialogOpensAWindow)
     EXPECT_TRUE(window->Connection().m_pConnection->GetState() & ado::adStateOpen);
     EXPECT_EQ(Frame().GetActiveQueryWindow(), window);
     EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(1), "Total number of connections: 1");
+}
+
+TEST_F(MainFrameTest, ANewWindowGetsItsTabOnlyOnceItsConnectionIsOpen)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Open());
+    CChildFrame* first = Frame().GetQueryWindows()[0];
+    CMDIClientWnd* client = Frame().GetMDIClient();
+    ASSERT_EQ(client->GetPageCount(), 1u);
+
+    // What the main window shows while the data link dialog is up.
+    struct Seen {
+        size_t tabs = 0;
+        wxString selectedTab;
+        CChildFrame* active = nullptr;
+    };
+    auto dataLinkAnswer = [this, client](Seen& seen, const wxString& connect) {
+        return [this, client, &seen, connect](wxDialog& dialog) {
+            seen.tabs = client->GetPageCount();
+            const int selected = client->GetSelection();
+            seen.selectedTab = selected >= 0 ? client->GetPageText(selected) : wxString();
+            seen.active = Frame().GetActiveQueryWindow();
+            if (connect.empty())
+                return static_cast<int>(wxID_CANCEL);
+            static_cast<CDataLinkDlg&>(dialog).SetFields(CDataLinkFields::Parse(connect));
+            return static_cast<int>(wxID_OK);
+        };
+    };
+    auto isDataLink = [](wxDialog& dialog) { return dynamic_cast<CDataLinkDlg*>(&dialog) != nullptr; };
+    auto dataLinkCommand = [this] {
+        wxCommandEvent command(wxEVT_MENU, ID_FILE_DATA_LINK);
+        Frame().GetEventHandler()->ProcessEvent(command);
+        Pump(50);
+    };
+
+    {
+        Seen seen;
+        CDialogAnswerer cancel(isDataLink, dataLinkAnswer(seen, ""));
+        dataLinkCommand();
+        ASSERT_EQ(cancel.Answered(), 1);
+        EXPECT_EQ(seen.tabs, 1u);
+        EXPECT_EQ(seen.selectedTab, first->GetTitle());
+        EXPECT_EQ(seen.active, first);
+        EXPECT_EQ(client->GetPageCount(), 1u);
+        EXPECT_EQ(Frame().GetActiveQueryWindow(), first);
+        EXPECT_EQ(Frame().GetQueryWindows().size(), 1u);
+    }
+    {
+        Seen seen;
+        CDialogAnswerer connect(isDataLink, dataLinkAnswer(seen, SqliteConnect(m_db)));
+        dataLinkCommand();
+        ASSERT_EQ(connect.Answered(), 1);
+        EXPECT_EQ(seen.tabs, 1u);
+        EXPECT_EQ(seen.active, first);
+        ASSERT_EQ(Frame().GetQueryWindows().size(), 2u);
+        CChildFrame* second = Frame().GetQueryWindows()[1];
+        EXPECT_EQ(client->GetPageCount(), 2u);
+        EXPECT_EQ(Frame().GetActiveQueryWindow(), second);
+        EXPECT_EQ(client->GetPageText(client->GetSelection()), second->GetTitle());
+        EXPECT_TRUE(second->IsShownOnScreen());
+    }
+}
+
+TEST_F(MainFrameTest, AFirstWindowCancelledAtTheDataLinkDialogLeavesTheMainMenus)
+{
+    ASSERT_TRUE(Start());
+    wxMenuBar* own = Frame().GetMenuBar();
+    size_t tabsSeen = 99;
+    CDialogAnswerer cancel([](wxDialog& dialog) { return dynamic_cast<CDataLinkDlg*>(&dialog) != nullptr; },
+                           [this, &tabsSeen](wxDialog&) {
+                               tabsSeen = Frame().GetMDIClient()->GetPageCount();
+                               return static_cast<int>(wxID_CANCEL);
+                           });
+    wxCommandEvent command(wxEVT_MENU, ID_FILE_DATA_LINK);
+    Frame().GetEventHandler()->ProcessEvent(command);
+    Pump(50);
+    ASSERT_EQ(cancel.Answered(), 1);
+    EXPECT_EQ(tabsSeen, 0u);
+    EXPECT_EQ(Frame().GetMDIClient()->GetPageCount(), 0u);
+    EXPECT_EQ(Frame().GetMenuBar(), own);
+    EXPECT_EQ(Frame().GetActiveQueryWindow(), nullptr);
+    // The program goes on: the next window opens as usual.
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Frame().GetMDIClient()->GetPageCount(), 1u);
 }
 
 TEST_F(MainFrameTest, StartupActionDataLinkFileShowsItsOpenDialog)

@@ -12,7 +12,6 @@
 #include <xlsxwriter.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -56,22 +55,15 @@ void CollectTexts(xmlNodePtr node, std::vector<std::string>& texts)
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    // A worksheet as the writer finds it in a constant-memory workbook: its row file and an
-    // empty used range. The cells' format has the index the writer puts in each cell.
-    char* bytes = nullptr;
-    size_t length = 0;
-    std::unique_ptr<std::FILE, FileCloser> rowFile(open_memstream(&bytes, &length));
+    // A worksheet as the writer finds it in a constant-memory workbook: an empty used range. The
+    // cells' format has the index the writer puts in each cell.
+    std::string rows;
     lxw_worksheet sheet{};
-    sheet.optimize_tmpfile = rowFile.get();
     sheet.dim_rowmin = LXW_ROW_MAX;
     sheet.dim_colmin = LXW_COL_MAX;
     lxw_format format{};
@@ -79,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<std::string> expected;
     {
-        SheetDataWriter writer(&sheet, &format);
+        SheetDataWriter writer(&sheet, &format, [&](std::string_view markup) { rows += markup; });
         lxw_row_t row = 0;
         for (const std::string& line : fuzz::Split(input, '\x02')) {
             const std::vector<std::string> fields = fuzz::Split(line, '\x01');
@@ -99,10 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         writer.Finish();
     }
-    std::fflush(rowFile.get());
-    const std::string document = "<sheetData>" + std::string(bytes, length) + "</sheetData>";
-    rowFile.reset();
-    std::free(bytes);
+    const std::string document = "<sheetData>" + rows + "</sheetData>";
 
     using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
     const Doc doc(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, "UTF-8",

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     constexpr std::string_view blanks = " \t\r\n";
-    for (const std::string& statement : ado::detail::SplitStatements(input)) {
+    for (const std::string_view statement : ado::detail::SplitStatements(input)) {
         fuzz::Check(!statement.empty(), "statements are not empty", input);
         fuzz::Check(blanks.find(statement.front()) == std::string_view::npos
                         && blanks.find(statement.back()) == std::string_view::npos,

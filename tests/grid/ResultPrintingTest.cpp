@@ -3,6 +3,7 @@
 // and read back with the desktop's own tools (pdftotext, pdftoppm).
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
+#include "common/FlatToolBar.h"
 #include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
@@ -418,9 +419,9 @@ TEST_P(ResultPrinting, PreviewOfAGridOpensPagesAndClosesBackToTheWindow)
     Execute(NumbersQuery(300, 3));
     ASSERT_TRUE(View().IsGridPrintMode());
     CMSHFlexGrid* grid = View().GetCurrentGrid();
-    wxToolBar* toolbar = nullptr;
+    CFlatToolBar* toolbar = nullptr;
     for (wxWindow* child : m_frame->GetChildren())
-        if (auto* bar = dynamic_cast<wxToolBar*>(child))
+        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
             toolbar = bar;
     ASSERT_TRUE(toolbar);
     const wxString status = m_frame->GetQueryStatusBar()->GetStatusText(3);

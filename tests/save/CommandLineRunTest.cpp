@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
+#include "tests/support/WindowManager.h"
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,7 @@ enum class Streams {
     File,       // a file, read into Outcome::errors
     Closed,     // as with 2>&-
     BrokenPipe, // a pipe whose reader has gone, as with 2>&1 | head -1 once head has ended
+    Unread,     // a pipe of one page whose reader reads nothing, as a stalled pager's
 };
 
 // Runs the program with the arguments, with or without the display of this process.
@@ -62,6 +65,9 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
                    const std::function<void(pid_t)>& whileRunning = nullptr, Streams streams = Streams::File)
 {
     const std::string errPath = NewTempPath(".stderr");
+    int unread[2] = {-1, -1};
+    if (streams == Streams::Unread && pipe2(unread, O_CLOEXEC) == 0)
+        fcntl(unread[1], F_SETPIPE_SZ, 4096);
     const pid_t pid = fork();
     if (pid == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -80,6 +86,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
             dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[1]);
         }
+        if (streams == Streams::Unread)
+            dup2(unread[1], STDERR_FILENO);
         if (!display) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
@@ -91,6 +99,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
         execv(TORVANE_PROGRAM, argv.data());
         _exit(127);
     }
+    if (unread[1] >= 0)
+        close(unread[1]);
     Outcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + torvane::test::Scaled(timeout);
     int status = 0;
@@ -108,6 +118,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
             whileRunning(pid);
         std::this_thread::sleep_for(10ms);
     }
+    if (unread[0] >= 0)
+        close(unread[0]);
     outcome.errors = FileBytes(errPath);
     return outcome;
 }
@@ -483,6 +495,102 @@ TEST(CommandLineWithDisplay, TheWindowRunsAndClosesTheProgram)
     EXPECT_EQ(FileBytes(folder / "count.csv"), "n\r\n1\r\n1\r\n");
 }
 
+// An X display of the test's own, on a free display number, for as long as the object lives:
+// a window manager started on it manages no window of the other tests.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int numberPipe[2];
+        if (pipe2(numberPipe, O_CLOEXEC) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Xvfb writes the display number it took to this descriptor once it accepts clients.
+            const int writeEnd = dup(numberPipe[1]);
+            const std::string fd = std::to_string(writeEnd);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(numberPipe[1]);
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(numberPipe[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~PrivateDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // Empty when Xvfb did not start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// With a window manager, which shows the minimised main window again when one run's window
+// closes and the next is activated, the runs of several files still end the program once all
+// of them have succeeded.
+TEST(CommandLineWithDisplay, SeveralFilesRunUnderAWindowManagerAndTheProgramEnds)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Xvfb or no openbox";
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string ownDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    struct RestoreDisplay {
+        const std::string& name;
+        ~RestoreDisplay()
+        {
+            if (name.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", name.c_str(), 1);
+        }
+    } restore{ownDisplay};
+    const torvane::test::CWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+
+    const fs::path folder = NewTempPath("-several");
+    fs::create_directory(folder);
+    const std::string sqlite = torvane::test::NewSqliteConnectionString();
+    torvane::test::ExecDirect(sqlite, "CREATE TABLE t (what varchar(10))");
+    const std::vector<std::string> files{"first", "second", "third"};
+    std::string list;
+    for (const std::string& name : files) {
+        WriteFile(folder / (name + ".sql"), "INSERT INTO t VALUES ('" + name + "')\nGO\nSELECT what FROM t\n");
+        list += (folder / (name + ".sql")).string() + "|";
+    }
+
+    const Outcome outcome = RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-E", list}, true);
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    auto cn = ado::Connection::Create();
+    cn->Open(sqlite);
+    auto rs = cn->Execute("SELECT what FROM t ORDER BY what", nullptr, ado::adCmdText);
+    std::vector<std::string> ran;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        ran.push_back(rs->GetCollect(0L).ToString());
+    cn->Close();
+    EXPECT_EQ(ran, files);
+    fs::remove_all(folder);
+}
+
 // The desktop's real opener (not the stand-in of the other tests) hands the published page to
 // the program registered for its type: here a desktop entry of the test's own, in its own XDG
 // folders, that notes the file it was given. The run then ends as succeeded.
@@ -833,6 +941,79 @@ TEST(CommandLineStop, EndsAConnectToAServerThatNeverAnswers)
                                     std::to_string(server.Port()) + ";Database=postgres;Uid=torvane;Pwd=x;";
         ExpectStopEndsTheRun(connect, folder, signal, [&](pid_t) { return server.Connected(); });
     }
+}
+
+// True when the main thread of process pid waits in a write to its standard error.
+bool WaitsWritingStandardError(pid_t pid)
+{
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) != fs::canonical(TORVANE_PROGRAM, error))
+        return false;
+    // The call a thread waits in: its number and arguments, the descriptor first.
+    return FileBytes("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x2 ");
+}
+
+// Runs the program headless on the script with standard error a pipe whose reader reads
+// nothing, the settings file holding the lines given; once the program waits to write there,
+// sends SIGTERM. The run's database is made when the run connects.
+Outcome StopWhileMessagesWait(const fs::path& folder, const std::string& script, const std::string& settings)
+{
+    fs::create_directories(folder / "config" / "torvane");
+    fs::create_directories(folder / "out");
+    WriteFile(folder / "in.sql", script);
+    WriteFile(folder / "config" / "torvane" / "Torvane 5.0.conf", settings);
+    const std::string connect =
+        "Provider=MSDASQL;Driver=SQLite3;Database=" + (folder / "run.sqlite").string() + ";NoCreat=0;";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string ownConfig = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    bool sent = false;
+    Outcome outcome = RunProgram(
+        {"-C", connect, "-i", (folder / "in.sql").string(), "-o", (folder / "out" / "r.csv").string()}, false, 60s,
+        [&](pid_t pid) {
+            if (!sent && WaitsWritingStandardError(pid)) {
+                kill(pid, SIGTERM);
+                sent = true;
+            }
+        },
+        Streams::Unread);
+    if (config)
+        setenv("XDG_CONFIG_HOME", ownConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(sent) << "the program never waited on its messages";
+    return outcome;
+}
+
+// A stop signal that comes while the program is still starting, before it has connected,
+// ends it there with the stop's status. Here its messages about the settings file hold the
+// start.
+TEST(CommandLineStop, EndsAStartHeldByAReaderThatReadsNothing)
+{
+    const fs::path folder = NewTempPath("-held-start");
+    std::string settings = "[Settings]\n";
+    for (int line = 0; line < 200; ++line)
+        settings += "a line the settings reader reports\n";
+    const Outcome outcome = StopWhileMessagesWait(folder, "SELECT 1 AS n", settings);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_FALSE(fs::exists(folder / "run.sqlite"));
+    EXPECT_TRUE(Names(folder / "out").empty());
+    fs::remove_all(folder);
+}
+
+// The same once the run has begun: its batches' messages hold it, the stop cannot reach it,
+// and it is abandoned without its last words, which could not be written either.
+TEST(CommandLineStop, EndsARunHeldByAReaderThatReadsNothing)
+{
+    const fs::path folder = NewTempPath("-held-run");
+    std::string script = "CREATE TABLE t (n integer)\nGO\n";
+    for (int batch = 0; batch < 2000; ++batch)
+        script += "INSERT INTO t VALUES (" + std::to_string(batch) + ")\nGO\n";
+    const Outcome outcome = StopWhileMessagesWait(folder, script, "");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(fs::exists(folder / "run.sqlite"));
+    EXPECT_TRUE(Names(folder / "out").empty());
+    fs::remove_all(folder);
 }
 
 // True when every thread of process pid sleeps: the process waits for something outside it.

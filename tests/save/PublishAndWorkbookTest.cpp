@@ -313,6 +313,18 @@ TEST_F(WorkbookFileTest, ALargeSheetIsPackedWholeWithGapsAndEmptyRowsInPlace)
         ASSERT_EQ(book.rows[r], expected[r]) << "row " << r + 1;
 }
 
+TEST_F(WorkbookFileTest, AFileWithoutAnyTextBecomesASheetWithoutRows)
+{
+    // Nothing at all, and lines of empty fields only: the sheet has no rows to pack.
+    for (const std::string& bytes : {std::string(), std::string(",,\r\n,\r\n")}) {
+        std::string error;
+        const std::string workbook = Export("e.csv", bytes, ",", error);
+        ASSERT_FALSE(workbook.empty()) << error;
+        const Workbook book = ReadWorkbook(workbook);
+        EXPECT_TRUE(book.rows.empty()) << book.rows.size();
+    }
+}
+
 TEST_F(WorkbookFileTest, DataBeyondAWorksheetsLimitsFailsWithoutAWorkbook)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "app/TorvaneApp.h"
 #include "app/TorvaneDocManager.h"
 #include "common/CommandIds.h"
+#include "common/FlatToolBar.h"
 #include "common/ItemComboBoxEx.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
@@ -564,9 +565,9 @@ TEST_F(QueryWindowLookTest, EveryToolbarButtonHasAPictureOfItsOwn)
 {
     CChildFrame* frame = window_test::OpenQueryWindow(NewSqliteConnectionString());
     ASSERT_TRUE(frame);
-    wxToolBar* toolbar = nullptr;
+    CFlatToolBar* toolbar = nullptr;
     for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<wxToolBar*>(child))
+        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
             toolbar = bar;
     ASSERT_TRUE(toolbar);
 
@@ -582,8 +583,7 @@ TEST_F(QueryWindowLookTest, EveryToolbarButtonHasAPictureOfItsOwn)
         pixels(wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(16, 16)));
     std::set<std::string> seen;
     std::vector<int> ids;
-    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
-        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+    for (const wxToolBarToolBase* tool : toolbar->Tools()) {
         if (!tool->IsButton())
             continue;
         SCOPED_TRACE(tool->GetLabel().utf8_string());
@@ -601,6 +601,62 @@ TEST_F(QueryWindowLookTest, EveryToolbarButtonHasAPictureOfItsOwn)
     }
     EXPECT_EQ(ids, (std::vector<int>{ID_QUERY_EXECUTE, ID_QUERY_CANCEL, ID_RESULTS_IN_TEXT, ID_MESSAGES_MODE,
                                      ID_VIEW_SCHEMA, ID_VIEW_OUTPUT, ID_PREVIOUS_GRID, ID_NEXT_GRID}));
+}
+
+TEST_F(QueryWindowLookTest, InANarrowWindowTheToolbarWrapsAndEveryToolStaysInSightAndWorks)
+{
+    CChildFrame* frame = window_test::OpenQueryWindow(NewSqliteConnectionString());
+    ASSERT_TRUE(frame);
+    CFlatToolBar* toolbar = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
+            toolbar = bar;
+    ASSERT_TRUE(toolbar);
+    const wxRect oldRect = Main().GetRect();
+    const int oneRow = toolbar->GetSize().y;
+
+    Main().SetSize(wxSize(520, oldRect.height));
+    ASSERT_TRUE(PumpUntil([frame] { return frame->GetSize().x <= 520; }, kWait)) << frame->GetSize().x;
+    Settle();
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    const wxRect list = frame->GetDatabaseList()->GetScreenRect();
+    EXPECT_TRUE(client.Contains(list)) << "list at " << list.x << "," << list.y << " " << list.width << "x"
+                                       << list.height << ", window " << client.width << "x" << client.height;
+    EXPECT_GE(list.width, 205) << "the list was squeezed";
+    const wxRect bar = toolbar->GetScreenRect();
+    EXPECT_TRUE(bar.Contains(list));
+    EXPECT_GT(bar.height, oneRow) << "the bar kept one row";
+    // The panes start below the bar's last row.
+    EXPECT_GE(frame->GetQueryView()->GetEditCtrl()->GetScreenRect().y, bar.GetBottom());
+    for (const wxToolBarToolBase* tool : toolbar->Tools()) {
+        const wxRect group = toolbar->ToolBarOf(tool->GetId())->GetScreenRect();
+        EXPECT_TRUE(client.Contains(group)) << tool->GetShortHelp();
+        EXPECT_FALSE(group.Intersects(list)) << tool->GetShortHelp();
+    }
+
+    // A click on the Schema button hides the schema pane and a second shows it again.
+    wxToolBar* group = toolbar->ToolBarOf(ID_VIEW_SCHEMA);
+    ASSERT_TRUE(group);
+    // The button leads its group, and the toolkit lays tool buttons out about as wide as the
+    // bar is high.
+    ASSERT_EQ(group->GetToolPos(ID_VIEW_SCHEMA), 0);
+    const int middle = group->GetClientSize().y / 2;
+    const wxPoint target = group->ClientToScreen(wxPoint(middle, middle));
+    ASSERT_TRUE(frame->IsSchemaPaneShown());
+    frame->Raise();
+    Settle();
+    for (bool shown : {false, true}) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(target);
+        Settle();
+        sim.MouseClick();
+        EXPECT_TRUE(PumpUntil([frame, shown] { return frame->IsSchemaPaneShown() == shown; }, kWait));
+        EXPECT_TRUE(PumpUntil([group, shown] { return group->GetToolState(ID_VIEW_SCHEMA) == shown; }, kWait));
+    }
+
+    Main().SetSize(oldRect);
+    EXPECT_TRUE(PumpUntil([toolbar, oneRow] { return toolbar->GetSize().y == oneRow; }, kWait))
+        << "back in one row: " << toolbar->GetSize().y << " against " << oneRow;
 }
 
 TEST_F(QueryWindowLookTest, TheEditorTakesNoMoreThanItsLimit)

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/TorvaneApp.h"
 #include "common/CommandIds.h"
+#include "common/FlatToolBar.h"
 #include "editor/QryView.h"
 #include "platform/MessageBox.h"
 #include "query/BatchExecution.h"
@@ -567,27 +568,26 @@ protected:
     void ClickToolbar()
     {
         Prepare(Pane::FirstGrid);
-        wxToolBar* toolbar = nullptr;
+        CFlatToolBar* toolbar = nullptr;
         for (wxWindow* child : m_window->GetChildren())
-            if (auto* bar = dynamic_cast<wxToolBar*>(child))
+            if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
                 toolbar = bar;
         ASSERT_TRUE(toolbar);
-        toolbar->UpdateWindowUI();
+        toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         std::vector<int> ids;
-        for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
-            const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+        for (const wxToolBarToolBase* tool : toolbar->Tools())
             if (tool->IsButton() && tool->IsEnabled())
                 ids.push_back(tool->GetId());
-        }
         EXPECT_FALSE(ids.empty());
         for (int id : ids) {
             Prepare(Pane::FirstGrid);
-            toolbar->UpdateWindowUI();
-            if (!toolbar->GetToolEnabled(id))
+            wxToolBar* group = toolbar->ToolBarOf(id);
+            group->UpdateWindowUI();
+            if (!group->GetToolEnabled(id))
                 continue;
             wxCommandEvent click(wxEVT_TOOL, id);
-            click.SetEventObject(toolbar);
-            EXPECT_TRUE(toolbar->GetEventHandler()->ProcessEvent(click)) << toolbar->GetToolShortHelp(id);
+            click.SetEventObject(group);
+            EXPECT_TRUE(group->GetEventHandler()->ProcessEvent(click)) << group->GetToolShortHelp(id);
             Pump();
             PumpUntil([this] { return !m_window->IsExecuting(); }, kHang);
         }
