@@ -108,7 +108,7 @@ struct FillResult {
 // the event loop, before a handler bound on a tick could be.
 class FirstRowsWatch : public wxEventFilter {
 public:
-    explicit FirstRowsWatch(const CChildFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+    explicit FirstRowsWatch(CChildFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
     ~FirstRowsWatch() override { wxEvtHandler::RemoveFilter(this); }
     FirstRowsWatch(const FirstRowsWatch&) = delete;
     FirstRowsWatch& operator=(const FirstRowsWatch&) = delete;
@@ -130,7 +130,7 @@ public:
     Clock::time_point When() const { return m_when; }
 
 private:
-    const CChildFrame& m_frame;
+    CChildFrame& m_frame;
     bool m_seen = false;
     Clock::time_point m_when{};
 };

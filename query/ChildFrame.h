@@ -184,8 +184,9 @@ public:
     MessageAnswer OnCreateResultGrid(const CCreateResultGrid& request);
     MessageAnswer OnSetGridRows(const CSetGridRows& request);
     MessageAnswer OnSetGridRedraw(const CSetGridRedraw& request);
-    // Grid n (1-based) of this run, or null.
-    CMSHFlexGrid* GetResultGrid(int n) const override;
+    // The window of grid n (1-based) of this run, made hidden when the grid has none yet; null
+    // when there is no such grid.
+    CMSHFlexGrid* GetResultGrid(int n) override;
     // Shows grid n and writes the result-set pane text.
     void UpdateGridStatus(CMSHFlexGrid* grid, int n) override;
     // At the end of a grid-mode batch: shows the current grid.
@@ -308,6 +309,8 @@ private:
     void OnOdbcDriverInfo(wxCommandEvent& event);
     void OnProviderTypes(wxCommandEvent& event);
     wxFont GetConfiguredGridFont() const;
+    // Makes the hidden window of a grid that has none, as the grid worker left it.
+    CMSHFlexGrid* MakeGridWindow(CResultGridList::Entry& entry);
     void OnGridCommand(wxCommandEvent& event);
     void OnUpdateGridCommand(wxUpdateUIEvent& event);
     void OnViewOutputCommand(wxCommandEvent& event);
@@ -415,12 +418,19 @@ private:
     bool m_bDatabaseListInUse = false;
 
     wxString m_strLineColText = "Ln 1, Col 1";
+    // Set while the status bar's idle update runs.
+    bool m_bIdleStatusUpdate = false;
+    // When the idle update last wrote the result-set pane of a run's grid.
+    std::chrono::steady_clock::time_point m_liveGridTextAt;
+    static constexpr std::chrono::milliseconds kLiveGridTextInterval{100};
     int m_bSchemaShown = 1;
     int m_bOutputShown = 1;
     int m_bLargeFonts = 0;
     // Grid font size in whole points and twips per pixel, measured on the first grid (-1 until then).
     int m_nFontPoints = -1;
     int m_nTwipsPerPixel = -1;
+    // The font the grids of this run took last; the grids' windows made later take it too.
+    wxFont m_gridFont;
     // Set while a print preview of the window is shown.
     int m_bPreviewMode = 0;
     CPrintPreviewPane* m_pPreviewPane = nullptr;

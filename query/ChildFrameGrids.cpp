@@ -21,18 +21,6 @@ namespace {
 
 const char* const kResultsGridTag = "Results grid #";
 
-CMSHFlexGrid* FindGridOfStore(const std::vector<CMSHFlexGrid*>& grids, const CGridStore* store)
-{
-    if (!store)
-        return nullptr;
-    // The grid being filled is nearly always the last one.
-    for (auto it = grids.rbegin(); it != grids.rend(); ++it) {
-        if ((*it)->GetStore().get() == store)
-            return *it;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void CChildFrame::BindResultGrids()
@@ -64,15 +52,38 @@ wxFont CChildFrame::GetConfiguredGridFont() const
     return font;
 }
 
-CMSHFlexGrid* CChildFrame::GetResultGrid(int n) const
+CMSHFlexGrid* CChildFrame::GetResultGrid(int n)
 {
-    return m_pExecution->Grids().At(n);
+    CResultGridList::Entry* entry = m_pExecution->Grids().At(n);
+    if (!entry)
+        return nullptr;
+    return entry->window ? entry->window : MakeGridWindow(*entry);
+}
+
+CMSHFlexGrid* CChildFrame::MakeGridWindow(CResultGridList::Entry& entry)
+{
+    if (!m_pResultView)
+        return nullptr;
+    auto* grid = new CMSHFlexGrid(m_pResultView, entry.store);
+    grid->Hide();
+    entry.window = grid;
+    grid->SetBackColor(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    grid->SetGridFont(m_gridFont.IsOk() ? m_gridFont : GetConfiguredGridFont());
+    if (entry.rows > 0)
+        grid->SetRows(entry.rows);
+    else
+        grid->SyncWithStore();
+    grid->SetRedraw(entry.redraw);
+    return grid;
 }
 
 void CChildFrame::SetGridFont(const wxFont& font)
 {
-    for (CMSHFlexGrid* grid : m_pExecution->Grids().All())
-        grid->SetGridFont(font);
+    for (const CResultGridList::Entry& entry : m_pExecution->Grids().All())
+        if (entry.window)
+            entry.window->SetGridFont(font);
+    if (font.IsOk())
+        m_gridFont = font;
     m_nFontPoints = -1;
     m_nTwipsPerPixel = -1;
 }
@@ -105,29 +116,28 @@ MessageAnswer CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
     block->m_pCurrentGrid.reset();
     if (m_pExecution->Grids().Count() >= kMaxResultGrids)
         return kGridLimitReached;
-    CMSHFlexGrid* grid = nullptr;
+    std::shared_ptr<CGridStore> store;
     try {
         const size_t columns = static_cast<size_t>(std::max(request.columns, 2) - 1);
-        grid = new CMSHFlexGrid(m_pResultView, std::make_shared<CGridStore>(columns));
+        store = std::make_shared<CGridStore>(columns);
+        CResultGridList::Entry& entry = m_pExecution->Grids().Add(store);
+        // The first grid shows while the run goes on; the others get their windows when shown.
+        if (m_pExecution->Grids().Count() == 1) {
+            CMSHFlexGrid* grid = MakeGridWindow(entry);
+            m_pResultView->SetCurrentGrid(grid);
+            const wxSize size = m_pResultView->GetClientSize();
+            ForceWindowSize(grid, size.x, size.y);
+        }
     } catch (...) {
         return -1;
     }
-    grid->Hide();
-    m_pExecution->Grids().Add(grid);
-    if (m_pExecution->Grids().Count() == 1) {
-        m_pResultView->SetCurrentGrid(grid);
-        const wxSize size = m_pResultView->GetClientSize();
-        ForceWindowSize(grid, size.x, size.y);
-    }
-    block->m_pCurrentGrid = grid->GetStore();
-    grid->GetStore()->m_nHasRows = -1;
+    block->m_pCurrentGrid = store;
+    store->m_nHasRows = -1;
 
-    grid->SetBackColor(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    grid->SetGridFont(GetConfiguredGridFont());
     if (m_nFontPoints == -1)
-        m_nFontPoints = std::max(grid->GetGridFont().GetPointSize(), 1);
+        m_nFontPoints = std::max((m_gridFont.IsOk() ? m_gridFont : GetConfiguredGridFont()).GetPointSize(), 1);
     if (m_nTwipsPerPixel == -1)
-        m_nTwipsPerPixel = grid->GetTwipsPerPixel();
+        m_nTwipsPerPixel = CMSHFlexGrid::TwipsPerPixel(*m_pResultView);
     block->m_nFontPoints = m_nFontPoints;
     block->m_nTwipsPerPixel = m_nTwipsPerPixel;
     block->m_bLargeFonts = m_bLargeFonts != 0;
@@ -139,16 +149,21 @@ MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
     CGridWorkBlock* block = request.block;
     if (m_bDestroyed || !block)
         return -1;
-    CMSHFlexGrid* grid = FindGridOfStore(m_pExecution->Grids().All(), block->m_pCurrentGrid.get());
-    if (!grid)
+    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(block->m_pCurrentGrid.get());
+    if (!entry)
         return -1;
-    grid->SetRedraw(false);
+    CMSHFlexGrid* grid = entry->window;
+    if (grid)
+        grid->SetRedraw(false);
     try {
-        grid->SetRows(std::max(request.rows, 2));
+        entry->rows = std::max(request.rows, 2);
+        if (grid)
+            grid->SetRows(entry->rows);
     } catch (...) {
         block->m_strFailure = BuildGridGrowthFailureText("Errors occurred.").utf8_string();
     }
-    grid->SetRedraw(true);
+    if (grid)
+        grid->SetRedraw(true);
     // The worker could not make room for more rows: the grid keeps those written.
     if (block->m_strFailure.empty())
         return 0;
@@ -158,16 +173,20 @@ MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
 
 MessageAnswer CChildFrame::OnSetGridRedraw(const CSetGridRedraw& request)
 {
-    CMSHFlexGrid* grid = FindGridOfStore(m_pExecution->Grids().All(), request.grid);
-    if (m_bDestroyed || !grid)
+    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(request.grid.get());
+    if (m_bDestroyed || !entry)
         return 0;
     const bool on = request.redraw;
-    grid->SetRedraw(on);
+    entry->redraw = on;
+    CMSHFlexGrid* grid = entry->window;
+    if (grid)
+        grid->SetRedraw(on);
     if (!on)
         return 0;
     // The widths the worker has just worked out.
-    grid->SyncWithStore();
-    if (m_pExecution->Grids().Count() == 1 && grid == m_pExecution->Grids().First() && !grid->IsShown() &&
+    if (grid)
+        grid->SyncWithStore();
+    if (grid && m_pExecution->Grids().Count() == 1 && grid == m_pExecution->Grids().WindowOf(1) && !grid->IsShown() &&
         m_pExecution->View().m_strResultsPaneText.Contains(kResultsGridTag)) {
         // The first grid shows while the batch still runs.
         const wxSize size = m_pResultView->GetClientSize();
@@ -270,17 +289,20 @@ void CChildFrame::ShowResults()
 
 void CChildFrame::HideAllGrids()
 {
-    for (CMSHFlexGrid* grid : m_pExecution->Grids().All())
-        grid->Hide();
+    for (const CResultGridList::Entry& entry : m_pExecution->Grids().All())
+        if (entry.window)
+            entry.window->Hide();
 }
 
 void CChildFrame::DestroyAllGrids()
 {
     if (m_pResultView)
         m_pResultView->Freeze();
-    for (CMSHFlexGrid* grid : m_pExecution->Grids().All())
-        grid->Destroy();
+    for (const CResultGridList::Entry& entry : m_pExecution->Grids().All())
+        if (entry.window)
+            entry.window->Destroy();
     m_pExecution->Grids().Clear();
+    m_gridFont = wxFont();
     if (m_pResultView) {
         m_pResultView->SetCurrentGrid(nullptr);
         m_pResultView->Thaw();
@@ -367,7 +389,8 @@ void CChildFrame::OnSysColourChanged(wxSysColourChangedEvent& event)
 {
     event.Skip();
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    for (CMSHFlexGrid* grid : m_pExecution->Grids().All())
-        grid->SetBackColor(window);
+    for (const CResultGridList::Entry& entry : m_pExecution->Grids().All())
+        if (entry.window)
+            entry.window->SetBackColor(window);
     Refresh();
 }

@@ -165,7 +165,9 @@ void CChildFrame::ApplyStatusWidths()
 
 void CChildFrame::OnStatusBarUpdate(wxUpdateUIEvent&)
 {
+    m_bIdleStatusUpdate = true;
     UpdateStatusPanes();
+    m_bIdleStatusUpdate = false;
 }
 
 void CChildFrame::UpdateStatusPanes()
@@ -195,10 +197,16 @@ void CChildFrame::UpdateStatusPanes()
         if (m_pExecution->View().m_strResultsPaneText.Contains(kLinesOfText)) {
             m_pExecution->SetResultsPaneText(wxString::Format("%s %d", kLinesOfText, m_pResultView->GetLineCount()));
         } else if (m_pRunState->IsExecuting() && m_pExecution->View().m_strResultsPaneText.Contains(kResultsGridTag)) {
-            // While a run fills the grid shown, its row count grows.
-            const int n = m_pExecution->Grids().Current() > 0 ? m_pExecution->Grids().Current() : 1;
-            if (CMSHFlexGrid* grid = GetResultGrid(n); grid && grid->IsShown())
-                m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
+            // While a run fills the grid shown, its row count and the number of grids grow. The
+            // idle updates follow them a few times a second: the status bar repaints at once on
+            // each new text, which for every one of many small result sets would hold the run back.
+            const auto now = std::chrono::steady_clock::now();
+            if (!m_bIdleStatusUpdate || now - m_liveGridTextAt >= kLiveGridTextInterval) {
+                m_liveGridTextAt = now;
+                const int n = m_pExecution->Grids().Current() > 0 ? m_pExecution->Grids().Current() : 1;
+                if (CMSHFlexGrid* grid = m_pExecution->Grids().WindowOf(n); grid && grid->IsShown())
+                    m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
+            }
         }
         FitStatusPane(3, m_pExecution->View().m_strResultsPaneText);
         show(3, m_pExecution->View().m_strResultsPaneText);

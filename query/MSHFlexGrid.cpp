@@ -310,9 +310,9 @@ bool CMSHFlexGrid::ColIsVisible(int col) const
 
 // ---- Appearance ----
 
-int CMSHFlexGrid::GetTwipsPerPixel() const
+int CMSHFlexGrid::TwipsPerPixel(const wxWindow& window)
 {
-    const int dpi = GetDPI().GetWidth();
+    const int dpi = window.GetDPI().GetWidth();
     return 1440 / (dpi > 0 ? dpi : 96);
 }
 

@@ -69,7 +69,9 @@ public:
     // ---- Appearance ----
 
     // Twips per pixel of this window's screen (1440 / its horizontal resolution).
-    int GetTwipsPerPixel() const;
+    int GetTwipsPerPixel() const { return TwipsPerPixel(*this); }
+    // The same for any window.
+    static int TwipsPerPixel(const wxWindow& window);
     int GetColWidthTwips(int col) const;
 
     // Redraw as the control's property: off holds every repaint back until it is on again.

@@ -214,7 +214,7 @@ bool CResultView::IsBatchHeld() const
 bool CResultView::IsFilling() const
 {
     const auto& grids = m_pFrame->GetExecution().View().m_grids.All();
-    return !grids.empty() && !grids.back()->GetStore()->m_bComplete.load();
+    return !grids.empty() && !grids.back().store->m_bComplete.load();
 }
 
 bool CResultView::IsGridFailed() const
@@ -249,9 +249,9 @@ void CResultView::DestroyAllGrids()
 
 void CResultView::EndRun()
 {
-    for (CMSHFlexGrid* grid : m_pFrame->GetExecution().View().m_grids.All()) {
-        if (!grid->GetStore()->m_bComplete.exchange(true))
-            grid->SyncWithStore();
+    for (const CResultGridList::Entry& grid : m_pFrame->GetExecution().View().m_grids.All()) {
+        if (!grid.store->m_bComplete.exchange(true) && grid.window)
+            grid.window->SyncWithStore();
     }
 }
 

@@ -20,8 +20,9 @@ public:
     virtual CBatchExecution& GetExecution() const = 0;
     virtual CWindowConnection& Connection() = 0;
 
-    // Grid n (1-based) of this run, or null.
-    virtual CMSHFlexGrid* GetResultGrid(int n) const = 0;
+    // The window of grid n (1-based) of this run, made when the grid has none yet; null when
+    // there is no such grid.
+    virtual CMSHFlexGrid* GetResultGrid(int n) = 0;
     // Shows grid n and writes the result-set pane text.
     virtual void UpdateGridStatus(CMSHFlexGrid* grid, int n) = 0;
     // At the end of a grid-mode batch: shows the current grid.

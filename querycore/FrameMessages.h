@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Tells the messages apart in the mailbox.
 using MessageId = unsigned int;
@@ -83,10 +84,11 @@ struct CSetGridRows {
     CGridWorkBlock* block = nullptr;
 };
 
-// Sent by the grid worker around the sizing of a grid's columns: redraw off, then on again
-// with the columns sized from the widths the worker measured.
+// Posted by the grid worker around the sizing of a grid's columns: redraw off, then on again
+// with the columns sized from the widths the worker measured. Nothing waits for the window's
+// answer; the message holds the grid's store, so that it names no other grid once it arrives.
 struct CSetGridRedraw {
     static constexpr MessageId kId = kSetGridRedrawId;
     bool redraw = false;
-    const CGridStore* grid = nullptr;
+    std::shared_ptr<const CGridStore> grid;
 };

@@ -365,8 +365,8 @@ void CGridWorker::SizeGridColumns()
 {
     if (!m_block.m_pCurrentGrid)
         return;
-    const CGridStore* grid = m_block.m_pCurrentGrid.get();
-    Send(CSetGridRedraw{false, grid});
+    const std::shared_ptr<const CGridStore> grid = m_block.m_pCurrentGrid;
+    m_pState->Mailbox().Post(CSetGridRedraw{false, grid});
     std::vector<int> pixels(m_widths.size());
     int count = 43;
     for (size_t c = 0; c < m_widths.size(); ++c) {
@@ -375,7 +375,7 @@ void CGridWorker::SizeGridColumns()
         pixels[c] = WidthPixels(count);
     }
     m_block.m_pCurrentGrid->SetColumnWidths(std::move(pixels));
-    Send(CSetGridRedraw{true, grid});
+    m_pState->Mailbox().Post(CSetGridRedraw{true, grid});
     m_block.m_bColumnsSized = true;
 }
 

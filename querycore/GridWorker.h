@@ -2,7 +2,7 @@
 // batch into results grids. For each result set with fields it asks the window (a sent
 // CCreateResultGrid) for a new grid, writes the field names, appends the rows to the grid's
 // store, making room for rows in steps (700 at a time below 10,000 rows, 10,000 above), sizes
-// the columns from the first 25 rows (CSetGridRedraw around it), sets the grid's row count
+// the columns from the first 25 rows (a posted CSetGridRedraw around it), sets the grid's row count
 // when its rows are all written (CSetGridRows; the window learns the rows meanwhile from the
 // grid's own timer, at most every 100 ms), and adds
 // "(%d row(s) affected)" and "[%d row(s) returned (application specific)]" to the messages

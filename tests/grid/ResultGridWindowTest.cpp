@@ -144,6 +144,48 @@ TEST_P(GridWindowTest, WalkingThroughTheGrids)
     }
 }
 
+// A run of many result sets leaves a window in the results pane only for the grid shown;
+// the others get theirs when a person walks to them, with the same texts and rows.
+TEST_P(GridWindowTest, ManyResultSetsMakeWindowsOnlyForTheGridsShown)
+{
+    constexpr int kSets = 300;
+    std::string sql;
+    for (int i = 1; i <= kSets; ++i)
+        sql += "SELECT " + std::to_string(i) + " AS n" + std::to_string(i) + ";\n";
+    RunToEnd(sql);
+    const auto gridWindows = [this] {
+        int windows = 0;
+        for (wxWindow* child : View().GetChildren())
+            windows += dynamic_cast<CMSHFlexGrid*>(child) != nullptr;
+        return windows;
+    };
+    EXPECT_EQ(Pane(3), "Results grid #1 of 300; 1 row(s); 1 col(s)");
+    EXPECT_EQ(gridWindows(), 1);
+
+    const auto expectGrid = [this](int n, const char* when) {
+        EXPECT_EQ(Pane(3), wxString::Format("Results grid #%d of %d; 1 row(s); 1 col(s)", n, kSets)) << when;
+        CMSHFlexGrid* grid = View().GetCurrentGrid();
+        ASSERT_TRUE(grid && grid->IsShown()) << when;
+        EXPECT_EQ(grid->GetTextMatrix(0, 1), wxString::Format("n%d", n)) << when;
+        EXPECT_EQ(grid->GetTextMatrix(1, 0), "1") << when;
+        EXPECT_EQ(grid->GetTextMatrix(1, 1), wxString::Format("%d", n)) << when;
+    };
+    // A font chosen while the first grid shows is the font of the grids walked to later.
+    wxFont font = View().GetCurrentGrid()->GetGridFont();
+    font.SetPointSize(font.GetPointSize() + 3);
+    m_frame->SetGridFontEverywhere(font);
+    Command(*m_frame, ID_LAST_GRID);
+    expectGrid(kSets, "Last");
+    EXPECT_EQ(View().GetCurrentGrid()->GetGridFont().GetPointSize(), font.GetPointSize());
+    Command(*m_frame, ID_PREVIOUS_GRID);
+    expectGrid(kSets - 1, "Previous");
+    Command(*m_frame, ID_FIRST_GRID);
+    expectGrid(1, "First");
+    Command(*m_frame, ID_NEXT_GRID);
+    expectGrid(2, "Next");
+    EXPECT_EQ(gridWindows(), 4) << "the first grid and the three walked to";
+}
+
 TEST_P(GridWindowTest, CellTextsByType)
 {
     if (IsPostgres()) {
