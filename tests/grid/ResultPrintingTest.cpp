@@ -419,10 +419,7 @@ TEST_P(ResultPrinting, PreviewOfAGridOpensPagesAndClosesBackToTheWindow)
     Execute(NumbersQuery(300, 3));
     ASSERT_TRUE(View().IsGridPrintMode());
     CMSHFlexGrid* grid = View().GetCurrentGrid();
-    CFlatToolBar* toolbar = nullptr;
-    for (wxWindow* child : m_frame->GetChildren())
-        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
-            toolbar = bar;
+    CFlatToolBar* toolbar = window_test::ToolBarOf(*m_frame);
     ASSERT_TRUE(toolbar);
     const wxString status = m_frame->GetQueryStatusBar()->GetStatusText(3);
     EXPECT_EQ(status, "Results grid #1 of 1; 300 row(s); 3 col(s)");

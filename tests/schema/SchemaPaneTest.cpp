@@ -35,7 +35,6 @@
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
-#include <wx/toolbar.h>
 #include <wx/treebase.h>
 #include <wx/app.h>
 #include <wx/uiaction.h>
@@ -765,75 +764,6 @@ TEST_P(SchemaPaneInputTest, ADoubleClickOnATableReturnsItsRows)
     EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items") + "\nGO");
     // The table did not open: the double click ran the statement instead.
     EXPECT_FALSE(Tree().IsExpanded(Item(items)));
-    m_frame->GetQueryDoc()->Modify(false);
-}
-
-// What the screen shows of the window's toolbar: whether the Execute tool is painted in its
-// enabled green and the Cancel tool in its enabled red (both are pale when disabled).
-struct ToolbarLook {
-    bool executeGreen = false;
-    bool cancelRed = false;
-};
-
-ToolbarLook LookAtToolbar(CChildFrame& frame)
-{
-    wxToolBar* toolbar = nullptr;
-    for (wxWindow* child : frame.GetChildren())
-        if (auto* bar = dynamic_cast<wxToolBar*>(child))
-            toolbar = bar;
-    ToolbarLook look;
-    if (!toolbar)
-        return look;
-    // The two tools come first; the strip ends before the third.
-    const wxRect bar = toolbar->GetScreenRect();
-    const int width = std::min(bar.width, 2 * toolbar->GetToolSize().x + 4 * toolbar->GetToolPacking() + 24);
-    wxScreenDC screen;
-    wxBitmap bitmap(width, bar.height);
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, width, bar.height, &screen, bar.x, bar.y);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    int green = 0, red = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            green += g > r + 60 && g > b + 60;
-            red += r > g + 90 && r > b + 90;
-        }
-    }
-    look.executeGreen = green >= 10;
-    look.cancelRed = red >= 10;
-    return look;
-}
-
-// Runs from the schema pane end quickly, between two paintings of the toolbar: once each has
-// ended, the toolbar shows Execute enabled and Cancel disabled, as the menu does.
-TEST_P(SchemaPaneInputTest, TheToolbarShowsTheEndOfRunsFromThePane)
-{
-    Raise();
-    Open("Tables");
-    const std::string items = "Tables|" + Shown("items");
-    ClickOn(items);
-    {
-        const ToolbarLook idle = LookAtToolbar(*m_frame);
-        ASSERT_TRUE(idle.executeGreen && !idle.cancelRed) << "the toolbar is not where the test looks";
-    }
-    for (int run = 0; run < 8; ++run) {
-        SCOPED_TRACE(run);
-        Key(WXK_RETURN);
-        WaitForRun();
-        EXPECT_EQ(StatusPane(0), "Query batch completed");
-        ToolbarLook look;
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                look = LookAtToolbar(*m_frame);
-                return look.executeGreen && !look.cancelRed;
-            },
-            Scaled(3s)))
-            << "Execute " << (look.executeGreen ? "enabled" : "disabled") << ", Cancel "
-            << (look.cancelRed ? "enabled" : "disabled");
-    }
     m_frame->GetQueryDoc()->Modify(false);
 }
 

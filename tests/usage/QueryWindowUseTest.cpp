@@ -653,10 +653,7 @@ TEST_F(QueryWindowLookTest, EveryToolbarButtonHasAPictureOfItsOwn)
 {
     CChildFrame* frame = window_test::OpenQueryWindow(NewSqliteConnectionString());
     ASSERT_TRUE(frame);
-    CFlatToolBar* toolbar = nullptr;
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
-            toolbar = bar;
+    CFlatToolBar* toolbar = window_test::ToolBarOf(*frame);
     ASSERT_TRUE(toolbar);
 
     const auto pixels = [](const wxBitmap& bitmap) {
@@ -695,10 +692,7 @@ TEST_F(QueryWindowLookTest, InANarrowWindowTheToolbarWrapsAndEveryToolStaysInSig
 {
     CChildFrame* frame = window_test::OpenQueryWindow(NewSqliteConnectionString());
     ASSERT_TRUE(frame);
-    CFlatToolBar* toolbar = nullptr;
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
-            toolbar = bar;
+    CFlatToolBar* toolbar = window_test::ToolBarOf(*frame);
     ASSERT_TRUE(toolbar);
     const wxRect oldRect = Main().GetRect();
     const int oneRow = toolbar->GetSize().y;

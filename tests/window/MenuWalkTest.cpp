@@ -611,10 +611,7 @@ protected:
     void ClickToolbar()
     {
         Prepare(Pane::FirstGrid);
-        CFlatToolBar* toolbar = nullptr;
-        for (wxWindow* child : m_window->GetChildren())
-            if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
-                toolbar = bar;
+        CFlatToolBar* toolbar = window_test::ToolBarOf(*m_window);
         ASSERT_TRUE(toolbar);
         toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         std::vector<int> ids;

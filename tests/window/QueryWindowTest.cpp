@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TorvaneApp.h"
+#include "common/FlatToolBar.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
@@ -56,6 +57,14 @@ void ChooseMenuItem(const wxString& menu, const wxString& label, int id)
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(&Main());
     Main().GetEventHandler()->ProcessEvent(command);
+}
+
+CFlatToolBar* ToolBarOf(const wxWindow& frame)
+{
+    for (wxWindow* child : frame.GetChildren())
+        if (auto* bar = dynamic_cast<CFlatToolBar*>(child))
+            return bar;
+    return nullptr;
 }
 
 CChildFrame* OpenQueryWindow(const std::string& connect)

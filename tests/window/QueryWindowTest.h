@@ -10,7 +10,9 @@
 #include <string>
 
 class CChildFrame;
+class CFlatToolBar;
 class CMainFrame;
+class wxWindow;
 
 namespace window_test {
 
@@ -35,6 +37,9 @@ void SetResultsInText(CChildFrame& frame, bool on);
 
 // The text of a pane of the window's status bar as it shows now.
 wxString StatusPane(const CChildFrame& frame, int pane);
+
+// The query window's toolbar, or nullptr when it has none.
+CFlatToolBar* ToolBarOf(const wxWindow& frame);
 
 // Whether the window's command shows enabled, as its menu item and toolbar button show it.
 bool CommandEnabled(CChildFrame& frame, int id);
