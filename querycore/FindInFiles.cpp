@@ -444,7 +444,8 @@ std::string CFindInFiles::TakeOutput()
 {
     const auto now = m_clock();
     if (m_headerTaken) {
-        if (m_pending.empty() || (!m_done && now - m_lastTake < kFindOutputInterval))
+        if (m_pending.empty()
+            || (!m_done && now - m_lastTake < kFindOutputInterval && m_pending.size() < kFindOutputBatchBytes))
             return {};
     }
     m_headerTaken = true;

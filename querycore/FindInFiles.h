@@ -30,8 +30,10 @@
 // The types that a "*.*" search skips unless the settings hold others.
 inline constexpr const char* kDefaultSkippedFileTypes = "*.exe;*.dll;*.ocx;*.sys;*.com;*.dos;*.cab;*.zip";
 
-// Output is handed to the window at most this often, so a long list is not repainted per line.
+// Output is handed to the window at most this often, so a long list is not repainted per line,
+// unless this much of it is waiting: then at once, so that a long report is not held twice.
 inline constexpr std::chrono::milliseconds kFindOutputInterval{750};
+inline constexpr size_t kFindOutputBatchBytes = 1 << 20;
 
 // Files up to this size are read and decoded whole; a larger one a window of about half of it at a
 // time, and a line in it longer than this in pieces, whose hits show the piece they are in.
@@ -89,8 +91,8 @@ public:
     void Stop() { m_stop = true; }
 
     // The report text (UTF-8) gathered since the last take, with "\n" line ends: the header on the first
-    // take, then at most once per kFindOutputInterval, and the rest once the search has ended.
-    // Empty when nothing is due.
+    // take, then at most once per kFindOutputInterval or once kFindOutputBatchBytes have
+    // gathered, and the rest once the search has ended. Empty when nothing is due.
     std::string TakeOutput();
     // The hits whose lines TakeOutput has handed over and this has not, in report order; they
     // leave Hits(). Taken after each TakeOutput, they let the lines shown be opened at once.
