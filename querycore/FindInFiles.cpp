@@ -428,13 +428,6 @@ wxString CFindInFiles::OccurrencesText() const
     return wxString::Format("%ld occurrence(s) have been found", m_occurrences);
 }
 
-const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine)
-{
-    const auto it = std::lower_bound(hits.begin(), hits.end(), reportLine,
-                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
-    return it != hits.end() && it->reportLine == reportLine ? &*it : nullptr;
-}
-
 const CFindInFilesHit* CFindInFiles::HitAtReportLine(long reportLine) const
 {
     return FindHitAtReportLine(m_hits, reportLine);
@@ -719,7 +712,7 @@ void CFindInFiles::FinishFile()
 void CFindInFiles::AddHit(long lineNumber, std::string_view lineText, long position, long length)
 {
     ++m_occurrences;
-    m_hits.push_back({m_file->path, lineNumber, position, length, m_reportLines});
+    m_hits.push_back({m_file->path, lineNumber, position, static_cast<int>(length), static_cast<int>(m_reportLines)});
     std::string out = m_file->shownPath;
     if (!m_request.fileNamesOnly) {
         out += " (" + std::to_string(lineNumber) + "): ";

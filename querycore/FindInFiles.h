@@ -17,6 +17,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -64,14 +65,22 @@ struct CFindInFilesHit {
     std::shared_ptr<const std::string> file;
     long line = 0;        // 1-based
     long position = 0;    // byte offset of the occurrence in the line's UTF-8 text
-    long length = 0;      // bytes of the occurrence in that text
-    long reportLine = 0;  // 0-based line of the report that shows it
+    // A window keeps one hit per line of its report, so these take no more room than they need:
+    // the search text is short, and a pane counts its lines in int.
+    int length = 0;       // bytes of the occurrence in that text
+    int reportLine = 0;   // 0-based line of the report that shows it
 
     const std::string& Path() const { return *file; }
 };
 
-// The hit of hits (in report order) that the report line shows, or null.
-const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine);
+// The hit of hits (a random-access sequence in report order) that the report line shows, or null.
+template <class Hits>
+const CFindInFilesHit* FindHitAtReportLine(const Hits& hits, long reportLine)
+{
+    const auto it = std::lower_bound(hits.begin(), hits.end(), reportLine,
+                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
+    return it != hits.end() && it->reportLine == reportLine ? &*it : nullptr;
+}
 
 class CFindInFiles {
 public:
