@@ -466,7 +466,9 @@ std::vector<CFindInFilesHit> CFindInFiles::TakeNewHits()
 bool CFindInFiles::Step()
 {
     long budget = kStepBudget;
-    while (budget > 0 && !m_done) {
+    // A step also ends once it has a batch of output, however little text that took.
+    m_stepOutputEnd = m_pending.size() + kFindOutputBatchBytes;
+    while (budget > 0 && !m_done && m_pending.size() < m_stepOutputEnd) {
         if (m_stop)
             Finish();
         else if (m_file)
@@ -630,7 +632,7 @@ long CFindInFiles::StepFile(long budget)
         budget -= static_cast<long>(file.large->Classify(static_cast<size_t>(budget)));
         return budget;
     }
-    while (budget > 0) {
+    while (budget > 0 && m_pending.size() < m_stepOutputEnd) {
         if (file.pos >= file.window.text.size() && !NextWindow(budget)) {
             FinishFile();
             return budget;

@@ -92,7 +92,8 @@ public:
     CFindInFiles& operator=(const CFindInFiles&) = delete;
 
     // Does a bounded amount of the search (about a megabyte of text or a few hundred folder
-    // entries) and returns true once the search has ended (completed or stopped).
+    // entries, or kFindOutputBatchBytes of report) and returns true once the search has ended
+    // (completed or stopped).
     bool Step();
     bool IsDone() const { return m_done; }
 
@@ -160,6 +161,7 @@ private:
     size_t m_overlap = 0; // characters a long line's pieces share, so that no occurrence is cut
 
     std::string m_pending;
+    size_t m_stepOutputEnd = 0; // the size of m_pending at which the step under way ends
     bool m_headerTaken = false;
     std::chrono::steady_clock::time_point m_lastTake{};
     long m_reportLines = 0;
