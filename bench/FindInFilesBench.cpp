@@ -171,11 +171,12 @@ try {
             const double textMb = static_cast<double>(best.textBytes) / kMb;
             const double peakMb = static_cast<double>(best.peakAddedKb) / 1024.0;
             const double heldMb = static_cast<double>(best.heldAddedKb) / 1024.0;
-            fmt::print("{:<9} {:<11} {:>8} {:>9.3f} {:>9.3f} {:>10.2f} {:>9.1f} {:>9.1f} {:>8.1f} {:>8.1f} {:>10.2f} "
-                       "{:>10.2f}\n",
+            // Against a report of a few lines the window's own memory is all there is to see.
+            const auto ratio = [textMb](double mb) { return textMb >= 1 ? fmt::format("{:.2f}", mb / textMb) : "-"; };
+            fmt::print("{:<9} {:<11} {:>8} {:>9.3f} {:>9.3f} {:>10.2f} {:>9.1f} {:>9.1f} {:>8.1f} {:>8.1f} {:>10} {:>10}\n",
                        word, matchCase ? "match case" : "any case", grepLines, grep.seconds, best.seconds,
-                       best.seconds / grep.seconds, best.longestStallMs, textMb, peakMb, heldMb,
-                       textMb > 0 ? peakMb / textMb : 0.0, textMb > 0 ? heldMb / textMb : 0.0);
+                       best.seconds / grep.seconds, best.longestStallMs, textMb, peakMb, heldMb, ratio(peakMb),
+                       ratio(heldMb));
         }
     }
     fmt::print("\nwindow: from the start of the search until its last line is in the results pane; stall: the "
