@@ -26,7 +26,10 @@ void CSharedFind::Show(IFindTarget& view, bool findOnly)
     }
     m_state.StartRound();
     m_state.SetLastWasFind(findOnly);
-    m_data.SetFindString(CFindState::Seed(ctrl->GetSelectedText(), m_state.GetFindText()));
+    // The seed is the text that Find Next looks for from now on.
+    m_state.SetSearch(CFindState::Seed(ctrl->GetSelectedText(), m_state.GetFindText()), m_state.IsDown(),
+                      m_state.IsMatchCase(), m_state.IsWholeWord());
+    m_data.SetFindString(m_state.GetFindText());
     m_data.SetReplaceString(m_state.GetReplaceText());
     m_data.SetFlags((m_state.IsDown() ? wxFR_DOWN : 0) | (m_state.IsMatchCase() ? wxFR_MATCHCASE : 0) |
                     (m_state.IsWholeWord() ? wxFR_WHOLEWORD : 0));
