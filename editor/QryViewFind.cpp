@@ -3,7 +3,7 @@
 #include "editor/EditBatch.h"
 
 #include "common/SettingsTable.h"
-#include "editor/SqlEditTransforms.h"
+#include "editor/SharedFind.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 
