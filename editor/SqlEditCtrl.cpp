@@ -16,6 +16,7 @@ CSqlEditCtrl::CSqlEditCtrl(wxWindow* parent, wxWindowID id) : wxStyledTextCtrl(p
 
 void CSqlEditCtrl::BeginReplaceRun(const char* replace, int length)
 {
+    DropRedo();
     // Runs whose entries the history no longer holds can never come back.
     if (!wxStyledTextCtrl::CanUndo() && !wxStyledTextCtrl::CanRedo())
         m_runs.clear();
@@ -78,7 +79,11 @@ void CSqlEditCtrl::OnModified(wxStyledTextEvent& event)
     }
     if (m_quiet || !(type & wxSTC_PERFORMED_USER) || !(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
         return;
-    // A new edit: what was undone of a run cannot be redone any more.
+    DropRedo();
+}
+
+void CSqlEditCtrl::DropRedo()
+{
     if (CRun* run = RunOf(m_redoToken)) {
         run->steps.resize(run->applied);
         run->oldTexts.resize(run->steps.empty() ? 0 : run->steps.back().oldAt + run->steps.back().oldLength);

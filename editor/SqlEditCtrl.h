@@ -78,6 +78,8 @@ private:
     };
 
     void OnModified(wxStyledTextEvent& event);
+    // A new edit: what was undone of a run cannot be redone any more.
+    void DropRedo();
     CRun* RunOf(int token);
     // Puts the run's entry on top of the history again after one of its steps went.
     void MarkRun(const CRun& run);

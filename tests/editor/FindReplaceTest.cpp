@@ -147,6 +147,22 @@ TEST_F(FindReplace, ReplaceAllStepsAreUndoneAndRedoneOneByOne)
     m_edit->Redo();
     EXPECT_EQ(m_edit->GetText(), "xbb a a c");
     EXPECT_FALSE(m_edit->CanRedo());
+
+    // So does a second Replace All.
+    m_edit->SetText("a a");
+    m_messages->Queue(wxID_YES);
+    m_view->OnReplaceAll("a", "b", false, false);
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "b a");
+    m_messages->Queue(wxID_YES);
+    m_view->OnReplaceAll("b", "c", false, false);
+    EXPECT_FALSE(m_edit->CanRedo());
+    m_edit->Redo();
+    EXPECT_EQ(m_edit->GetText(), "c a");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "b a");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "a a");
 }
 
 // A replacement longer than the text it replaces is cut where the text would outgrow the
