@@ -130,6 +130,7 @@ bool CSchemaTreeModel::GetForeignKeyColumns(const CSchemaNodeData& table, std::s
 void CSchemaTreeModel::PrefetchColumns(TreeItem folder)
 {
     m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
     // The objects that will be opened, and whether they all lie in one catalog and schema.
     std::set<wxString> wanted;
     const CSchemaNodeData* first = nullptr;
@@ -166,6 +167,33 @@ void CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     } catch (...) {
         // Each object reads its own columns then, and reports its own failure.
         m_prefetchedColumns.clear();
+        return;
+    }
+    // The Tables folder holds only tables, and the key rowsets without a table name cover every
+    // table: a table missing from them has no keys.
+    if (m_tree.GetKind(folder) != kindTablesFolder || m_prefetchedColumns.empty())
+        return;
+    try {
+        std::map<wxString, CTableKeys> keys;
+        const _variant_t catalog = onePlace ? RestrictionText(first->m_strCatalog) : _variant_t();
+        const _variant_t schema = onePlace ? RestrictionText(first->m_strSchema) : _variant_t();
+        CSchemaRow primary(m_host.OpenSchema(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
+        if (!primary.IsEmpty()) {
+            for (; !primary.AtEnd(); primary.MoveNext())
+                keys[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
+                    .primaryKey.insert(primary.Text("COLUMN_NAME"));
+        }
+        CSchemaRow foreign(m_host.OpenSchema(
+            ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
+        if (!foreign.IsEmpty()) {
+            for (; !foreign.AtEnd(); foreign.MoveNext())
+                keys[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
+                    .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+        }
+        m_prefetchedKeys = std::move(keys);
+    } catch (...) {
+        // Each table reads its own keys then; a provider without them gives none either way.
+        m_prefetchedKeys.reset();
     }
 }
 
@@ -180,17 +208,25 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
         const std::vector<_variant_t> restrictions = TableRestrictions(*table);
         // Keys only mark the columns: a provider that cannot give them still lists the columns.
         std::set<wxString> primaryKey, foreignKeys;
-        GetPrimaryKeyColumns(restrictions, primaryKey);
-        GetForeignKeyColumns(*table, foreignKeys);
+        const auto prefetched =
+            m_prefetchedColumns.find(PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName));
+        if (prefetched != m_prefetchedColumns.end() && m_prefetchedKeys) {
+            if (auto keys = m_prefetchedKeys->find(PrefetchKey(wxString(), table->m_strSchema, table->m_strName));
+                keys != m_prefetchedKeys->end()) {
+                primaryKey = std::move(keys->second.primaryKey);
+                foreignKeys = std::move(keys->second.foreignKeys);
+            }
+        } else {
+            GetPrimaryKeyColumns(restrictions, primaryKey);
+            GetForeignKeyColumns(*table, foreignKeys);
+        }
         const auto kindOf = [&](const wxString& name) {
             return primaryKey.count(name) ? kindPrimaryKeyColumn
                    : foreignKeys.count(name) ? kindForeignKeyColumn
                                               : kindColumn;
         };
         // Read ahead with the other objects of its folder.
-        if (auto prefetched = m_prefetchedColumns.find(PrefetchKey(table->m_strCatalog, table->m_strSchema,
-                                                                   table->m_strName));
-            prefetched != m_prefetchedColumns.end()) {
+        if (prefetched != m_prefetchedColumns.end()) {
             std::vector<CSchemaColumnData> columns = std::move(prefetched->second);
             m_prefetchedColumns.erase(prefetched);
             for (CSchemaColumnData& column : columns) {

@@ -257,6 +257,7 @@ bool CSchemaTreeModel::ExpandAll()
         result = ExpandSubtree({});
     }
     m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
     m_tree.SetScrollPosition(x, y);
     m_bExpandAllRunning = false;
     return result;

@@ -69,6 +69,7 @@ const std::deque<CSchemaNodeData>& CSchemaTreeModel::GetObjectList(int childKind
 void CSchemaTreeModel::ClearCaches()
 {
     m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
     m_savedOrders.clear();
     m_objects.clear();
     m_columns.clear();

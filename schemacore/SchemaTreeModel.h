@@ -179,7 +179,8 @@ private:
     // Loads an unloaded node as its expansion would, and expands it; the load's result.
     bool LoadByExpansion(TreeItem item);
     // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
-    // for LoadColumns; nothing is kept when the read fails (each object reads its own then).
+    // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
+    // nothing is kept of a read that fails (each object reads its own then).
     void PrefetchColumns(TreeItem folder);
     // The pump when its interval has passed; false when Expand All is to stop.
     bool PumpIfDue();
@@ -211,6 +212,11 @@ private:
     std::chrono::steady_clock::time_point m_lastPump;
     // Columns read ahead by Expand All, by table (PrefetchKey), in the rowset's order.
     std::map<wxString, std::vector<CSchemaColumnData>> m_prefetchedColumns;
+    // Key columns read ahead with them, by schema and table; only when both reads succeeded.
+    struct CTableKeys {
+        std::set<wxString> primaryKey, foreignKeys;
+    };
+    std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
 
     std::map<int, std::deque<CSchemaNodeData>> m_objects;
     std::deque<CSchemaColumnData> m_columns;
