@@ -104,6 +104,25 @@ RecordsetPtr SchemaReader::PrimaryKeys()
     RestrictCatalog(b, 0, 0);
     RestrictSchema(b, 1, 1);
     b.Restrict(2, R(2));
+    if (!Text(2) && IsPostgreSQL()) {
+        // The user's tables, as ListTables gives them: the server's own schemas hold system tables.
+        CatalogStatement st(m_hdbc, m_traits, m_errors);
+        st.ExecuteQuery("SELECT current_database(), n.nspname, c.relname, a.attname, k.ord, con.conname "
+                        "FROM pg_catalog.pg_constraint con "
+                        "JOIN pg_catalog.pg_class c ON c.oid = con.conrelid "
+                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                        "CROSS JOIN LATERAL unnest(con.conkey) WITH ORDINALITY AS k(attnum, ord) "
+                        "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+                        "WHERE con.contype = 'p' AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%' "
+                        "ORDER BY n.nspname, c.relname, k.ord",
+                        {});
+        while (st.Fetch()) {
+            Row r = st.ReadRow(6);
+            b.Add({CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[3]), Null(), Null(), UInt32(ToInt(r[4])),
+                   Str(r[5])});
+        }
+        return b.Done();
+    }
 
     const std::vector<TableId> tables = TablesToAsk(2);
     CatalogStatement st(m_hdbc, m_traits, m_errors);
@@ -168,6 +187,38 @@ RecordsetPtr SchemaReader::ForeignKeys()
     RestrictSchema(b, 7, 4);
     b.Restrict(8, R(5));
 
+    if (!Text(2) && !Text(5) && IsPostgreSQL()) {
+        CatalogStatement st(m_hdbc, m_traits, m_errors);
+        // The rules and deferrability in the codes of the catalog functions; the referencing tables
+        // are the user's tables, as the tables asked one at a time would be.
+        st.ExecuteQuery(
+            "SELECT current_database(), pn.nspname, pc.relname, pa.attname, "
+            "current_database(), fn.nspname, fc.relname, fa.attname, k.ord, "
+            "CASE con.confupdtype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'a' THEN 3 WHEN 'd' THEN 4 END, "
+            "CASE con.confdeltype WHEN 'c' THEN 0 WHEN 'r' THEN 1 WHEN 'n' THEN 2 WHEN 'a' THEN 3 WHEN 'd' THEN 4 END, "
+            "con.conname, ic.relname, "
+            "CASE WHEN NOT con.condeferrable THEN 7 WHEN con.condeferred THEN 5 ELSE 6 END "
+            "FROM pg_catalog.pg_constraint con "
+            "JOIN pg_catalog.pg_class fc ON fc.oid = con.conrelid "
+            "JOIN pg_catalog.pg_namespace fn ON fn.oid = fc.relnamespace "
+            "JOIN pg_catalog.pg_class pc ON pc.oid = con.confrelid "
+            "JOIN pg_catalog.pg_namespace pn ON pn.oid = pc.relnamespace "
+            "LEFT JOIN pg_catalog.pg_class ic ON ic.oid = con.conindid "
+            "CROSS JOIN LATERAL unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(fkatt, pkatt, ord) "
+            "JOIN pg_catalog.pg_attribute fa ON fa.attrelid = fc.oid AND fa.attnum = k.fkatt "
+            "JOIN pg_catalog.pg_attribute pa ON pa.attrelid = pc.oid AND pa.attnum = k.pkatt "
+            "WHERE con.contype = 'f' AND fn.nspname <> 'information_schema' AND fn.nspname NOT LIKE 'pg\\_%' "
+            "ORDER BY pn.nspname, pc.relname, con.conname, k.ord",
+            {});
+        while (st.Fetch()) {
+            Row r = st.ReadRow(14);
+            b.Add({CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[3]), Null(), Null(), CatalogValue(r[4]),
+                   SchemaValue(r[5]), Str(r[6]), Str(r[7]), Null(), Null(), UInt32(ToInt(r[8])),
+                   RuleText(ToInt(r[9])), RuleText(ToInt(r[10])), Str(r[12]), Str(r[11]),
+                   Deferrability(ToInt(r[13]))});
+        }
+        return b.Done();
+    }
     struct Sides {
         TableId pk, fk;
     };

@@ -154,6 +154,11 @@ private:
         return RowsetBuilder(m_connection, std::move(columns), m_errors);
     }
     bool IsSQLite() const { return strcasecmp(m_facts.dbmsName.c_str(), "SQLite") == 0; }
+    bool IsPostgreSQL() const { return strcasecmp(m_facts.dbmsName.c_str(), "PostgreSQL") == 0; }
+    // The keys of every table of a PostgreSQL database from its catalog in one query: the
+    // catalog functions take one table per call, which costs a round trip per table.
+    RecordsetPtr PostgresPrimaryKeys();
+    RecordsetPtr PostgresForeignKeys();
     bool HasInformationSchemaView(const char* view);
     std::vector<TableId> ListTables(const OptText& catalog, const OptText& schema);
     // The tables to ask one at a time, for catalog functions that need a table name: the one

@@ -56,10 +56,10 @@ public:
 
     // The catalog call and every row fetched into bound text buffers of the given columns;
     // returns the seconds, the row count in rows. With texts, the first column's values are
-    // kept there.
+    // kept there; with table, every row's values.
     template <typename Call>
     double Fetch(Call call, const std::vector<SQLUSMALLINT>& columns, size_t& rows,
-                 std::vector<std::string>* texts = nullptr)
+                 std::vector<std::string>* texts = nullptr, std::vector<std::vector<std::string>>* table = nullptr)
     {
         SQLHSTMT stmt = SQL_NULL_HSTMT;
         SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
@@ -78,6 +78,11 @@ public:
             ++rows;
             if (texts)
                 texts->emplace_back(lengths[0] == SQL_NULL_DATA ? "" : buffers[0].data());
+            if (table) {
+                std::vector<std::string>& row = table->emplace_back();
+                for (size_t i = 0; i < columns.size(); ++i)
+                    row.emplace_back(lengths[i] == SQL_NULL_DATA ? "" : buffers[i].data());
+            }
         }
         const double seconds = Seconds(Clock::now() - start);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);

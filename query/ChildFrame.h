@@ -164,6 +164,8 @@ public:
     private:
         CChildFrame& m_frame;
     };
+    // A close or destruction is waiting for such a loop to unwind: the loop should end soon.
+    bool IsCloseDeferred() const { return m_bCloseDeferred || m_bDestroyDeferred; }
 
     // Asks whether to reload the document's file when it changed outside the window.
     void CheckFileChanged();

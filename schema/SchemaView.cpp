@@ -7,6 +7,7 @@
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
+#include "query/PeekAndPump.h"
 #include "query/QueryHost.h"
 #include "RowCountDlg.h"
 #include "SchemaCommands.h"
@@ -62,6 +63,8 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
 {
     m_pModel = std::make_unique<CSchemaTreeModel>(Tree(), Selection(), *this, CSettingsStore::Get());
     SetTreeListener(m_pModel.get());
+    // Expand All keeps the window painting, and ends early for a close.
+    m_pModel->m_fnPump = [this] { return PumpLongLoop() && !m_pFrame->IsCloseDeferred(); };
     AssignImageList(CreateSchemaImageList());
     // A stored font becomes every pane's font unless one was chosen or stored before.
     LogFont font;

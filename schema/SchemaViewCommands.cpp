@@ -74,8 +74,12 @@ void CSchemaView::OnExpandAll(wxCommandEvent&)
 {
     if (!IsCommandEnabled(ID_SCHEMA_EXPAND_ALL))
         return;
+    if (m_pModel->m_bExpandAllRunning)
+        return;
     // The menu goes from the screen before the tree is loaded.
     m_pFrame->Update();
+    // A close asked for while the tree loads waits until the loading has stopped.
+    CChildFrame::CNestedLoop nested(*m_pFrame);
     m_pModel->ExpandAll();
     Refresh();
 }

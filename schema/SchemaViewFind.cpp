@@ -21,7 +21,7 @@ CSchemaFindOptions& CSchemaView::FindOptions() const
 
 void CSchemaView::OnEditFind(wxCommandEvent&)
 {
-    if (m_pFindProgress || IsBusy() || !Tree().GetCaret())
+    if (m_pFindProgress || IsBusy() || m_pModel->m_bExpandAllRunning || !Tree().GetCaret())
         return;
     CSchemaFindOptions& options = FindOptions();
     CEditDatabaseObjFindDlg dialog(GetMainWindow(), options);
@@ -50,7 +50,7 @@ void CSchemaView::OnEditFindNext(wxCommandEvent& event)
         OnEditFind(event);
         return;
     }
-    if (m_pFindProgress || IsBusy() || !Tree().GetCaret())
+    if (m_pFindProgress || IsBusy() || m_pModel->m_bExpandAllRunning || !Tree().GetCaret())
         return;
     FindInTree();
 }

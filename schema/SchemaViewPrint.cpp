@@ -57,7 +57,13 @@ void CSchemaView::CanPrint(PrintMode mode)
         return;
     if (ReadInt(settings::SchemaExpandAll) != 0) {
         m_pFrame->Update();
-        const bool expanded = m_pModel->ExpandAll();
+        bool expanded = false;
+        {
+            CChildFrame::CNestedLoop nested(*m_pFrame);
+            expanded = m_pModel->ExpandAll();
+        }
+        if (m_pFrame->IsCloseDeferred())
+            return;
         Refresh();
         if (!expanded && TVMessageBox(kExpandFailedQuestion, wxYES_NO | wxICON_QUESTION, parent) != wxID_YES)
             return;

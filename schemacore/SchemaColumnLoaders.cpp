@@ -27,6 +27,12 @@ std::vector<_variant_t> TableRestrictions(const CSchemaNodeData& table)
             _variant_t(table.m_strName.utf8_string())};
 }
 
+// A table among the columns read ahead; the parts cannot hold the separator.
+wxString PrefetchKey(const wxString& catalog, const wxString& schema, const wxString& name)
+{
+    return catalog + wxUniChar(0) + schema + wxUniChar(0) + name;
+}
+
 void CutLastSeparator(wxString& list)
 {
     if (!list.empty())
@@ -121,6 +127,76 @@ bool CSchemaTreeModel::GetForeignKeyColumns(const CSchemaNodeData& table, std::s
     }
 }
 
+void CSchemaTreeModel::PrefetchColumns(TreeItem folder)
+{
+    m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
+    // The objects that will be opened, and whether they all lie in one catalog and schema.
+    std::set<wxString> wanted;
+    const CSchemaNodeData* first = nullptr;
+    bool onePlace = true;
+    for (TreeItem child = m_tree.GetFirstChild(folder); child; child = m_tree.GetNextSibling(child)) {
+        const auto* table = dynamic_cast<const CSchemaNodeData*>(m_tree.GetData(child));
+        if (!table || m_tree.IsLoaded(child))
+            continue;
+        wanted.insert(PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName));
+        if (!first)
+            first = table;
+        else if (table->m_strCatalog != first->m_strCatalog || table->m_strSchema != first->m_strSchema)
+            onePlace = false;
+    }
+    // One object reads its own columns as an expansion does.
+    if (wanted.size() < 2)
+        return;
+    try {
+        CSchemaRow row(m_host.OpenSchema(
+            ado::adSchemaColumns, {onePlace ? RestrictionText(first->m_strCatalog) : _variant_t(),
+                                   onePlace ? RestrictionText(first->m_strSchema) : _variant_t(), _variant_t()}));
+        if (row.IsEmpty())
+            return;
+        for (; !row.AtEnd(); row.MoveNext()) {
+            const wxString key =
+                PrefetchKey(row.RepeatedText("TABLE_CATALOG"), row.RepeatedText("TABLE_SCHEMA"), row.Text("TABLE_NAME"));
+            if (!wanted.count(key))
+                continue;
+            CSchemaColumnData column;
+            column.m_strName = row.Text("COLUMN_NAME");
+            ReadColumnDetails(row, column, false, false);
+            m_prefetchedColumns[key].push_back(std::move(column));
+        }
+    } catch (...) {
+        // Each object reads its own columns then, and reports its own failure.
+        m_prefetchedColumns.clear();
+        return;
+    }
+    // The Tables folder holds only tables, and the key rowsets without a table name cover every
+    // table: a table missing from them has no keys.
+    if (m_tree.GetKind(folder) != kindTablesFolder || m_prefetchedColumns.empty())
+        return;
+    try {
+        std::map<wxString, CTableKeys> keys;
+        const _variant_t catalog = onePlace ? RestrictionText(first->m_strCatalog) : _variant_t();
+        const _variant_t schema = onePlace ? RestrictionText(first->m_strSchema) : _variant_t();
+        CSchemaRow primary(m_host.OpenSchema(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
+        if (!primary.IsEmpty()) {
+            for (; !primary.AtEnd(); primary.MoveNext())
+                keys[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
+                    .primaryKey.insert(primary.Text("COLUMN_NAME"));
+        }
+        CSchemaRow foreign(m_host.OpenSchema(
+            ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
+        if (!foreign.IsEmpty()) {
+            for (; !foreign.AtEnd(); foreign.MoveNext())
+                keys[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
+                    .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+        }
+        m_prefetchedKeys = std::move(keys);
+    } catch (...) {
+        // Each table reads its own keys then; a provider without them gives none either way.
+        m_prefetchedKeys.reset();
+    }
+}
+
 bool CSchemaTreeModel::LoadColumns(TreeItem node)
 {
     try {
@@ -132,8 +208,34 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
         const std::vector<_variant_t> restrictions = TableRestrictions(*table);
         // Keys only mark the columns: a provider that cannot give them still lists the columns.
         std::set<wxString> primaryKey, foreignKeys;
-        GetPrimaryKeyColumns(restrictions, primaryKey);
-        GetForeignKeyColumns(*table, foreignKeys);
+        const auto prefetched =
+            m_prefetchedColumns.find(PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName));
+        if (prefetched != m_prefetchedColumns.end() && m_prefetchedKeys) {
+            if (auto keys = m_prefetchedKeys->find(PrefetchKey(wxString(), table->m_strSchema, table->m_strName));
+                keys != m_prefetchedKeys->end()) {
+                primaryKey = std::move(keys->second.primaryKey);
+                foreignKeys = std::move(keys->second.foreignKeys);
+            }
+        } else {
+            GetPrimaryKeyColumns(restrictions, primaryKey);
+            GetForeignKeyColumns(*table, foreignKeys);
+        }
+        const auto kindOf = [&](const wxString& name) {
+            return primaryKey.count(name) ? kindPrimaryKeyColumn
+                   : foreignKeys.count(name) ? kindForeignKeyColumn
+                                              : kindColumn;
+        };
+        // Read ahead with the other objects of its folder.
+        if (prefetched != m_prefetchedColumns.end()) {
+            std::vector<CSchemaColumnData> columns = std::move(prefetched->second);
+            m_prefetchedColumns.erase(prefetched);
+            for (CSchemaColumnData& column : columns) {
+                column.m_nKind = kindOf(column.m_strName);
+                CSchemaColumnData& stored = m_columns.emplace_back(std::move(column));
+                m_tree.AppendItem(node, stored.m_strName, stored.m_nKind, false, &stored);
+            }
+            return true;
+        }
         CSchemaRow row(m_host.OpenSchema(ado::adSchemaColumns, restrictions));
         if (row.IsEmpty()) {
             InsertMarker(node, std::nullopt, kindMarker);
@@ -142,9 +244,7 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
         for (; !row.AtEnd(); row.MoveNext()) {
             CSchemaColumnData column;
             column.m_strName = row.Text("COLUMN_NAME");
-            column.m_nKind = primaryKey.count(column.m_strName) ? kindPrimaryKeyColumn
-                             : foreignKeys.count(column.m_strName) ? kindForeignKeyColumn
-                                                                   : kindColumn;
+            column.m_nKind = kindOf(column.m_strName);
             ReadColumnDetails(row, column, false, false);
             CSchemaColumnData& stored = m_columns.emplace_back(std::move(column));
             m_tree.AppendItem(node, stored.m_strName, stored.m_nKind, false, &stored);

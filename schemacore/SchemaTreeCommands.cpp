@@ -211,22 +211,53 @@ bool CSchemaTreeModel::ExpandSubtree(TreeItem first)
         m_tree.Expand(item);
         if (!m_bLastLoadResult)
             return false;
+        // Once events went through, the items held here may be gone: stop without touching them.
+        if (!PumpIfDue())
+            return false;
+        if (ChildKindOfFolder(m_tree.GetKind(item)) != 0 && m_tree.GetKind(item) != kindProceduresFolder) {
+            PrefetchColumns(item);
+            if (!PumpIfDue())
+                return false;
+        }
         if (const TreeItem child = m_tree.GetFirstChild(item); child && !ExpandSubtree(child))
             return false;
     }
     return true;
 }
 
+bool CSchemaTreeModel::PumpIfDue()
+{
+    if (m_bItemDeletedWhileExpanding)
+        return false;
+    if (!m_fnPump || !m_bExpandAllRunning)
+        return true;
+    if (std::chrono::steady_clock::now() - m_lastPump < kPumpInterval)
+        return true;
+    // The pane paints what was loaded so far while the events go through.
+    m_tree.EndUpdate();
+    const bool go = m_fnPump();
+    m_tree.BeginUpdate();
+    m_lastPump = std::chrono::steady_clock::now();
+    // A query started meanwhile has the connection; an expansion now would load nothing.
+    return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
+}
+
 bool CSchemaTreeModel::ExpandAll()
 {
+    if (m_bExpandAllRunning)
+        return false;
     CBusyState busy(m_host);
     m_bExpandAllRunning = true;
+    m_bItemDeletedWhileExpanding = false;
+    m_lastPump = std::chrono::steady_clock::now();
     const auto [x, y] = m_tree.GetScrollPosition();
     bool result = false;
     {
         CTreeUpdateLock lock(m_tree);
         result = ExpandSubtree({});
     }
+    m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
     m_tree.SetScrollPosition(x, y);
     m_bExpandAllRunning = false;
     return result;

@@ -68,6 +68,8 @@ const std::deque<CSchemaNodeData>& CSchemaTreeModel::GetObjectList(int childKind
 
 void CSchemaTreeModel::ClearCaches()
 {
+    m_prefetchedColumns.clear();
+    m_prefetchedKeys.reset();
     m_savedOrders.clear();
     m_objects.clear();
     m_columns.clear();
@@ -172,6 +174,8 @@ void CSchemaTreeModel::OnItemCollapsing(TreeItem item)
 
 void CSchemaTreeModel::OnItemDeleted(TreeItem item)
 {
+    if (m_bExpandAllRunning)
+        m_bItemDeletedWhileExpanding = true;
     m_selection.OnItemDeleted(item);
     if (m_lastSelectionParent == item)
         m_lastSelectionParent = {};

@@ -8,7 +8,8 @@
 // The lists here own every node's item data; tree items only point at it, and a list entry never
 // moves while it is listed. Loaders report their failures themselves (a stop-icon message) and
 // return false; nodes loaded before a failure stay. Everything runs synchronously on the window
-// thread, on the window's connection.
+// thread, on the window's connection; Expand All lets waiting events through (m_fnPump) between
+// its loads, and stops without touching the tree again once an item went meanwhile.
 //
 // Files: SchemaTreeModel.cpp (tree, refresh, selection), SchemaObjectLoaders.cpp (tables and
 // procedures), SchemaColumnLoaders.cpp (columns, keys, column lists, statements),
@@ -24,8 +25,10 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -139,11 +142,17 @@ public:
     void RestoreOriginalOrder();
 
     // Opens and loads the item and its following siblings with everything below them (the
-    // first root item when none); false at the first load that fails.
+    // first root item when none); false at the first load that fails, and when the work was
+    // stopped. The columns of a folder's objects are read in one go before they are opened.
     bool ExpandSubtree(TreeItem first);
     // ExpandSubtree of the whole tree with "Please wait...", the hourglass and redraw off; the
-    // scroll position stays.
+    // scroll position stays. Nothing (false) while it runs already.
     bool ExpandAll();
+    // Lets waiting events through, at most every kPumpInterval during Expand All, with redraw
+    // on meanwhile; false when the work is to stop (the window is closing, the program ends).
+    // The work stops as well when a query started or an item was deleted meanwhile.
+    std::function<bool()> m_fnPump;
+    static constexpr std::chrono::milliseconds kPumpInterval{40};
 
     // The cached item data (the object lists by the kind of their nodes, and the column list).
     const std::deque<CSchemaNodeData>& GetObjectList(int childKind) const;
@@ -169,6 +178,12 @@ private:
     bool CompleteRefresh(TreeItem item, CRefreshState& state);
     // Loads an unloaded node as its expansion would, and expands it; the load's result.
     bool LoadByExpansion(TreeItem item);
+    // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
+    // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
+    // nothing is kept of a read that fails (each object reads its own then).
+    void PrefetchColumns(TreeItem folder);
+    // The pump when its interval has passed; false when Expand All is to stop.
+    bool PumpIfDue();
 
     std::deque<CSchemaNodeData>& ObjectList(int childKind);
     TreeItem InsertMarker(TreeItem parent, const std::optional<wxString>& text, int kind);
@@ -192,6 +207,16 @@ private:
     bool m_bRedrawOff = false;
     // The result of the last load started by an expansion.
     bool m_bLastLoadResult = true;
+    // An item was deleted while Expand All let events through: the items it holds may be gone.
+    bool m_bItemDeletedWhileExpanding = false;
+    std::chrono::steady_clock::time_point m_lastPump;
+    // Columns read ahead by Expand All, by table (PrefetchKey), in the rowset's order.
+    std::map<wxString, std::vector<CSchemaColumnData>> m_prefetchedColumns;
+    // Key columns read ahead with them, by schema and table; only when both reads succeeded.
+    struct CTableKeys {
+        std::set<wxString> primaryKey, foreignKeys;
+    };
+    std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
 
     std::map<int, std::deque<CSchemaNodeData>> m_objects;
     std::deque<CSchemaColumnData> m_columns;

@@ -419,6 +419,52 @@ TEST_P(SchemaRowsetsTest, ForeignKeysFromEitherSide)
     EXPECT_EQ(Rows(adSchemaForeignKeys).size(), 1u);
 }
 
+TEST_P(SchemaRowsetsTest, KeysOfEveryTableReadAsEachTablesKeys)
+{
+    // Without a table name the keys of a whole database are read at once; every field reads as
+    // when the tables are asked one at a time, also for a table of the same name in another schema.
+    if (IsPostgres()) {
+        Exec("CREATE SCHEMA other");
+        Exec("CREATE TABLE other.orders (a INTEGER, b INTEGER, PRIMARY KEY (b, a), CONSTRAINT fk_other FOREIGN KEY "
+             "(a) REFERENCES public.customers (id) ON UPDATE SET NULL ON DELETE RESTRICT)");
+    }
+    const auto text = [](const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const Row& row : rows) {
+            std::string line;
+            for (const auto& [name, value] : row)
+                line += name + "=" + (value.IsNull() ? "<null>" : value.ToString()) + ";";
+            out.push_back(line);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case {
+        SchemaEnum schema;
+        size_t tableRestriction;
+        size_t rows;
+    };
+    for (const Case& c : {Case{adSchemaPrimaryKeys, 2, IsPostgres() ? 5u : 3u},
+                          Case{adSchemaForeignKeys, 5, IsPostgres() ? 2u : 1u}}) {
+        std::vector<Row> byTable;
+        std::vector<std::pair<const char*, const char*>> tables = {
+            {"public", "customers"}, {"public", "orders"}, {"public", "A_B"}, {"public", "AXB"}};
+        if (IsPostgres())
+            tables.push_back({"other", "orders"});
+        for (const auto& [schema, table] : tables) {
+            std::vector<_variant_t> restrictions(c.tableRestriction + 1);
+            if (IsPostgres())
+                restrictions[c.tableRestriction - 1] = S(schema);
+            restrictions[c.tableRestriction] = S(table);
+            for (Row& row : Rows(c.schema, restrictions))
+                byTable.push_back(std::move(row));
+        }
+        const std::vector<Row> all = Rows(c.schema);
+        EXPECT_EQ(all.size(), c.rows) << c.schema;
+        EXPECT_EQ(text(all), text(byTable)) << c.schema;
+    }
+}
+
 TEST_P(SchemaRowsetsTest, IndexesFlagKeysUniquenessAndOrder)
 {
     auto indexes = Rows(adSchemaIndexes, {None, None, None, None, S("customers")});

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace torvane::test;
@@ -378,15 +379,20 @@ TEST_P(SchemaCommandsTest, ExpandAllLoadsEveryLevelOnce)
     if (IsPostgres()) {
         EXPECT_EQ(Children(Path("Procedures/Functions", "add_one")), (std::vector<std::string>{"a", "b"}));
     }
-    // Each object's children were read once: one column list per table and view, one parameter
-    // list per procedure (overloaded functions share a name, so the lists are counted, not told
-    // apart); a second Expand All reads nothing.
+    // Each object's children were read once: the columns of the three tables in one read of their
+    // folder, those of the one view alone, one parameter list per procedure (overloaded functions
+    // share a name, so the lists are counted, not told apart); a second Expand All reads nothing.
     std::map<int, size_t> objects, reads;
     for (TreeItem item : AllItems(m_f.m_tree))
         ++objects[m_f.m_tree.GetKind(item)];
-    for (const auto& call : m_f.m_host.m_calls)
+    size_t columnReadsByTable = 0;
+    for (const auto& call : m_f.m_host.m_calls) {
         ++reads[call.schema];
-    EXPECT_EQ(reads[ado::adSchemaColumns], objects[kindTable] + objects[kindView]);
+        if (call.schema == ado::adSchemaColumns && call.restrictions.at(2).vt != VT_EMPTY)
+            ++columnReadsByTable;
+    }
+    EXPECT_EQ(reads[ado::adSchemaColumns], 2u);
+    EXPECT_EQ(columnReadsByTable, 1u);
     EXPECT_EQ(reads[ado::adSchemaProcedureParameters], objects[kindProcedure]);
     EXPECT_EQ(reads[ado::adSchemaProcedures], IsPostgres() ? 1u : 0u);
     EXPECT_EQ(objects[kindTable] + objects[kindView], 4u);
@@ -394,6 +400,44 @@ TEST_P(SchemaCommandsTest, ExpandAllLoadsEveryLevelOnce)
     ASSERT_TRUE(model.ExpandAll());
     EXPECT_TRUE(m_f.m_host.m_calls.empty());
     EXPECT_TRUE(m_f.m_host.m_messages.empty());
+}
+
+TEST_P(SchemaCommandsTest, ExpandAllShowsWhatOpeningEachNodeShows)
+{
+    // Tables of one name in two schemas, a table without columns' keys, and an empty folder.
+    if (IsPostgres()) {
+        Exec("CREATE SCHEMA other");
+        Exec("CREATE TABLE other.orders (line INTEGER PRIMARY KEY, order_id INTEGER REFERENCES public.orders(order_id))");
+        Exec("CREATE TABLE other.\"Zeta_1\" (z INTEGER)");
+    } else {
+        Exec("CREATE TABLE \"Zeta_1\" (z INTEGER, customer_id INTEGER REFERENCES customers(customer_id))");
+    }
+    std::vector<std::string> outlines[2];
+    size_t columnReads[2] = {0, 0};
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        CModelFixture f;
+        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
+        // The server's own functions would only make the tree longer.
+        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
+        f.m_host.Open(ConnectionString());
+        f.Build().ResetTree();
+        if (byHand)
+            OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
+        else
+            ASSERT_TRUE(f.m_model->ExpandAll());
+        outlines[byHand] = Outline(f.m_tree);
+        for (const auto& call : f.m_host.m_calls)
+            columnReads[byHand] += call.schema == ado::adSchemaColumns;
+        EXPECT_TRUE(f.m_host.m_messages.empty());
+    }
+    // The same texts, icons and order, key columns marked; the columns of a folder's tables were
+    // read at once.
+    EXPECT_EQ(outlines[0], outlines[1]);
+    const std::vector<std::string>& tree = outlines[0];
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "      16 order_id"), tree.end());
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "      17 customer_id"), tree.end());
+    EXPECT_EQ(columnReads[0], 2u);
+    EXPECT_EQ(columnReads[1], IsPostgres() ? 6u : 5u);
 }
 
 TEST_P(SchemaCommandsTest, ExpandAllStopsAtTheFirstFailingLoad)

@@ -33,8 +33,10 @@
 #include <wx/modalhook.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treebase.h>
 #include <wx/app.h>
 #include <wx/uiaction.h>
@@ -551,6 +553,49 @@ TEST_P(SchemaPaneTest, ExpandAllLoadsEverythingAndCollapseAllStartsOver)
     EXPECT_EQ(Children(Open("Tables")), (std::vector<std::string>{Shown("items"), Shown("parts")}));
 }
 
+TEST_P(SchemaPaneTest, TheWindowHandlesItsEventsAndClosesWhileExpandAllLoads)
+{
+    // Enough tables that loading them all lets the window's events through many times.
+    constexpr int kTables = 600;
+    if (IsPostgres()) {
+        Exec("DO $$ BEGIN FOR i IN 1.." + std::to_string(kTables) +
+             " LOOP EXECUTE format('CREATE TABLE many%s (id integer PRIMARY KEY, label varchar(20))', i); END LOOP; "
+             "END $$");
+    } else {
+        for (int i = 1; i <= kTables; ++i)
+            Exec("CREATE TABLE many" + std::to_string(i) + " (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+    }
+    // A timer of the program's loop ticks while "Please wait..." shows; the second tick closes
+    // the window, as a click on its tab's close button does.
+    wxStatusBar* status = window_test::Main().GetStatusBar();
+    ASSERT_TRUE(status);
+    int ticksWhileLoading = 0;
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (status->GetStatusText(0) != "Please wait...")
+            return;
+        if (++ticksWhileLoading == 2)
+            m_frame->Close();
+    });
+    ticker.Start(10);
+    Tree().SetCaret(Tree().GetRoot());
+    Command(ID_SCHEMA_EXPAND_ALL);
+    ticker.Stop();
+    ASSERT_GE(ticksWhileLoading, 2) << "the window's events waited until the tree was loaded";
+    // The loading stopped at the close, with tables left unread, and the window goes.
+    const TreeItem tables = Item("Tables");
+    ASSERT_TRUE(tables);
+    int loaded = 0;
+    for (TreeItem table = Tree().GetFirstChild(tables); table; table = Tree().GetNextSibling(table))
+        loaded += Tree().IsLoaded(table) ? 1 : 0;
+    EXPECT_LT(loaded, kTables);
+    EXPECT_EQ(status->GetStatusText(0), "");
+    EXPECT_TRUE(PumpUntil([] { return window_test::Main().GetConnectionCount() == 0; }, Scaled(30s)))
+        << "the window stayed open";
+    m_frame = nullptr;
+    m_view = nullptr;
+}
+
 TEST_P(SchemaPaneTest, AReloadThatFailsLeavesTheExceptionLeaf)
 {
     if (!IsPostgres())
@@ -718,6 +763,47 @@ TEST_P(SchemaPaneInputTest, KeysAndClicksSelectOpenAndReturnRows)
 
 // The connection at the root has no button and no line: a click where a button would be leaves
 // it open; the folders below have theirs; a double click on the root closes and opens it.
+TEST_P(SchemaPaneInputTest, ExpandAllFromTheContextMenuOpensWhatOpeningEachNodeOpens)
+{
+    Raise();
+    // A right click on the connection node, then the menu's key for "&Expand All". The caption
+    // may be wider than the pane: the click goes to the part of it that shows.
+    const wxRect label = m_view->GetItemRect(Tree().GetRoot(), true);
+    const int right = std::min(label.GetRight(), m_view->GetClientSize().x - 1);
+    ASSERT_TRUE(m_input.MoveTo(m_view->ClientToScreen(wxPoint((label.x + right) / 2, label.y + label.height / 2))));
+    bool opened = false;
+    const auto onOpen = [&opened](wxMenuEvent& event) {
+        event.Skip();
+        if (event.GetMenu() && !opened) {
+            opened = true;
+            wxTheApp->CallAfter([] { wxUIActionSimulator().Char('e'); });
+        }
+    };
+    m_view->Bind(wxEVT_MENU_OPEN, onOpen);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    const auto allOpen = [this] {
+        for (TreeItem item : AllItems(Tree())) {
+            if (Tree().HasButton(item) && !(Tree().IsExpanded(item) && Tree().IsLoaded(item)))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return opened && allOpen(); }, Scaled(60s))) << "Expand All did not open the tree";
+    m_view->Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_EQ(window_test::Main().GetStatusBar()->GetStatusText(0), "");
+
+    // The same texts, icons and order as a second window shows with each node opened by itself.
+    CChildFrame* other = window_test::OpenQueryWindow(ConnectionString());
+    ASSERT_TRUE(other);
+    auto* view = dynamic_cast<CSchemaView*>(other->GetSchemaView());
+    ASSERT_TRUE(view);
+    OpenOneByOne(view->Tree(), view->Tree().GetRoot());
+    EXPECT_EQ(Outline(Tree()), Outline(view->Tree()));
+    EXPECT_EQ(Children(Item("Tables|" + Shown("parts"))), (std::vector<std::string>{"part_id", "item_id"}));
+    EXPECT_EQ(ChildKinds(Tree(), Item("Tables|" + Shown("parts"))),
+              (std::vector<int>{kindPrimaryKeyColumn, kindForeignKeyColumn}));
+}
+
 TEST_P(SchemaPaneInputTest, TheRootHasNoButtonAndADoubleClickClosesAndOpensIt)
 {
     Raise();

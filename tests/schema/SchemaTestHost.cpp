@@ -19,7 +19,9 @@ void CTestSchemaHost::Open(const std::string& connectionString)
 void CTestSchemaHost::FailColumnsOf(const std::string& table, const wxString& errorsText)
 {
     m_openSchema = [this, table](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
-        if (schema == ado::adSchemaColumns && restrictions.size() > 2 && restrictions[2].ToString() == table)
+        // A read of every table's columns takes this one's along, and fails too.
+        if (schema == ado::adSchemaColumns && restrictions.size() > 2 &&
+            (restrictions[2].vt == VT_EMPTY || restrictions[2].ToString() == table))
             throw _com_error(E_FAIL);
         return m_connection.m_pConnection->OpenSchema(schema, restrictions);
     };

@@ -20,7 +20,8 @@ public:
 
     // Opens the connection and reads its facts as a query window does.
     void Open(const std::string& connectionString);
-    // From now on the columns of the table fail to load, with the errors text given.
+    // From now on the columns of the table fail to load (also in a read of every table's), with
+    // the errors text given.
     void FailColumnsOf(const std::string& table, const wxString& errorsText);
 
     CConnectionInfo& Connection() override { return m_connection; }

@@ -1,5 +1,5 @@
 // Reading a schema tree in tests: the texts and kinds of an item's children, an item found by its
-// path of texts, and the selected items.
+// path of texts, the selected items, the whole tree as an outline; opening every node one by one.
 #pragma once
 
 #include "schemacore/SchemaTree.h"
@@ -70,4 +70,32 @@ inline std::vector<std::string> SelectedTexts(const ISchemaTree& tree)
             texts.push_back(tree.GetText(item).utf8_string());
     }
     return texts;
+}
+
+// Every item of the tree in display order as its depth, kind and text.
+inline void Outline(const ISchemaTree& tree, TreeItem item, int depth, std::vector<std::string>& out)
+{
+    for (; item; item = tree.GetNextSibling(item)) {
+        out.push_back(std::string(depth * 2, ' ') + std::to_string(tree.GetKind(item)) + " " +
+                      tree.GetText(item).utf8_string());
+        Outline(tree, tree.GetFirstChild(item), depth + 1, out);
+    }
+}
+
+inline std::vector<std::string> Outline(const ISchemaTree& tree)
+{
+    std::vector<std::string> out;
+    Outline(tree, tree.GetRoot(), 0, out);
+    return out;
+}
+
+// Opens the item and its following siblings with everything below them, one node at a time.
+inline void OpenOneByOne(ISchemaTree& tree, TreeItem item)
+{
+    for (; item; item = tree.GetNextSibling(item)) {
+        if (!tree.HasButton(item))
+            continue;
+        tree.Expand(item);
+        OpenOneByOne(tree, tree.GetFirstChild(item));
+    }
 }
