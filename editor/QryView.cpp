@@ -145,17 +145,18 @@ bool CQryView::CreateEditor(wxWindow* parent)
     // The control's own key map has many bindings of its own; the editor starts from the plain
     // editing keys only, so that none of its bindings clashes with the editor's commands.
     m_pEdit->CmdKeyClearAll();
-    const int none = 0, shift = wxSTC_KEYMOD_SHIFT, ctrl = wxSTC_KEYMOD_CTRL, alt = wxSTC_KEYMOD_ALT;
+    const int none = 0, shift = wxSTC_KEYMOD_SHIFT, ctrl = wxSTC_KEYMOD_CTRL;
     // Key codes are the control's own (wxSTC_KEY_...), letters are upper case.
+    // Undo and Redo keys are handled by OnKeyDown, through the control's own Undo and Redo.
     struct Key {
         int key, mods, cmd;
     } const keys[] = {
         {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR}, {wxSTC_KEY_DELETE, shift, wxSTC_CMD_CUT},
         {wxSTC_KEY_DELETE, ctrl, wxSTC_CMD_DELWORDRIGHT}, {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
         {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK}, {wxSTC_KEY_BACK, ctrl, wxSTC_CMD_DELWORDLEFT},
-        {wxSTC_KEY_BACK, alt, wxSTC_CMD_UNDO}, {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
+        {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
         {wxSTC_KEY_INSERT, shift, wxSTC_CMD_PASTE}, {wxSTC_KEY_INSERT, ctrl, wxSTC_CMD_COPY},
-        {'Z', ctrl, wxSTC_CMD_UNDO}, {'Y', ctrl, wxSTC_CMD_REDO}, {'X', ctrl, wxSTC_CMD_CUT},
+        {'X', ctrl, wxSTC_CMD_CUT},
         {'C', ctrl, wxSTC_CMD_COPY}, {'V', ctrl, wxSTC_CMD_PASTE}, {'A', ctrl, wxSTC_CMD_SELECTALL},
         {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL}, {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
         {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE}, {wxSTC_KEY_TAB, none, wxSTC_CMD_TAB},

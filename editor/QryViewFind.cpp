@@ -128,6 +128,7 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
     m_pEdit->SetModEventMask(mayOutgrow ? wxSTC_MOD_INSERTCHECK : 0);
     m_pEdit->SetSearchFlags(flags);
     m_pEdit->HideSelection(true);
+    m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
     long from = 0;
     bool more = true;
     while (more) {
@@ -145,11 +146,9 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             }
             if (result.count == limit)
                 limit = SetUndoLimit(limit + 1);
-            m_pEdit->BeginUndoAction();
-            m_pEdit->ReplaceTargetRaw(replaceText.data(), static_cast<int>(replaceLength));
             // What went in: the insertion may have been cut to what the editor holds.
+            m_pEdit->ReplaceTargetInRun();
             from = m_pEdit->GetTargetEnd();
-            m_pEdit->EndUndoAction();
             ++result.count;
             if ((n & 255) == 255 && Clock::now() >= turnEnd)
                 break;
@@ -164,6 +163,7 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             return result;
     }
     result.editorLives = true;
+    m_pEdit->EndReplaceRun();
     m_pEdit->SetModEventMask(eventMask);
     m_pEdit->SetSelection(from, from);
     m_pEdit->HideSelection(false);
