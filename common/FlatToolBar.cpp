@@ -6,6 +6,23 @@ namespace {
 
 const int kControlBorder = 2;
 
+// A group of the bar's tools. A tool's picture is drawn from its enabled state as the toolbar
+// keeps it, but the toolkit repaints a tool only for a change of its look that it has worked out
+// at the start of a screen frame: a tool disabled and enabled again between two frames (the
+// Execute and Cancel tools around a run that ends at once) is not repainted, and keeps the
+// picture of its passing state if anything else was painted in between.
+class CToolGroup : public wxToolBar {
+public:
+    using wxToolBar::wxToolBar;
+
+protected:
+    void DoEnableTool(wxToolBarToolBase* tool, bool enable) override
+    {
+        wxToolBar::DoEnableTool(tool, enable);
+        Refresh();
+    }
+};
+
 } // namespace
 
 CFlatToolBar::CFlatToolBar(wxWindow* parent, wxWindowID id)
@@ -20,8 +37,8 @@ CFlatToolBar::CFlatToolBar(wxWindow* parent, wxWindowID id)
 wxToolBar* CFlatToolBar::CurrentGroup()
 {
     if (!m_current) {
-        m_current = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+        m_current = new CToolGroup(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
         m_current->SetToolBitmapSize(wxSize(16, 16));
         m_groups.push_back(m_current);
         m_sizer->Add(m_current, 0, wxALIGN_CENTER_VERTICAL);

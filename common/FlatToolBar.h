@@ -4,7 +4,8 @@
 // row whole, its separator staying at the end of the row it leaves.
 //
 // Tools behave as on one toolbar: a click is a tool command event with the tool's id, and update
-// events with the tool's id enable and check it; both reach the window that holds the bar.
+// events with the tool's id enable and check it; both reach the window that holds the bar. A tool
+// whose enabling changes is painted afresh, however soon it changes back.
 #pragma once
 
 #include <wx/bmpbndl.h>

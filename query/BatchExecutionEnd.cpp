@@ -85,8 +85,10 @@ void CBatchExecution::FinishRun(int error)
     m_timer.KillExecTimer();
     if (m_connection.m_bBeep)
         wxBell();
-    // The idle work (command states among it) catches up with the end of the run; asked for
-    // rather than run here, so that no queued message is handled in the middle of this.
+    // Execute and Cancel show the end at once, not only once the loop next has idle time.
+    m_window.UpdateToolbar();
+    // The rest of the idle work catches up with the end of the run; asked for rather than run
+    // here, so that no queued message is handled in the middle of this.
     wxWakeUpIdle();
     CloseWhenDone();
 }

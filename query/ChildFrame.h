@@ -99,6 +99,7 @@ public:
     CTorvaneDoc* GetQueryDoc() const override;
     CItemComboBoxEx* GetDatabaseList() const override { return m_wndDatabaseList; }
     CTVStatusBar* GetQueryStatusBar() const override { return m_wndStatusBar; }
+    void UpdateToolbar() override;
     // The window as its runs see it.
     wxWindow& GetRunWindow() override { return *this; }
     wxStyledTextCtrl* GetResultsText() const override;

@@ -54,6 +54,12 @@ const wxFont& SharedListFont(bool tahoma)
 
 } // namespace
 
+void CChildFrame::UpdateToolbar()
+{
+    if (m_wndToolBar && !IsBeingDeleted())
+        m_wndToolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
 void CChildFrame::CreateBars(wxSizer* sizer)
 {
     m_bLargeFonts = IsLargeFontsMode();

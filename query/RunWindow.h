@@ -44,6 +44,8 @@ public:
     virtual void ActivateResultsPane() = 0;
 
     virtual CTVStatusBar* GetQueryStatusBar() const = 0;
+    // The toolbar's tools enabled and checked as the commands' rules say now.
+    virtual void UpdateToolbar() = 0;
     // Status pane 0 of the window, with its tip.
     virtual void SetFindStatusText(const wxString& text) = 0;
     // Each tick of the elapsed time while a Find in Files search runs: its progress in the panes.

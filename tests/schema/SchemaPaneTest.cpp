@@ -3,6 +3,7 @@
 // since they use the display's keyboard and mouse) the keys and clicks of a person.
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
+#include "common/FlatToolBar.h"
 #include "common/ProfileFont.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
@@ -22,6 +23,7 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/QueryWindowTest.h"
+#include "tests/window/ScreenPixels.h"
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/treebase.h>
 #include <wx/app.h>
 #include <wx/uiaction.h>
@@ -45,6 +48,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -850,6 +855,109 @@ TEST_P(SchemaPaneInputTest, ADoubleClickOnATableReturnsItsRows)
     EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items") + "\nGO");
     // The table did not open: the double click ran the statement instead.
     EXPECT_FALSE(Tree().IsExpanded(Item(items)));
+    m_frame->GetQueryDoc()->Modify(false);
+}
+
+// The Execute and Cancel buttons as the screen shows them. They make the first group of the
+// toolbar: Execute a green triangle, Cancel a red square, each pale while disabled.
+struct RunButtonsLook {
+    bool executeEnabled = false;
+    bool cancelEnabled = false;
+};
+
+void PrintTo(const RunButtonsLook& look, std::ostream* os)
+{
+    *os << "Execute " << (look.executeEnabled ? "enabled" : "disabled") << ", Cancel "
+        << (look.cancelEnabled ? "enabled" : "disabled");
+}
+
+RunButtonsLook LookAtRunButtons(CChildFrame& frame)
+{
+    RunButtonsLook look;
+    CFlatToolBar* bar = window_test::ToolBarOf(frame);
+    wxToolBar* group = bar ? bar->ToolBarOf(ID_QUERY_EXECUTE) : nullptr;
+    if (!group || group != bar->ToolBarOf(ID_QUERY_CANCEL))
+        return look;
+    const wxImage image = window_test::ReadScreen(group->GetScreenRect());
+    if (!image.IsOk())
+        return look;
+    int green = 0, red = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            green += g > r + 60 && g > b + 60;
+            red += r > g + 90 && r > b + 90;
+        }
+    }
+    look.executeEnabled = green >= 10;
+    look.cancelEnabled = red >= 10;
+    return look;
+}
+
+// Runs from the schema pane and from the Tools menu end within moments, often before the screen
+// has been painted twice. Once each has ended, the toolbar shows Execute enabled and Cancel
+// disabled, as the menu and the status bar say. Between the start and the look at the screen the
+// test only lets the program's own event loop run: an idle pass of the test's own would bring
+// the toolbar up to date by itself.
+TEST_P(SchemaPaneInputTest, TheToolbarShowsTheEndOfEveryQuickRun)
+{
+    Raise();
+    Open("Tables");
+    const std::string items = "Tables|" + Shown("items");
+    Editor().SetText("SELECT 1");
+    Pump();
+    // Painted afresh, the toolbar shows the look the test expects at the end of each run.
+    const RunButtonsLook ended{true, false};
+    window_test::ToolBarOf(*m_frame)->ToolBarOf(ID_QUERY_EXECUTE)->Refresh();
+    RunButtonsLook idle;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            idle = LookAtRunButtons(*m_frame);
+            return idle.executeEnabled == ended.executeEnabled && idle.cancelEnabled == ended.cancelEnabled;
+        },
+        Scaled(10s)))
+        << "the test does not read the toolbar as it shows before any run: " << testing::PrintToString(idle);
+
+    wxUIActionSimulator input;
+    struct RunStart {
+        const char* name;
+        std::function<void()> prepare; // the display's focus and pointer where the start needs them
+        std::function<void()> start;   // the person's input that starts the run, and nothing else
+    };
+    const RunStart starts[] = {
+        {"a double click on a table", [&] { PointAt(items); m_input.WaitOutDoubleClick(); },
+         [&] { input.MouseDblClick(); }},
+        {"Enter on a table", [&] { ClickOn(items); }, [&] { input.Char(WXK_RETURN); }},
+        {"Tools > Provider Keywords", [] {},
+         [&] {
+             input.Char('T', wxMOD_ALT);
+             input.Char('K');
+         }},
+    };
+    for (const RunStart& how : starts) {
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(testing::Message() << how.name << ", run " << run);
+            how.prepare();
+            Pump();
+            // Every start appends its statement to the editor.
+            const int before = Editor().GetLength();
+            how.start();
+            ASSERT_TRUE(window_test::RunLoopUntil(
+                [&] { return Editor().GetLength() > before && !m_frame->IsExecuting(); }, Scaled(30s)))
+                << "the run did not start or did not end";
+            EXPECT_EQ(StatusPane(0), "Query batch completed");
+            RunButtonsLook look;
+            EXPECT_TRUE(window_test::RunLoopUntil(
+                [&] {
+                    look = LookAtRunButtons(*m_frame);
+                    return look.executeEnabled == ended.executeEnabled && look.cancelEnabled == ended.cancelEnabled;
+                },
+                Scaled(3s)))
+                << testing::PrintToString(look);
+            EXPECT_TRUE(window_test::CommandEnabled(*m_frame, ID_QUERY_EXECUTE));
+            EXPECT_FALSE(window_test::CommandEnabled(*m_frame, ID_QUERY_CANCEL));
+        }
+    }
     m_frame->GetQueryDoc()->Modify(false);
 }
 

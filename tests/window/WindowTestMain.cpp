@@ -105,6 +105,17 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     return true;
 }
 
+bool RunLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (!g_display || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        g_loop->DispatchTimeout(5);
+    }
+    return true;
+}
+
 std::optional<bool> ContextMenuOffers(wxEvtHandler& owner, int id, const std::function<void()>& open,
                                       std::chrono::milliseconds timeout)
 {

@@ -25,6 +25,10 @@ bool HaveDisplay();
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 // Handles whatever is queued now, and deletes windows waiting for deletion.
 void Pump();
+// Runs the event loop as the program's own loop runs it until pred() holds or the time is up;
+// returns pred(). Idle time comes only when the loop finds nothing else to do, and the test adds
+// no idle pass of its own as Pump() does, which would hide what the program leaves to idle time.
+bool RunLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 
 // Opens a context menu with open() (keys sent through the display), reads whether it shows item
 // id enabled, and lets it go with Escape as a person would. Nothing when no menu of owner's came
