@@ -93,16 +93,22 @@ void CResultsText::ShowMessages()
         view->Refresh();
 }
 
+void CResultsText::FollowOutput()
+{
+    if (!m_run.IsExecuting() || m_bFollowing)
+        return;
+    m_bFollowing = true;
+    if (!m_appendTimer.IsRunning())
+        m_appendTimer.StartOnce(kFollowMilliseconds);
+}
+
 void CResultsText::FlushOutputText(bool textOutput)
 {
     wxStyledTextCtrl* view = m_window.GetResultsText();
     if (!view)
         return;
-    if (textOutput && m_run.IsExecuting() && !m_bFollowing) {
-        m_bFollowing = true;
-        if (!m_appendTimer.IsRunning())
-            m_appendTimer.StartOnce(kFollowMilliseconds);
-    }
+    if (textOutput)
+        FollowOutput();
     std::optional<COutputPiece> piece = m_run.TakeNewOutput(textOutput, m_cursor);
     if (!piece)
         return;

@@ -41,6 +41,8 @@ public:
     // goes on taking it as it comes until the run ends, so that the run's text is never held
     // twice for long.
     void FlushOutputText(bool textOutput);
+    // The view takes the text output as it comes until the run ends.
+    void FollowOutput();
     // Text taken from the buffer is still going into the view.
     bool IsAppending() const { return !m_pending.empty(); }
     // The view emptied (with its remembered selection) at the start of a run.
