@@ -73,6 +73,11 @@ private:
         size_t to;
     };
 
+    // The run's worker may write ahead of the view only so far while the view follows it.
+    void StopFollowing();
+    // What the buffer of the mode gained goes to the text waiting for the view; false when
+    // nothing new shows.
+    bool TakeOutput(bool textOutput);
     // Appends the text waiting for the view until it is all in or the time for one turn of the
     // event loop is spent; then the timer brings the next turn.
     void AppendPending();
