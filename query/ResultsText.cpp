@@ -29,6 +29,8 @@ constexpr size_t kAppendSlice = 64 * 1024;
 constexpr int kFollowMilliseconds = 50;
 // The view's work per turn of the event loop, so that the window never waits on it long.
 constexpr std::chrono::milliseconds kAppendBudget{20};
+// The event loop's own time between two turns of the view's work.
+constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
 // which the window would wait on for long once it is large. Room is made ahead while the
 // document is empty or small, and beyond that four times what is needed at once: address space
@@ -184,9 +186,10 @@ void CResultsText::AppendPending()
     } while (std::chrono::steady_clock::now() < deadline);
     if (!m_pending.empty()) {
         // A timer, not a queued call: the event loop runs its timers, input and painting
-        // before it comes back here.
+        // before it comes back here, and its idle work (the states of menus and tools) in the
+        // pause, which it reaches only when nothing else is due.
         if (!m_appendTimer.IsRunning())
-            m_appendTimer.StartOnce(1);
+            m_appendTimer.StartOnce(kAppendPauseMilliseconds);
         return;
     }
     if (m_bFollowing && m_run.IsExecuting() && !m_appendTimer.IsRunning())
