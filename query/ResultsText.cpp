@@ -133,7 +133,7 @@ void CResultsText::FlushOutputText(bool textOutput)
     if (!TakeOutput(textOutput))
         return;
     if (textOutput)
-        MakeRoom(*view);
+        MakeRoom(0);
     AppendPending();
 }
 
@@ -154,13 +154,16 @@ void CResultsText::OnAppendTimer()
         m_appendTimer.StartOnce(kFollowMilliseconds);
 }
 
-void CResultsText::MakeRoom(wxStyledTextCtrl& view)
+void CResultsText::MakeRoom(size_t more)
 {
-    const size_t needed = static_cast<size_t>(view.GetLength()) + m_nPendingLength;
+    wxStyledTextCtrl* view = m_window.GetResultsText();
+    if (!view)
+        return;
+    const size_t needed = static_cast<size_t>(view->GetLength()) + m_nPendingLength + more;
     if (needed <= m_nRoom)
         return;
     m_nRoom = std::max(kFirstRoom, needed * kRoomGrowth);
-    view.Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
+    view->Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
 }
 
 void CResultsText::AppendPending()
