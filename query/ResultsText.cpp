@@ -177,7 +177,7 @@ void CResultsText::AppendPending()
             // Caught up with a followed run: what it wrote since goes in within the same turn.
             if (!m_bFollowing || !TakeOutput(true))
                 break;
-            MakeRoom(*view);
+            MakeRoom(0);
         }
         CPendingText& front = m_pending.front();
         const size_t end = SliceEnd(front.text, front.from, front.to);
