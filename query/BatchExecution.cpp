@@ -316,6 +316,10 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
     m_run.BeginRun(m_connection.m_pConnection);
     if (m_pEventSink)
         m_pEventSink->SetTextOutput(m_bTextOutput);
+    // The view takes the text output as it comes from the start, so that a large output never
+    // piles up in the run's buffer (whose growth the worker pays for under the lock).
+    if (m_bTextOutput)
+        m_text.FollowOutput();
     if ((m_connection.m_bTSql || m_connection.m_bMySql || m_connection.m_bOlap) && f.GetDatabaseList())
         f.GetDatabaseList()->Disable();
 

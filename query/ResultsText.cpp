@@ -28,7 +28,9 @@ constexpr size_t kAppendSlice = 64 * 1024;
 // How often the view looks for more text output while the run goes on and it has caught up.
 constexpr int kFollowMilliseconds = 50;
 // The view's work per turn of the event loop, so that the window never waits on it long.
-constexpr std::chrono::milliseconds kAppendBudget{10};
+constexpr std::chrono::milliseconds kAppendBudget{20};
+// The event loop's own time between two turns of the view's work.
+constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
 // which the window would wait on for long once it is large. Room is made ahead while the
 // document is empty or small, and beyond that four times what is needed at once: address space
@@ -93,21 +95,43 @@ void CResultsText::ShowMessages()
         view->Refresh();
 }
 
+void CResultsText::FollowOutput()
+{
+    if (!m_run.IsExecuting() || m_bFollowing)
+        return;
+    m_bFollowing = true;
+    m_run.FollowTextOutput(true);
+    if (!m_appendTimer.IsRunning())
+        m_appendTimer.StartOnce(kFollowMilliseconds);
+}
+
+void CResultsText::StopFollowing()
+{
+    if (!m_bFollowing)
+        return;
+    m_bFollowing = false;
+    m_run.FollowTextOutput(false);
+}
+
+bool CResultsText::TakeOutput(bool textOutput)
+{
+    std::vector<COutputPiece> pieces = m_run.TakeNewOutput(textOutput, m_cursor);
+    for (COutputPiece& piece : pieces) {
+        m_nPendingLength += piece.to - piece.from;
+        m_pending.push_back(CPendingText{std::move(piece.text), piece.from, piece.to});
+    }
+    return !pieces.empty();
+}
+
 void CResultsText::FlushOutputText(bool textOutput)
 {
     wxStyledTextCtrl* view = m_window.GetResultsText();
     if (!view)
         return;
-    if (textOutput && m_run.IsExecuting() && !m_bFollowing) {
-        m_bFollowing = true;
-        if (!m_appendTimer.IsRunning())
-            m_appendTimer.StartOnce(kFollowMilliseconds);
-    }
-    std::optional<COutputPiece> piece = m_run.TakeNewOutput(textOutput, m_cursor);
-    if (!piece)
+    if (textOutput)
+        FollowOutput();
+    if (!TakeOutput(textOutput))
         return;
-    m_nPendingLength += piece->to - piece->from;
-    m_pending.push_back(CPendingText{std::move(piece->text), piece->from, piece->to});
     if (textOutput)
         MakeRoom(0);
     AppendPending();
@@ -122,7 +146,7 @@ void CResultsText::OnAppendTimer()
     if (!m_bFollowing)
         return;
     if (!m_run.IsExecuting()) {
-        m_bFollowing = false;
+        StopFollowing();
         return;
     }
     FlushOutputText(true);
@@ -149,6 +173,12 @@ void CResultsText::AppendPending()
         return;
     const auto deadline = std::chrono::steady_clock::now() + kAppendBudget;
     do {
+        if (m_pending.empty()) {
+            // Caught up with a followed run: what it wrote since goes in within the same turn.
+            if (!m_bFollowing || !TakeOutput(true))
+                break;
+            MakeRoom(0);
+        }
         CPendingText& front = m_pending.front();
         const size_t end = SliceEnd(front.text, front.from, front.to);
         AppendMessageTextUtf8(*view, std::string_view(front.text).substr(front.from, end - front.from), true);
@@ -156,12 +186,13 @@ void CResultsText::AppendPending()
         front.from = end;
         if (front.from == front.to)
             m_pending.pop_front();
-    } while (!m_pending.empty() && std::chrono::steady_clock::now() < deadline);
+    } while (std::chrono::steady_clock::now() < deadline);
     if (!m_pending.empty()) {
         // A timer, not a queued call: the event loop runs its timers, input and painting
-        // before it comes back here.
+        // before it comes back here, and its idle work (the states of menus and tools) in the
+        // pause, which it reaches only when nothing else is due.
         if (!m_appendTimer.IsRunning())
-            m_appendTimer.StartOnce(1);
+            m_appendTimer.StartOnce(kAppendPauseMilliseconds);
         return;
     }
     if (m_bFollowing && m_run.IsExecuting() && !m_appendTimer.IsRunning())
@@ -187,14 +218,14 @@ void CResultsText::ClearView()
 void CResultsText::ForgetBuffer()
 {
     m_cursor = COutputCursor();
-    m_bFollowing = false;
+    StopFollowing();
 }
 
 void CResultsText::ClearPending()
 {
     m_pending.clear();
     m_nPendingLength = 0;
-    m_bFollowing = false;
+    StopFollowing();
     m_appendTimer.Stop();
 }
 

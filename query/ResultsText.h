@@ -41,6 +41,8 @@ public:
     // goes on taking it as it comes until the run ends, so that the run's text is never held
     // twice for long.
     void FlushOutputText(bool textOutput);
+    // The view takes the text output as it comes until the run ends.
+    void FollowOutput();
     // Text taken from the buffer is still going into the view.
     bool IsAppending() const { return !m_pending.empty(); }
     // The view emptied (with its remembered selection) at the start of a run.
@@ -75,6 +77,11 @@ private:
         size_t to;
     };
 
+    // The run's worker may write ahead of the view only so far while the view follows it.
+    void StopFollowing();
+    // What the buffer of the mode gained goes to the text waiting for the view; false when
+    // nothing new shows.
+    bool TakeOutput(bool textOutput);
     // Appends the text waiting for the view until it is all in or the time for one turn of the
     // event loop is spent; then the timer brings the next turn.
     void AppendPending();

@@ -1,29 +1,33 @@
 #include "QueryRunState.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
-void AppendOutputUtf8(std::string& buffer, const wxString& text)
-{
-    if (!buffer.empty())
-        buffer += "\n\n";
-    buffer += text.utf8_string();
-}
-
-bool IsUtf8Continuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+// The text output a followed run holds before its worker waits for the reader: a few turns of
+// the reader's work.
+constexpr size_t kTextBacklogBytes = 4 * 1024 * 1024;
+// The worker looks at the stop and closing flags at least this often while it waits.
+constexpr std::chrono::milliseconds kBacklogPoll{50};
 
 } // namespace
 
 void CQueryRunState::AppendTextOutput(std::string text)
 {
-    std::lock_guard<std::mutex> lock(m_csOutput);
-    // The window takes the buffer as it goes, so it rarely holds more than a few pieces.
-    if (m_strTextOutput.empty())
-        m_strTextOutput.swap(text);
-    else
-        m_strTextOutput += text;
+    std::unique_lock<std::mutex> lock(m_csOutput);
+    while (m_bTextFollowed && m_textOutput.Length() >= kTextBacklogBytes && !IsStopRequested() && !IsClosing())
+        m_textTaken.wait_for(lock, kBacklogPoll);
+    m_textOutput.Append(std::move(text));
+}
+
+void CQueryRunState::FollowTextOutput(bool following)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_csOutput);
+        m_bTextFollowed = following;
+    }
+    m_textTaken.notify_all();
 }
 
 void CQueryRunState::BeginRun(const ado::ConnectionPtr& connection)
@@ -31,7 +35,7 @@ void CQueryRunState::BeginRun(const ado::ConnectionPtr& connection)
     {
         std::lock_guard<std::mutex> lock(m_csOutput);
         m_strMessages.clear();
-        m_strTextOutput.clear();
+        m_textOutput.Clear();
         m_batchQueue.clear();
     }
     m_bExecuting = 1;
@@ -43,6 +47,7 @@ void CQueryRunState::BeginRun(const ado::ConnectionPtr& connection)
 
 void CQueryRunState::EndRun()
 {
+    FollowTextOutput(false);
     m_bExecuting = 0;
     m_bCancelling = 0;
     SetRunningConnection(nullptr);
@@ -63,7 +68,7 @@ void CQueryRunState::AppendOutput(bool textOutput, const wxString& text)
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
     if (textOutput)
-        AppendOutputUtf8(m_strTextOutput, text);
+        m_textOutput.AppendParted(text.utf8_string());
     else
         AppendOutputText(m_strMessages, text);
 }
@@ -73,70 +78,49 @@ wxString CQueryRunState::AppendError(bool textOutput, const wxString& text, long
     std::lock_guard<std::mutex> lock(m_csOutput);
     wxString tag = m_errorList.Add(text, batchStart);
     if (textOutput)
-        AppendOutputUtf8(m_strTextOutput, tag);
+        m_textOutput.AppendParted(tag.utf8_string());
     else
         AppendOutputText(m_strMessages, tag);
     return tag;
 }
 
-std::optional<COutputPiece> CQueryRunState::TakeNewOutput(bool textOutput, COutputCursor& cursor)
+std::vector<COutputPiece> CQueryRunState::TakeNewOutput(bool textOutput, COutputCursor& cursor)
 {
     constexpr const char* kWhiteSpace = " \t\r\n\v\f";
-    std::lock_guard<std::mutex> lock(m_csOutput);
+    std::unique_lock<std::mutex> lock(m_csOutput);
     if (!textOutput) {
         const wxString& buffer = m_strMessages;
         if (buffer.length() <= cursor.seen)
-            return std::nullopt;
+            return {};
         cursor.seen = buffer.length();
         const size_t last = buffer.find_last_not_of(kWhiteSpace);
         if (last == wxString::npos)
-            return std::nullopt;
+            return {};
         if (!cursor.shown)
             cursor.shownTo = buffer.find_first_not_of(kWhiteSpace);
         if (last + 1 <= cursor.shownTo)
-            return std::nullopt;
+            return {};
         cursor.shown = true;
         COutputPiece piece;
         piece.text = buffer.Mid(cursor.shownTo, last + 1 - cursor.shownTo).utf8_string();
         piece.to = piece.text.length();
         cursor.shownTo = last + 1;
-        return piece;
+        std::vector<COutputPiece> taken;
+        taken.push_back(std::move(piece));
+        return taken;
     }
-    std::string& buffer = m_strTextOutput;
-    if (buffer.length() <= cursor.seen)
-        return std::nullopt;
-    cursor.seen = buffer.length();
-    const size_t last = buffer.find_last_not_of(kWhiteSpace);
-    if (last == std::string::npos)
-        return std::nullopt;
-    if (!cursor.shown)
-        cursor.shownTo = buffer.find_first_not_of(kWhiteSpace);
-    if (last + 1 <= cursor.shownTo)
-        return std::nullopt;
-    cursor.shown = true;
-    // The last character shown begins at its first byte (white space is never part of one).
-    const size_t lastEnd = last + 1;
-    size_t lastStart = last;
-    while (lastStart > cursor.shownTo && IsUtf8Continuation(buffer[lastStart]))
-        --lastStart;
-    // Taken without a copy: the buffer keeps only its last character and the white space after.
-    COutputPiece piece;
-    piece.text.swap(buffer);
-    buffer.assign(piece.text, lastStart, std::string::npos);
-    piece.from = cursor.shownTo;
-    piece.to = lastEnd;
-    cursor.shownTo = lastEnd - lastStart;
-    cursor.seen = buffer.length();
-    return piece;
+    std::vector<COutputPiece> taken = m_textOutput.Take(cursor);
+    lock.unlock();
+    if (!taken.empty())
+        m_textTaken.notify_all();
+    return taken;
 }
 
 std::string CQueryRunState::ReadTextOutputFrom(size_t& position) const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    if (m_strTextOutput.length() <= position)
-        return std::string();
-    std::string text = m_strTextOutput.substr(position);
-    position = m_strTextOutput.length();
+    std::string text = m_textOutput.Copy(position);
+    position = std::max(position, m_textOutput.Length());
     return text;
 }
 
@@ -149,7 +133,7 @@ wxString CQueryRunState::CopyMessages() const
 wxString CQueryRunState::CopyTextOutput() const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    return wxString::FromUTF8(m_strTextOutput);
+    return wxString::FromUTF8(m_textOutput.Copy());
 }
 
 bool CQueryRunState::HasMessages() const
@@ -161,7 +145,7 @@ bool CQueryRunState::HasMessages() const
 bool CQueryRunState::IsOutputEmpty(bool textOutput) const
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
-    return textOutput ? m_strTextOutput.empty() : m_strMessages.empty();
+    return textOutput ? m_textOutput.IsEmpty() : m_strMessages.empty();
 }
 
 void CQueryRunState::ClearOutput(bool messages, bool textOutput)
@@ -170,7 +154,7 @@ void CQueryRunState::ClearOutput(bool messages, bool textOutput)
     if (messages)
         m_strMessages.clear();
     if (textOutput)
-        m_strTextOutput.clear();
+        m_textOutput.Clear();
 }
 
 void CQueryRunState::ResetErrorTags()
@@ -264,7 +248,7 @@ void CQueryRunState::CountSavedResultSet(const wxString& report, const std::stri
 {
     std::lock_guard<std::mutex> lock(m_csOutput);
     ++m_nSavedResultSets;
-    AppendOutputUtf8(m_strTextOutput, report);
+    m_textOutput.AppendParted(report.utf8_string());
     if (!excelFile.empty()) {
         m_exportStep.excelFile = excelFile;
         m_exportStep.columnCount = columnCount;

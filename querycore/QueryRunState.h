@@ -11,10 +11,12 @@
 #include "FrameMailbox.h"
 #include "MessagesBuffer.h"
 #include "SaveOptions.h"
+#include "TextOutputQueue.h"
 
 #include <wx/string.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -29,21 +31,6 @@
 struct CQueuedBatch {
     std::string text;
     long position = 0;
-};
-
-// How far a reader of an output buffer has got: what it has seen of the buffer and up to where
-// the text it shows reaches.
-struct COutputCursor {
-    bool shown = false;
-    size_t seen = 0;
-    size_t shownTo = 0;
-};
-
-// New output for the reader, in UTF-8: text[from, to) is what it has yet to show.
-struct COutputPiece {
-    std::string text;
-    size_t from = 0;
-    size_t to = 0;
 };
 
 class CQueryRunState {
@@ -78,6 +65,7 @@ public:
     {
         m_bConnectionHeld = 1;
         m_bStop = 1;
+        m_textTaken.notify_all();
     }
     void ReleaseConnection()
     {
@@ -86,7 +74,11 @@ public:
     }
     bool IsConnectionHeld() const { return m_bConnectionHeld != 0; }
 
-    void RequestStop() { m_bStop = 1; }
+    void RequestStop()
+    {
+        m_bStop = 1;
+        m_textTaken.notify_all();
+    }
     void ClearStop() { m_bStop = 0; }
     bool IsStopRequested() const { return m_bStop != 0; }
     // The stop flag itself, for the loops that look at it while they work.
@@ -101,7 +93,11 @@ public:
     void ClearErrors() { m_bErrors = 0; }
     bool HasErrors() const { return m_bErrors != 0; }
     // The window is closing: workers and late messages find nothing to start.
-    void SetClosing(bool closing) { m_bClosing = closing; }
+    void SetClosing(bool closing)
+    {
+        m_bClosing = closing;
+        m_textTaken.notify_all();
+    }
     bool IsClosing() const { return m_bClosing != 0; }
 
     // ---- Output ----
@@ -115,14 +111,18 @@ public:
     wxString AppendError(bool textOutput, const wxString& text, long batchStart);
     // A worker's piece of text output in UTF-8, appended as it stands. The text output is kept
     // in UTF-8, as the results view holds it: a byte per character of most output, and no
-    // conversion on the way.
+    // conversion on the way. While a reader follows the text output and has more than a few
+    // megabytes of it still to take, the worker waits here until the reader takes it, the run
+    // is stopped or the window closes: a run's text is then held twice only that far.
     void AppendTextOutput(std::string text);
-    // What the buffer of the mode holds that the reader has not shown yet, its cursor moved on;
-    // nullopt when nothing new shows. The text output is taken out of its buffer (all but its
-    // last character, by which the writers still see that something was written); the messages
-    // stay whole, to be shown again when a grid gives way to them. Cursors on the text output
-    // count bytes, on the messages characters.
-    std::optional<COutputPiece> TakeNewOutput(bool textOutput, COutputCursor& cursor);
+    // A reader (the results view) takes the text output as it comes, or no longer does.
+    void FollowTextOutput(bool following);
+    // What the buffer of the mode holds that the reader has not shown yet, in the order written,
+    // its cursor moved on; empty when nothing new shows. The text output is taken out of its
+    // buffer (all but its last character, by which the writers still see that something was
+    // written); the messages stay whole, to be shown again when a grid gives way to them.
+    // Cursors on the text output count bytes, on the messages characters.
+    std::vector<COutputPiece> TakeNewOutput(bool textOutput, COutputCursor& cursor);
     // The text output written past position (in bytes), position moved to its end (a reader
     // that never takes the text, such as the command-line run's writer).
     std::string ReadTextOutputFrom(size_t& position) const;
@@ -187,7 +187,10 @@ private:
     mutable std::mutex m_csOutput;
     wxString m_strMessages;
     // The text output the results view has yet to take, in UTF-8.
-    std::string m_strTextOutput;
+    CTextOutputQueue m_textOutput;
+    // A reader follows the text output; the worker waits on m_textTaken while it is far behind.
+    bool m_bTextFollowed = false;
+    std::condition_variable m_textTaken;
     CErrorTagList m_errorList;
     std::deque<CQueuedBatch> m_batchQueue;
     // Result sets the save worker wrote in the current Execute and Save As run.

@@ -5,10 +5,14 @@
 #include "querycore/MessagesBuffer.h"
 #include "querycore/QueryRunState.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/TestTiming.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,36 +157,45 @@ TEST(MessagesBuffer, RunOutputGoesToTheBufferOfTheMode)
 }
 
 // What the results view takes of the text output while the worker writes it adds up to the whole
-// text trimmed at both ends, however the writes and takes fall, and no piece cuts a character
-// in two; the buffer still tells that something was written, so the next text is parted from it.
+// text trimmed at both ends, however the writes and takes fall (one write or several, small ones
+// that join and large ones that stay pieces of their own), and no piece cuts a character in two;
+// the buffer still tells that something was written, so the next text is parted from it.
 TEST(MessagesBuffer, TakenTextOutputIsTheWholeTextTrimmedInWholeCharacters)
 {
+    const std::string lines(70000, 'x');
+    const std::string blanks(70000, ' ');
     struct Case {
         const char* name;
         std::vector<std::string> writes;
+        size_t writesPerTake;
     } cases[] = {
-        {"plain lines", {"  \nname\n----\n", "a\n", "b\n\n"}},
-        {"a character of three bytes ends each take", {"\n\u20ac", "  \n", "x\u20ac", "\t"}},
-        {"white space alone between takes", {"gr\u00f6\u00dfe", "\n\n  ", "\n", "ende"}},
-        {"four-byte characters", {"a\U0001F600", "\U0001F600\n", " b\U0001F600"}},
-        {"nothing but white space at first", {" \n", "\t", "\u00e9"}},
+        {"plain lines", {"  \nname\n----\n", "a\n", "b\n\n"}, 1},
+        {"a character of three bytes ends each take", {"\n\u20ac", "  \n", "x\u20ac", "\t"}, 1},
+        {"white space alone between takes", {"gr\u00f6\u00dfe", "\n\n  ", "\n", "ende"}, 1},
+        {"four-byte characters", {"a\U0001F600", "\U0001F600\n", " b\U0001F600"}, 1},
+        {"nothing but white space at first", {" \n", "\t", "\u00e9"}, 1},
+        {"several writes to a take", {"  \nname\n----\n", "a\n", "b\n\n", "\u20ac", "\n", "c"}, 3},
+        {"large pieces", {blanks, lines + "\n", "\u00e9" + lines, blanks, "\n", lines, blanks + "\n"}, 2},
+        {"large pieces, white space between takes", {lines, blanks, blanks, "\U0001F600", blanks}, 2},
     };
     for (const Case& c : cases) {
         CQueryRunState state(nullptr);
         COutputCursor cursor;
         std::string shown, whole;
         const auto take = [&] {
-            if (std::optional<COutputPiece> piece = state.TakeNewOutput(true, cursor)) {
-                const std::string part = piece->text.substr(piece->from, piece->to - piece->from);
+            for (const COutputPiece& piece : state.TakeNewOutput(true, cursor)) {
+                const std::string part = piece.text.substr(piece.from, piece.to - piece.from);
                 EXPECT_EQ(wxString::FromUTF8(part).utf8_string(), part) << c.name << ": a piece cuts a character";
                 shown += part;
             }
         };
-        for (const std::string& write : c.writes) {
-            state.AppendTextOutput(write);
-            whole += write;
-            take();
+        for (size_t i = 0; i < c.writes.size(); ++i) {
+            state.AppendTextOutput(c.writes[i]);
+            whole += c.writes[i];
+            if ((i + 1) % c.writesPerTake == 0)
+                take();
         }
+        take();
         EXPECT_FALSE(state.IsOutputEmpty(true)) << c.name;
         state.AppendOutput(true, "end");
         whole += "\n\nend";
@@ -190,6 +203,54 @@ TEST(MessagesBuffer, TakenTextOutputIsTheWholeTextTrimmedInWholeCharacters)
         wxString expected = wxString::FromUTF8(whole);
         expected.Trim(true).Trim(false);
         EXPECT_EQ(shown, expected.utf8_string()) << c.name;
+    }
+}
+
+// A worker far ahead of the results view that follows its output waits until the view takes
+// some: the run holds only so much of its text twice. A take, a stop, the view no longer
+// following or the window closing lets it go on; nothing holds a worker nobody follows.
+TEST(MessagesBuffer, AWriterFarAheadOfItsFollowingReaderWaits)
+{
+    using torvane::test::WaitFor;
+    const std::string piece(1024 * 1024, 'x');
+    constexpr int kPieces = 16;
+    struct Case {
+        const char* name;
+        bool follow;
+        std::function<void(CQueryRunState&)> release;
+    } cases[] = {
+        {"a take", true, [](CQueryRunState& state) {
+             COutputCursor cursor;
+             state.TakeNewOutput(true, cursor);
+         }},
+        {"a stop", true, [](CQueryRunState& state) { state.RequestStop(); }},
+        {"the view no longer following", true, [](CQueryRunState& state) { state.FollowTextOutput(false); }},
+        {"the window closing", true, [](CQueryRunState& state) { state.SetClosing(true); }},
+        {"nobody following", false, [](CQueryRunState&) {}},
+    };
+    for (const Case& c : cases) {
+        CQueryRunState state(nullptr);
+        state.FollowTextOutput(c.follow);
+        std::atomic<int> written{0};
+        std::thread writer([&] {
+            for (int i = 0; i < kPieces; ++i) {
+                state.AppendTextOutput(piece);
+                ++written;
+            }
+        });
+        if (c.follow) {
+            EXPECT_TRUE(WaitFor([&] { return written >= 4; }, std::chrono::seconds(10))) << c.name;
+            EXPECT_LT(written, kPieces) << c.name << ": the writer did not wait";
+            // Let go once, then the writer may be held again only by a take.
+            while (written < kPieces) {
+                const int before = written;
+                c.release(state);
+                WaitFor([&] { return written > before || written == kPieces; }, std::chrono::seconds(10));
+                ASSERT_GT(written, before) << c.name << ": the writer was not let go";
+            }
+        }
+        writer.join();
+        EXPECT_EQ(written, kPieces) << c.name;
     }
 }
 
