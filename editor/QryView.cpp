@@ -102,7 +102,7 @@ CQryView::CQryView()
 
 CQryView::~CQryView()
 {
-    CloseFindDialog();
+    CSharedFind::Get().Forget(*this);
 }
 
 bool CQryView::OnCreate(wxDocument* doc, long flags)
@@ -183,6 +183,7 @@ bool CQryView::CreateEditor(wxWindow* parent)
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditChange, this);
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditInsertCheck, this);
     m_pEdit->Bind(wxEVT_SIZE, &CQryView::OnEditSize, this);
+    m_pEdit->Bind(wxEVT_SET_FOCUS, &CQryView::OnEditFocus, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { FindNextAgain(); }, ID_EDIT_FIND_NEXT);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanFindNextAgain()); }, ID_EDIT_FIND_NEXT);
 
@@ -219,7 +220,7 @@ bool CQryView::OnClose(bool deleteWindow)
     if (!wxView::OnClose(deleteWindow))
         return false;
     Activate(false);
-    CloseFindDialog();
+    CSharedFind::Get().Forget(*this);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
         SetFrame(nullptr);
@@ -469,6 +470,8 @@ void CQryView::GoToFindInFilesHit(long line, long position, long length)
     const int end = std::min(start + static_cast<int>(length), lineEnd);
     m_pEdit->SetSelection(start, end);
     m_pEdit->EnsureCaretVisible();
+    // F3 goes on with the search that found the hit.
+    CSharedFind::Get().State().SetLastWasFind(true);
     Activate(true);
     m_pEdit->SetFocus();
 }

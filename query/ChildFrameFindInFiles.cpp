@@ -7,6 +7,7 @@
 #include "common/EditHelpers.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
+#include "editor/SharedFind.h"
 #include "FindInFilesDlg.h"
 #include "PeekAndPump.h"
 #include "QueryKeyRouting.h"
@@ -138,9 +139,7 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
         OnViewOutput();
     m_pExecution->Timer().StartExecTimer();
     // Find Next in the editor and in the results pane goes on with the searched text.
-    CQryView::SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
-    if (m_pResultView)
-        m_pResultView->SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
+    CSharedFind::Get().State().SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
 
     try {
         CFindInFiles search(request);
