@@ -19,12 +19,12 @@ SQLSMALLINT ArgumentLength(size_t units)
 }
 
 // Reads a column with SQLGetData in chunks of Unit (char for SQL_C_CHAR, char16_t for
-// SQL_C_WCHAR); nullopt for NULL.
+// SQL_C_WCHAR) into text, reusing its room; false for NULL.
 template <typename Unit>
-std::optional<std::basic_string<Unit>> ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT column, SQLSMALLINT cType,
-                                                  CatalogStatement& st)
+bool ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT column, SQLSMALLINT cType, CatalogStatement& st,
+                std::basic_string<Unit>& text)
 {
-    std::basic_string<Unit> text;
+    text.clear();
     Unit chunk[1024];
     const size_t capacity = std::size(chunk) - 1; // the driver ends each chunk with a terminator
     for (;;) {
@@ -34,7 +34,7 @@ std::optional<std::basic_string<Unit>> ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT c
             break;
         st.Check(rc);
         if (indicator == SQL_NULL_DATA)
-            return std::nullopt;
+            return false;
         size_t n = indicator == SQL_NO_TOTAL || indicator / static_cast<SQLLEN>(sizeof(Unit)) >
                                                     static_cast<SQLLEN>(capacity)
                        ? capacity
@@ -43,7 +43,7 @@ std::optional<std::basic_string<Unit>> ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT c
         if (rc == SQL_SUCCESS)
             break;
     }
-    return text;
+    return true;
 }
 
 } // namespace
@@ -100,23 +100,37 @@ void CatalogStatement::CloseCursor()
 
 std::optional<std::string> CatalogStatement::Text(SQLUSMALLINT column)
 {
-    if (m_traits.utf8Text)
-        return ReadChunks<char>(m_hstmt, column, SQL_C_CHAR, *this);
-    auto text = ReadChunks<char16_t>(m_hstmt, column, SQL_C_WCHAR, *this);
-    return text ? std::optional<std::string>(FromWide(*text)) : std::nullopt;
+    std::optional<std::string> text(std::in_place);
+    if (!ReadText(column, text))
+        text.reset();
+    return text;
 }
 
-std::vector<std::optional<std::string>> CatalogStatement::ReadRow(SQLUSMALLINT count)
+bool CatalogStatement::ReadText(SQLUSMALLINT column, std::optional<std::string>& out)
+{
+    std::string& text = out ? *out : out.emplace();
+    if (m_traits.utf8Text)
+        return ReadChunks<char>(m_hstmt, column, SQL_C_CHAR, *this, text);
+    if (!ReadChunks<char16_t>(m_hstmt, column, SQL_C_WCHAR, *this, m_wideText))
+        return false;
+    text = FromWide(m_wideText);
+    return true;
+}
+
+std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT count)
 {
     if (m_nResultColumns < 0) {
         SQLSMALLINT available = 0;
         Check(SQLNumResultCols(m_hstmt, &available));
         m_nResultColumns = available;
     }
-    std::vector<std::optional<std::string>> row(count);
-    for (SQLUSMALLINT c = 1; c <= count && c <= m_nResultColumns; ++c)
-        row[c - 1] = Text(c);
-    return row;
+    m_row.resize(count);
+    for (SQLUSMALLINT c = 1; c <= count; ++c) {
+        std::optional<std::string>& value = m_row[c - 1];
+        if (c > m_nResultColumns || !ReadText(c, value))
+            value.reset();
+    }
+    return m_row;
 }
 
 std::optional<int64_t> ToInt(const std::optional<std::string>& text)

@@ -60,13 +60,18 @@ public:
     // The current row's column as text (nullopt for NULL), read in chunks of any length.
     std::optional<std::string> Text(SQLUSMALLINT column);
     // The first count columns of the current row as text, in column order (the order every
-    // driver accepts for SQLGetData); columns the result lacks are NULL.
-    std::vector<std::optional<std::string>> ReadRow(SQLUSMALLINT count);
+    // driver accepts for SQLGetData); columns the result lacks are NULL. The row is the
+    // statement's own, overwritten by the next ReadRow: catalogs of thousands of tables are
+    // read row by row, and fresh texts per row would strew the heap with small blocks.
+    std::vector<std::optional<std::string>>& ReadRow(SQLUSMALLINT count);
 
     // Binds text parameters (in order) and runs the query.
     void ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters);
 
 private:
+    // Reads the column into out, reusing its room; false for NULL (out is then unspecified).
+    bool ReadText(SQLUSMALLINT column, std::optional<std::string>& out);
+
     template <bool Wide, typename T>
     static auto Expand(T& arg)
     {
@@ -81,6 +86,8 @@ private:
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     // The columns of the current result, asked once per result (-1: not yet).
     SQLSMALLINT m_nResultColumns = -1;
+    std::vector<std::optional<std::string>> m_row;
+    std::u16string m_wideText;
     DriverTraits m_traits;
     ErrorList& m_errors;
 };

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ado {
 
@@ -103,7 +104,10 @@ MemoryColumn MemoryColumn::Of(std::string name, DataTypeEnum type, long definedS
 
 struct MemoryRecordset::State {
     std::vector<MemoryColumn> columns;
-    std::vector<std::vector<_variant_t>> rows;
+    // Row after row in one block: schema rowsets add many short rows, and a block per row
+    // would leave the heap strewn with small holes that slow every later allocation.
+    std::vector<_variant_t> values;
+    size_t rowCount = 0;
     ConnectionPtr connection;
     size_t position = 0;
     bool open = true;
@@ -112,7 +116,7 @@ struct MemoryRecordset::State {
 
     size_t VisibleRows() const
     {
-        return maxRecords > 0 ? std::min(rows.size(), static_cast<size_t>(maxRecords)) : rows.size();
+        return maxRecords > 0 ? std::min(rowCount, static_cast<size_t>(maxRecords)) : rowCount;
     }
     void RequireOpen() const
     {
@@ -125,7 +129,7 @@ struct MemoryRecordset::State {
         RequireOpen();
         if (AtEOF())
             ThrowNoCurrentRecord(kFieldSource);
-        return rows[position][column];
+        return values[position * columns.size() + column];
     }
 };
 
@@ -226,7 +230,26 @@ void MemoryRecordset::AddRow(std::vector<_variant_t> values)
 {
     if (values.size() != m_state->columns.size())
         detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
-    m_state->rows.push_back(std::move(values));
+    std::move(values.begin(), values.end(), std::back_inserter(m_state->values));
+    ++m_state->rowCount;
+}
+
+void MemoryRecordset::AddRow(std::initializer_list<_variant_t> values)
+{
+    if (values.size() != m_state->columns.size())
+        detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
+    m_state->values.insert(m_state->values.end(), values);
+    ++m_state->rowCount;
+}
+
+long MemoryRecordset::ColumnIndex(std::string_view name) const
+{
+    m_state->RequireOpen();
+    const std::vector<MemoryColumn>& columns = m_state->columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.size() == name.size() && strncasecmp(columns[i].name.data(), name.data(), name.size()) == 0)
+            return static_cast<long>(i);
+    return -1;
 }
 
 long MemoryRecordset::GetRecordCount() const
@@ -246,7 +269,8 @@ void MemoryRecordset::Close()
 {
     m_state->RequireOpen();
     m_state->open = false;
-    m_state->rows.clear();
+    m_state->values.clear();
+    m_state->rowCount = 0;
     m_state->position = 0;
 }
 

@@ -4,8 +4,10 @@
 
 #include "Ado.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ado {
@@ -36,6 +38,7 @@ public:
 
     // Appends a row; values are in column order and must number exactly as the columns.
     void AddRow(std::vector<_variant_t> values);
+    void AddRow(std::initializer_list<_variant_t> values);
     long GetRecordCount() const;
 
     void Open(const _variant_t& source, const ConnectionPtr& activeConnection,
@@ -61,6 +64,9 @@ public:
     // The current row's value of field index without a copy, for readers of many rows; valid
     // until the recordset moves or closes. Throws as GetCollect does.
     const _variant_t& GetValueRef(long index) const;
+    // The index of the column of that name (ignoring case), -1 when there is none; looks the
+    // name up without the Field objects GetFields hands out.
+    long ColumnIndex(std::string_view name) const;
 
     void Save(const std::string& destination, PersistFormatEnum format) override;
     PropertiesPtr GetProperties() const override;

@@ -15,7 +15,7 @@ RecordsetPtr SchemaReader::Catalogs()
     CatalogArg all{std::string(SQL_ALL_CATALOGS)}, none{std::string()};
     st.Check(st.Call(SQLTables, SQLTablesW, all, none, none, CatalogArg()));
     while (st.Fetch()) {
-        Row r = st.ReadRow(5);
+        Row& r = st.ReadRow(5);
         b.Add({Str(r[0]), Str(r[4])});
     }
     return b.Done();
@@ -39,7 +39,7 @@ RecordsetPtr SchemaReader::Tables()
     CatalogArg schema(Pattern(SchemaText(1))), table(Pattern(Text(2))), types(Text(3));
     st.Check(st.Call(SQLTables, SQLTablesW, CatalogArg(), schema, table, types));
     while (st.Fetch()) {
-        Row r = st.ReadRow(5);
+        Row& r = st.ReadRow(5);
         b.Add({CatalogValue(r[0]), SchemaValue(r[1]), MoveStr(std::move(r[2])), MoveStr(std::move(r[3])), Null(),
                MoveStr(std::move(r[4])), Null(), Null(), Null()});
     }
@@ -70,7 +70,7 @@ RecordsetPtr SchemaReader::Columns()
         column(Pattern(Text(3)));
     st.Check(st.Call(SQLColumns, SQLColumnsW, catalog, schema, table, column));
     while (st.Fetch()) {
-        Row r = st.ReadRow(17);
+        Row& r = st.ReadRow(17);
         OptInt sqlType = ToInt(r[4]);
         TypeDetails d = Describe(sqlType, ToInt(r[6]), ToInt(r[8]), ToInt(r[15]));
         std::optional<bool> nullable = Nullable(ToInt(r[10]));
@@ -130,7 +130,7 @@ RecordsetPtr SchemaReader::PrimaryKeys()
         CatalogArg catalog(t.catalog), schema(t.schema), table(t.name);
         st.Check(st.Call(SQLPrimaryKeys, SQLPrimaryKeysW, catalog, schema, table));
         while (st.Fetch()) {
-            Row r = st.ReadRow(6);
+            Row& r = st.ReadRow(6);
             b.Add({CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[3]), Null(), Null(), UInt32(ToInt(r[4])),
                    Str(r[5])});
         }
@@ -236,7 +236,7 @@ RecordsetPtr SchemaReader::ForeignKeys()
             fkSchema(c.fk.schema), fkTable(c.fk.name);
         st.Check(st.Call(SQLForeignKeys, SQLForeignKeysW, pkCatalog, pkSchema, pkTable, fkCatalog, fkSchema, fkTable));
         while (st.Fetch()) {
-            Row r = st.ReadRow(14);
+            Row& r = st.ReadRow(14);
             b.Add({CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[3]), Null(), Null(), CatalogValue(r[4]),
                    SchemaValue(r[5]), Str(r[6]), Str(r[7]), Null(), Null(), UInt32(ToInt(r[8])),
                    RuleText(ToInt(r[9])), RuleText(ToInt(r[10])), Str(r[12]), Str(r[11]),
@@ -350,7 +350,7 @@ RecordsetPtr SchemaReader::Procedures()
     CatalogArg catalog(CatalogText(0)), schema(Pattern(SchemaText(1))), name(Pattern(Text(2)));
     st.Check(st.Call(SQLProcedures, SQLProceduresW, catalog, schema, name));
     while (st.Fetch()) {
-        Row r = st.ReadRow(8);
+        Row& r = st.ReadRow(8);
         // SQL_PT_UNKNOWN, SQL_PT_PROCEDURE, SQL_PT_FUNCTION -> DB_PT_UNKNOWN, _PROCEDURE, _FUNCTION
         OptInt type = ToInt(r[7]);
         int64_t procedureType = type && *type >= 0 && *type <= 2 ? *type + 1 : 1;
@@ -395,7 +395,7 @@ RecordsetPtr SchemaReader::ProcedureColumns(bool parameters)
     CatalogArg catalog(CatalogText(0)), schema(Pattern(SchemaText(1))), name(Pattern(Text(2)));
     st.Check(st.Call(SQLProcedureColumns, SQLProcedureColumnsW, catalog, schema, name, CatalogArg()));
     while (st.Fetch()) {
-        Row r = st.ReadRow(18);
+        Row& r = st.ReadRow(18);
         OptInt kind = ToInt(r[4]);
         if ((kind == SQL_RESULT_COL) == parameters)
             continue;
@@ -469,7 +469,7 @@ RecordsetPtr SchemaReader::TablePrivileges()
     CatalogArg catalog(CatalogText(0)), schema(Pattern(SchemaText(1))), table(Pattern(Text(2)));
     st.Check(st.Call(SQLTablePrivileges, SQLTablePrivilegesW, catalog, schema, table));
     while (st.Fetch()) {
-        Row r = st.ReadRow(7);
+        Row& r = st.ReadRow(7);
         b.Add({Str(r[3]), Str(r[4]), CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[5]), YesNoValue(r[6])});
     }
     return b.Done();
@@ -501,7 +501,7 @@ RecordsetPtr SchemaReader::ColumnPrivileges()
         CatalogArg catalog(t.catalog), schema(t.schema), table(t.name);
         st.Check(st.Call(SQLColumnPrivileges, SQLColumnPrivilegesW, catalog, schema, table, column));
         while (st.Fetch()) {
-            Row r = st.ReadRow(8);
+            Row& r = st.ReadRow(8);
             b.Add({Str(r[4]), Str(r[5]), CatalogValue(r[0]), SchemaValue(r[1]), Str(r[2]), Str(r[3]), Null(),
                    Null(), Str(r[6]), YesNoValue(r[7])});
         }

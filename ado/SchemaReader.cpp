@@ -76,7 +76,7 @@ std::vector<TableId> SchemaReader::ListTables(const OptText& catalog, const OptT
     st.Check(st.Call(SQLTables, SQLTablesW, CatalogArg(), schemaArg, CatalogArg(), types));
     std::vector<TableId> tables;
     while (st.Fetch()) {
-        Row r = st.ReadRow(3);
+        const Row& r = st.ReadRow(3);
         if (catalog && m_facts.catalogs && r[0] != catalog)
             continue;
         if (schema && m_facts.schemas && r[1] != schema)
@@ -104,7 +104,7 @@ bool SchemaReader::HasInformationSchemaView(const char* view)
     // A driver that ignores the schema argument reports a user table of that name with
     // another schema (or none), which must not count.
     while (st.Fetch()) {
-        Row r = st.ReadRow(3);
+        const Row& r = st.ReadRow(3);
         if (r[1] && strcasecmp(r[1]->c_str(), "information_schema") == 0 && r[2] &&
             strcasecmp(r[2]->c_str(), view) == 0)
             return true;
@@ -138,7 +138,7 @@ RecordsetPtr SchemaReader::QueryView(const char* view, std::vector<MemoryColumn>
     st.ExecuteQuery(sql, parameters);
     RowsetBuilder b = Builder(std::move(columns));
     while (st.Fetch()) {
-        Row r = st.ReadRow(static_cast<SQLUSMALLINT>(select.size()));
+        const Row& r = st.ReadRow(static_cast<SQLUSMALLINT>(select.size()));
         std::vector<_variant_t> row;
         for (size_t i = 0; i < select.size(); ++i)
             row.push_back(select[i].name ? select[i].convert(r[i]) : Null());

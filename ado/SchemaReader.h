@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,14 @@ public:
             if (!Matches(f, row[f.column]))
                 return;
         m_recordset->AddRow(std::move(row));
+    }
+    // The same without a vector per row, for the catalog readers that build rows in place.
+    void Add(std::initializer_list<_variant_t> row)
+    {
+        for (const auto& f : m_filters)
+            if (!Matches(f, row.begin()[f.column]))
+                return;
+        m_recordset->AddRow(row);
     }
 
     RecordsetPtr Done() { return m_recordset; }

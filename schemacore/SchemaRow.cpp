@@ -25,6 +25,11 @@ CSchemaRow::Column& CSchemaRow::Find(const char* column)
         if (strcasecmp(c.name, column) == 0)
             return c;
     }
+    if (m_pMemory) {
+        const long index = m_pMemory->ColumnIndex(column);
+        if (index >= 0)
+            return m_columns.emplace_back(Column{column, index, {}, {}, false});
+    }
     ado::FieldsPtr fields = m_recordset->GetFields();
     const long count = fields->GetCount();
     long index = 0;

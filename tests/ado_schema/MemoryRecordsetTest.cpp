@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace ado;
 
@@ -101,6 +102,18 @@ TEST(MemoryRecordsetTest, MissingFieldsAreNotFound)
     EXPECT_EQ(ErrorNumber([&] { fields->GetItem(3L); }), notFound);
     EXPECT_EQ(ErrorNumber([&] { fields->GetItem(-1L); }), notFound);
     EXPECT_EQ(ErrorNumber([&] { rs->GetCollect(7); }), notFound);
+}
+
+// The lookup without field objects agrees with the fields' own by name.
+TEST(MemoryRecordsetTest, ColumnIndexMatchesWholeNamesIgnoringCase)
+{
+    auto rs = TwoRows();
+    const std::pair<const char*, long> cases[] = {
+        {"TABLE_NAME", 0}, {"ordinal", 1}, {"Data", 2}, {"TABLE", -1}, {"TABLE_NAME ", -1}, {"DATA2", -1}, {"", -1}};
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(rs->ColumnIndex(name), index) << name;
+    rs->Close();
+    EXPECT_EQ(ErrorNumber([&] { rs->ColumnIndex("ORDINAL"); }), MakeControlHResult(adErrObjectClosed));
 }
 
 TEST(MemoryRecordsetTest, ClosedRecordsetRefusesAccess)
