@@ -1,18 +1,22 @@
 // Find in Files benchmark: searches a tree of SQL-like text files for a rare word and for a word
-// on about one line in twenty, matching case and ignoring it, and prints the time and peak memory
-// of the search beside grep's on the same tree (grep -rnF, grep -rniF), as ratios to grep.
-// The search runs in a child process of this program, stepped to its end as a window steps it,
-// its report written to a file as grep's is (grep stops at the first hit when writing to
-// /dev/null). The child's peak holds its hit list; its longest step is the longest a window's
-// events wait during the search.
-// The memory a window keeps for the result, "held", is the report text its pane holds plus the
-// hit list gathered as the window gathers it (its capacity, and each file's shared path once),
-// shown beside the size of grep's output for the same search and as a ratio to it.
+// on about one line in twenty, matching case and ignoring it, in a query window whose event loop
+// runs, against grep on the same tree (grep -rnF, grep -rniF) writing its output to a file.
+// Prints, as ratios:
+//   - window time / grep time: from the start of the search until its last line is in the
+//     results pane                                                    (goal <= 2)
+//   - the longest event-loop stall during the search                  (goal < 100 ms)
+//   - the most resident memory the search added to the process (peak), and what it still holds
+//     once the report is in (held), each against the report's text: the pane's text in UTF-8
+//                                                                     (goal <= 2)
 //
 // Environment: TORVANE_BENCH_FIND_MB, the size of the tree in megabytes (default 500, in 10,000
 // files of equal size); the file count shrinks with it, down to one file per 50 KB.
-// TORVANE_BENCH_FIND_FILES sets the file count instead: 1 searches one large file.
+// TORVANE_BENCH_FIND_FILES sets the file count instead: 1 searches one large file. Without a
+// display it runs itself under xvfb-run.
 #include "BenchSupport.h"
+#include "WindowBench.h"
+#include "query/ChildFrame.h"
+#include "query/ResultView.h"
 #include "querycore/FindInFiles.h"
 
 #include <fmt/format.h>
@@ -21,67 +25,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 3;
 constexpr const char* kRareWord = "zanzibar";
 constexpr const char* kCommonWord = "select";
-
-// Bytes of a file's path that its hits share: the block make_shared allocates and the text's
-// own buffer when the string is too long to hold it inline.
-size_t SharedPathBytes(const std::string& path)
-{
-    constexpr size_t kControlBlock = 2 * sizeof(long);
-    const size_t heap = path.capacity() > std::string().capacity() ? path.capacity() + 1 : 0;
-    return kControlBlock + sizeof(std::string) + heap;
-}
-
-// The child: searches folder for word and writes the report to standard output, and the
-// longest step (the longest the window's events wait during a search) and the bytes that the
-// report text and the hit list would hold in a window to gapPath.
-int Search(const std::string& folder, const std::string& word, bool matchCase, const std::string& gapPath)
-{
-    CFindInFilesRequest request;
-    request.findWhat = wxString::FromUTF8(word);
-    request.filesOfType = "*.*";
-    request.lookIn = wxString::FromUTF8(folder);
-    request.matchCase = matchCase;
-    CFindInFiles search(request);
-    bool done = false;
-    std::chrono::steady_clock::duration longest{};
-    size_t reportBytes = 0;
-    std::vector<CFindInFilesHit> hits;
-    while (!done) {
-        const auto start = std::chrono::steady_clock::now();
-        done = search.Step();
-        const std::string out = search.TakeOutput();
-        fwrite(out.data(), 1, out.size(), stdout);
-        reportBytes += out.size();
-        std::vector<CFindInFilesHit> fresh = search.TakeNewHits();
-        if (hits.empty())
-            hits.swap(fresh);
-        else
-            hits.insert(hits.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
-    }
-    size_t held = reportBytes + hits.capacity() * sizeof(CFindInFilesHit);
-    const std::string* lastPath = nullptr;
-    for (const CFindInFilesHit& hit : hits) {
-        if (&hit.Path() != lastPath)
-            held += SharedPathBytes(hit.Path());
-        lastPath = &hit.Path();
-    }
-    std::ofstream(gapPath, std::ios::app)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << ' ' << held << '\n';
-    return 0;
-}
 
 // Files of lines like a query log: the common word on every twentieth line in one of three
 // spellings, the rare word on one line of the whole tree.
@@ -112,67 +69,124 @@ void MakeTree(const std::filesystem::path& root, long megabytes, long files)
     }
 }
 
+struct WindowRun {
+    double seconds = 0;
+    double longestStallMs = 0;
+    long peakAddedKb = 0;
+    long heldAddedKb = 0;
+    long textBytes = 0; // the pane's text in UTF-8
+    long hitLines = 0;
+};
+
+// One search in a new query window, until it has ended and its report is in the results pane;
+// checks that the report ends with its totals line.
+WindowRun SearchInWindow(const std::string& connectString, const std::string& tree, const char* word, bool matchCase)
+{
+    CChildFrame& frame = window_bench::OpenQueryWindow(connectString);
+    CFindInFilesRequest request;
+    request.findWhat = wxString::FromUTF8(word);
+    request.filesOfType = "*.*";
+    request.lookIn = wxString::FromUTF8(tree);
+    request.matchCase = matchCase;
+
+    WindowRun run;
+    bool started = false;
+    const window_bench::MemoryPeak memory;
+    const auto start = Clock::now();
+    frame.CallAfter([&frame, &started, request] {
+        started = true;
+        frame.RunFindInFiles(request);
+    });
+    run.longestStallMs = window_bench::RunEventLoop([&] { return started && !frame.IsFindInFilesRunning(); },
+                                                    std::chrono::seconds(900), "the search in the query window");
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakAddedKb = memory.AddedKb();
+    run.heldAddedKb = memory.HeldKb();
+
+    CResultView& view = *frame.GetResultView();
+    run.textBytes = view.GetLength();
+    // The header (8 lines) and the totals line are not hits; the report ends with a line end.
+    long shown = view.GetLineCount();
+    if (shown > 0 && view.GetLineLength(static_cast<int>(shown - 1)) == 0)
+        --shown;
+    run.hitLines = shown - 9;
+    const std::string last = view.GetLineText(shown - 1).ToStdString();
+    if (last.rfind("Total occurrences found: ", 0) != 0)
+        throw std::runtime_error(fmt::format("the pane's last line is '{}'", last));
+    window_bench::CloseQueryWindow(frame);
+    return run;
+}
+
+long CountLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<long>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 try {
-    if (argc == 6 && std::string(argv[1]) == "--search")
-        return Search(argv[2], argv[3], std::string(argv[4]) == "case", argv[5]);
-
+    window_bench::EnsureDisplay(argc, argv);
     const char* mbText = std::getenv("TORVANE_BENCH_FIND_MB");
     const long megabytes = std::max(1L, mbText ? std::atol(mbText) : 500L);
-    const auto dir = std::filesystem::temp_directory_path() / fmt::format("torvane-bench-fif-{}", getpid());
-    const auto tree = dir / "tree";
-    const std::string out = (dir / "report.txt").string();
-    const std::string gaps = (dir / "gaps.txt").string();
     const char* filesText = std::getenv("TORVANE_BENCH_FIND_FILES");
     const long files = filesText ? std::max(1L, std::atol(filesText)) : std::max(1L, std::min(10000L, megabytes * 20));
-    MakeTree(tree, megabytes, files);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::filesystem::path folder = window_bench::UsePrivateFolders("fif");
+    window_bench::StartApplication(argc, argv);
 
-    fmt::print("\nFind in Files over {} MB in {} .sql files (best of 3 runs; peak = resident set)\n\n", megabytes, files);
-    fmt::print("Held: the report text and hit list a window keeps (hit: {} bytes), or the size of grep's output\n\n",
-               sizeof(CFindInFilesHit));
-    fmt::print("{:<10} {:<12} {:<26} {:>9} {:>9} {:>10} {:>13} {:>14} {:>9} {:>13}\n", "word", "case", "searcher",
-               "seconds", "peak MB", "lines", "time vs grep", "longest step", "held MB", "held vs grep");
+    const auto tree = folder / "tree";
+    MakeTree(tree, megabytes, files);
+    const std::string db = (folder / "bench.db").string();
+    Run({"sqlite3", db, "CREATE TABLE bench (id INTEGER PRIMARY KEY)"});
+    const std::string connect = "Driver=SQLite3;Database=" + db + ";";
+    const std::string out = (folder / "grep.txt").string();
+
+    fmt::print("\nFind in Files over {} MB in {} .sql files in a query window, against grep writing to a file "
+               "(best time of {} runs; stall and memory the largest of them)\n\n",
+               megabytes, files, kRuns);
+    fmt::print("{:<9} {:<11} {:>8} {:>9} {:>9} {:>10} {:>9} {:>9} {:>8} {:>8} {:>10} {:>10}\n", "word", "case",
+               "lines", "grep s", "window s", "time/grep", "stall ms", "text MB", "peak MB", "held MB",
+               "peak/text", "held/text");
+    fmt::print("{:<9} {:<11} {:>8} {:>9} {:>9} {:>10} {:>9} {:>9} {:>8} {:>8} {:>10} {:>10}\n", "(goal)", "", "", "",
+               "", "<= 2", "< 100", "", "", "", "<= 2", "<= 2");
     for (const char* word : {kRareWord, kCommonWord}) {
         for (const bool matchCase : {true, false}) {
-            const std::string grepFlags = matchCase ? "-rnF" : "-rniF";
-            const Measure grep = Best({"grep", grepFlags, "-e", word, tree.string()}, out);
-            const double grepBytes = static_cast<double>(std::filesystem::file_size(out));
-            const long grepLines = [&] {
-                std::ifstream in(out);
-                return static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
-            }();
-            std::filesystem::remove(gaps);
-            const Measure ours =
-                Best({self, "--search", tree.string(), word, matchCase ? "case" : "nocase", gaps}, out);
-            long longestMs = 0;
-            double heldBytes = 0;
-            for (std::ifstream in(gaps); in;) {
-                long ms = 0;
-                double held = 0;
-                if (in >> ms >> held) {
-                    longestMs = std::max(longestMs, ms);
-                    heldBytes = std::max(heldBytes, held);
-                }
+            const Measure grep = Best({"grep", matchCase ? "-rnF" : "-rniF", "-e", word, tree.string()}, out);
+            const long grepLines = CountLines(out);
+            WindowRun best;
+            for (int i = 0; i < kRuns; ++i) {
+                const WindowRun next = SearchInWindow(connect, tree.string(), word, matchCase);
+                if (next.hitLines != grepLines)
+                    throw std::runtime_error(
+                        fmt::format("the window shows {} hits for {}, grep {}", next.hitLines, word, grepLines));
+                if (i == 0 || next.seconds < best.seconds)
+                    best.seconds = next.seconds;
+                best.longestStallMs = std::max(best.longestStallMs, next.longestStallMs);
+                best.peakAddedKb = std::max(best.peakAddedKb, next.peakAddedKb);
+                best.heldAddedKb = std::max(best.heldAddedKb, next.heldAddedKb);
+                best.textBytes = next.textBytes;
             }
-            std::ifstream in(out);
-            // The report's header (8 lines) and totals line are not hits.
-            const long ourLines = static_cast<long>(std::count(std::istreambuf_iterator<char>(in), {}, '\n')) - 9;
-            const char* caseText = matchCase ? "match case" : "any case";
             constexpr double kMb = 1024.0 * 1024.0;
-            fmt::print("{:<10} {:<12} {:<26} {:>9.3f} {:>9.1f} {:>10} {:>13.2f} {:>14} {:>9.1f} {:>13.2f}\n", word,
-                       caseText, "grep " + grepFlags, grep.seconds, grep.peakKb / 1024.0, grepLines, 1.0, "",
-                       grepBytes / kMb, 1.0);
-            fmt::print("{:<10} {:<12} {:<26} {:>9.3f} {:>9.1f} {:>10} {:>13.2f} {:>11} ms {:>9.1f} {:>13.2f}\n", word,
-                       caseText, "Find in Files", ours.seconds, ours.peakKb / 1024.0, ourLines,
-                       ours.seconds / grep.seconds, longestMs, heldBytes / kMb,
-                       grepBytes > 0 ? heldBytes / grepBytes : 0.0);
+            const double textMb = static_cast<double>(best.textBytes) / kMb;
+            const double peakMb = static_cast<double>(best.peakAddedKb) / 1024.0;
+            const double heldMb = static_cast<double>(best.heldAddedKb) / 1024.0;
+            // Against a report of a few lines the window's own memory is all there is to see.
+            const auto ratio = [textMb](double mb) { return textMb >= 1 ? fmt::format("{:.2f}", mb / textMb) : "-"; };
+            fmt::print("{:<9} {:<11} {:>8} {:>9.3f} {:>9.3f} {:>10.2f} {:>9.1f} {:>9.1f} {:>8.1f} {:>8.1f} {:>10} {:>10}\n",
+                       word, matchCase ? "match case" : "any case", grepLines, grep.seconds, best.seconds,
+                       best.seconds / grep.seconds, best.longestStallMs, textMb, peakMb, heldMb, ratio(peakMb),
+                       ratio(heldMb));
         }
     }
-    std::filesystem::remove_all(dir);
-    return 0;
+    fmt::print("\nwindow: from the start of the search until its last line is in the results pane; stall: the "
+               "longest gap between two 5 ms ticks of the window's event loop; text: the report in the pane in "
+               "UTF-8; peak: the most resident memory a search added to the process; held: what it still held "
+               "once the report was in\n");
+    std::filesystem::remove_all(folder);
+    std::fflush(stdout);
+    // The windows go with the process; their teardown is not part of the measure.
+    _exit(0);
 } catch (const std::exception& e) {
     fmt::print(stderr, "bench_find_in_files: {}\n", e.what());
     return 1;

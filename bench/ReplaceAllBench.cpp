@@ -4,6 +4,8 @@
 // plain pass over the text in memory, in the same run. Prints:
 //   - Replace All time / sed time, and / the plain pass's time       (goal: at most 3 s)
 //   - the longest event-loop stall during Replace All                 (goal < 100 ms)
+//   - the editor control's own floor: the same replacements in the same control with its undo
+//     history off, which shows how much of the time goes to keeping every replacement undoable
 // and checks the count, the text after it, and that one Undo takes back the last replacement.
 //
 // Environment: TORVANE_BENCH_REPLACE_MB sets the file's size in megabytes (default 16, at most
@@ -12,6 +14,7 @@
 #include "WindowBench.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
+#include "editor/SqlEditCtrl.h"
 #include "query/ChildFrame.h"
 
 #include <fmt/format.h>
@@ -69,6 +72,43 @@ EditorRun ReplaceInWindow(const std::string& connectString, const std::string& t
     return run;
 }
 
+// The control's search and replacement alone, in one go with nothing recorded for undo: the
+// least the editor can take for these replacements.
+double ControlFloor(const std::string& connectString, const std::string& text, long lines)
+{
+    CChildFrame& frame = window_bench::OpenQueryWindow(connectString);
+    auto& edit = dynamic_cast<CSqlEditCtrl&>(*frame.GetQueryView()->GetEditCtrl());
+    edit.SetTextRaw(text.c_str());
+    edit.EmptyUndoBuffer();
+    const int eventMask = edit.GetModEventMask();
+    edit.SetModEventMask(0);
+    edit.SetUndoCollection(false);
+    edit.SetSearchFlags(0);
+    const std::string find(kFind), replace(kReplace);
+    long count = 0;
+    const auto start = Clock::now();
+    edit.Freeze();
+    {
+        const CSqlEditCtrl::CSizeHold size(edit);
+        for (long from = 0;; ++count) {
+            edit.SetTargetRange(from, edit.GetLength());
+            if (edit.SearchInTarget(find) < 0)
+                break;
+            edit.ReplaceTargetRaw(replace.data(), static_cast<int>(replace.size()));
+            from = edit.GetTargetEnd();
+        }
+    }
+    edit.Thaw();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    edit.SetUndoCollection(true);
+    edit.SetModEventMask(eventMask);
+    if (count != lines)
+        throw std::runtime_error(fmt::format("the control's floor replaced {} of {}", count, lines));
+    edit.SetSavePoint();
+    window_bench::CloseQueryWindow(frame);
+    return seconds;
+}
+
 double PlainPass(const std::string& text)
 {
     const auto start = Clock::now();
@@ -109,18 +149,22 @@ try {
 
     const std::string db = (folder / "bench.db").string();
     Run({"sqlite3", db, "CREATE TABLE bench (id INTEGER PRIMARY KEY)"});
-    const EditorRun ours = ReplaceInWindow("Driver=SQLite3;Database=" + db + ";", text, lines);
+    const std::string connectString = "Driver=SQLite3;Database=" + db + ";";
+    const double floor = ControlFloor(connectString, text, lines);
+    const EditorRun ours = ReplaceInWindow(connectString, text, lines);
 
     fmt::print("Replace All: '{}' by '{}' in {:.1f} MB of query text ({} replacements), against sed and a plain "
                "in-memory pass over the same text\n\n",
                kFind, kReplace, static_cast<double>(text.size()) / (1024.0 * 1024.0), lines);
-    fmt::print("{:>10} {:>10} {:>13} {:>10} {:>12} {:>12}\n", "sed s", "plain s", "Replace All s", "vs sed",
-               "vs plain", "stall ms");
-    fmt::print("{:>10} {:>10} {:>13} {:>10} {:>12} {:>12}\n", "", "", "<= 3", "", "", "< 100");
-    fmt::print("{:>10.3f} {:>10.3f} {:>13.2f} {:>10.1f} {:>12.1f} {:>12.1f}\n", sed.seconds, plain, ours.seconds,
-               ours.seconds / sed.seconds, ours.seconds / plain, ours.longestStallMs);
+    fmt::print("{:>10} {:>10} {:>13} {:>10} {:>12} {:>12} {:>14} {:>10}\n", "sed s", "plain s", "Replace All s",
+               "vs sed", "vs plain", "stall ms", "no undo s", "vs floor");
+    fmt::print("{:>10} {:>10} {:>13} {:>10} {:>12} {:>12} {:>14} {:>10}\n", "", "", "<= 3", "", "", "< 100", "", "");
+    fmt::print("{:>10.3f} {:>10.3f} {:>13.2f} {:>10.1f} {:>12.1f} {:>12.1f} {:>14.2f} {:>10.1f}\n", sed.seconds, plain,
+               ours.seconds, ours.seconds / sed.seconds, ours.seconds / plain, ours.longestStallMs, floor,
+               ours.seconds / floor);
     fmt::print("\nReplace All: from the command until the count is known, every replacement in the editor as one "
-               "undo step; stall: the longest gap between two 5 ms ticks of the window's event loop\n");
+               "undo step; stall: the longest gap between two 5 ms ticks of the window's event loop; no undo: the "
+               "same replacements in the same control with its undo history off, in one go\n");
     std::filesystem::remove_all(folder);
     std::fflush(stdout);
     // The windows go with the process; their teardown is not part of the measure.

@@ -63,6 +63,11 @@ long MemoryPeak::AddedKb() const
     return std::max(StatusKb("VmHWM") - m_nStartKb, 0L);
 }
 
+long MemoryPeak::HeldKb() const
+{
+    return std::max(StatusKb("VmRSS") - m_nStartKb, 0L);
+}
+
 std::filesystem::path UsePrivateFolders(const std::string& bench)
 {
     std::string pattern = "/tmp/torvane-bench-" + bench + "-XXXXXX";

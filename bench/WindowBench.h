@@ -46,6 +46,8 @@ public:
     MemoryPeak();
     // Kilobytes of the peak since the tracker was made beyond the resident size at that time.
     long AddedKb() const;
+    // Kilobytes resident now beyond the resident size when the tracker was made.
+    long HeldKb() const;
 
 private:
     long m_nStartKb;

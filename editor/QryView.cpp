@@ -102,7 +102,7 @@ CQryView::CQryView()
 
 CQryView::~CQryView()
 {
-    CloseFindDialog();
+    CSharedFind::Get().Forget(*this);
 }
 
 bool CQryView::OnCreate(wxDocument* doc, long flags)
@@ -145,17 +145,18 @@ bool CQryView::CreateEditor(wxWindow* parent)
     // The control's own key map has many bindings of its own; the editor starts from the plain
     // editing keys only, so that none of its bindings clashes with the editor's commands.
     m_pEdit->CmdKeyClearAll();
-    const int none = 0, shift = wxSTC_KEYMOD_SHIFT, ctrl = wxSTC_KEYMOD_CTRL, alt = wxSTC_KEYMOD_ALT;
+    const int none = 0, shift = wxSTC_KEYMOD_SHIFT, ctrl = wxSTC_KEYMOD_CTRL;
     // Key codes are the control's own (wxSTC_KEY_...), letters are upper case.
+    // Undo and Redo keys are handled by OnKeyDown, through the control's own Undo and Redo.
     struct Key {
         int key, mods, cmd;
     } const keys[] = {
         {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR}, {wxSTC_KEY_DELETE, shift, wxSTC_CMD_CUT},
         {wxSTC_KEY_DELETE, ctrl, wxSTC_CMD_DELWORDRIGHT}, {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
         {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK}, {wxSTC_KEY_BACK, ctrl, wxSTC_CMD_DELWORDLEFT},
-        {wxSTC_KEY_BACK, alt, wxSTC_CMD_UNDO}, {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
+        {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
         {wxSTC_KEY_INSERT, shift, wxSTC_CMD_PASTE}, {wxSTC_KEY_INSERT, ctrl, wxSTC_CMD_COPY},
-        {'Z', ctrl, wxSTC_CMD_UNDO}, {'Y', ctrl, wxSTC_CMD_REDO}, {'X', ctrl, wxSTC_CMD_CUT},
+        {'X', ctrl, wxSTC_CMD_CUT},
         {'C', ctrl, wxSTC_CMD_COPY}, {'V', ctrl, wxSTC_CMD_PASTE}, {'A', ctrl, wxSTC_CMD_SELECTALL},
         {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL}, {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
         {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE}, {wxSTC_KEY_TAB, none, wxSTC_CMD_TAB},
@@ -183,6 +184,7 @@ bool CQryView::CreateEditor(wxWindow* parent)
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditChange, this);
     m_pEdit->Bind(wxEVT_STC_MODIFIED, &CQryView::OnEditInsertCheck, this);
     m_pEdit->Bind(wxEVT_SIZE, &CQryView::OnEditSize, this);
+    m_pEdit->Bind(wxEVT_SET_FOCUS, &CQryView::OnEditFocus, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { FindNextAgain(); }, ID_EDIT_FIND_NEXT);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CanFindNextAgain()); }, ID_EDIT_FIND_NEXT);
 
@@ -219,7 +221,7 @@ bool CQryView::OnClose(bool deleteWindow)
     if (!wxView::OnClose(deleteWindow))
         return false;
     Activate(false);
-    CloseFindDialog();
+    CSharedFind::Get().Forget(*this);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
         SetFrame(nullptr);
@@ -469,6 +471,8 @@ void CQryView::GoToFindInFilesHit(long line, long position, long length)
     const int end = std::min(start + static_cast<int>(length), lineEnd);
     m_pEdit->SetSelection(start, end);
     m_pEdit->EnsureCaretVisible();
+    // F3 goes on with the search that found the hit.
+    CSharedFind::Get().State().SetLastWasFind(true);
     Activate(true);
     m_pEdit->SetFocus();
 }

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <wx/docview.h>
-#include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/stc/stc.h>
 
+#include "editor/SharedFind.h"
 #include "editor/SqlEditCtrl.h"
 
 #include <optional>
@@ -18,7 +18,7 @@
 class CTorvaneDoc;
 class wxPrintout;
 
-class CQryView : public wxView {
+class CQryView : public wxView, public IReplaceTarget {
 public:
     // The most characters the editor holds (a line break counts once); typing or pasting beyond
     // it keeps only what fits.
@@ -61,23 +61,22 @@ public:
     void ClearAll();
     void Paste();
 
-    // Find and replace. Positions found are selected in the editor.
+    // Find and replace, through the program's one dialog (CSharedFind). Positions found are
+    // selected in the editor.
+    wxStyledTextCtrl* GetFindCtrl() override { return m_pEdit; }
     void ShowFindReplaceDialog(bool findOnly);
-    // Closes the find/replace dialog, whichever editor it searches; true when one was open.
-    static bool CloseSharedFindDialog();
     bool FindText(const wxString& find, bool matchCase, bool wholeWord, bool down);
-    void OnReplaceSel(const wxString& find, bool down, bool matchCase, bool wholeWord, const wxString& replace);
+    void OnReplaceSel(const wxString& find, bool down, bool matchCase, bool wholeWord,
+                      const wxString& replace) override;
     // Replaces every match from the start of the text to its end and returns the count; the
     // search goes on after each inserted text, so a replacement that holds the searched text
     // is never searched again.
-    int OnReplaceAll(const wxString& find, const wxString& replace, bool matchCase, bool wholeWord);
+    int OnReplaceAll(const wxString& find, const wxString& replace, bool matchCase, bool wholeWord) override;
     void OnTextNotFound(const wxString& find);
     // F3 and Edit > Find Next: the next occurrence of the last Find.
     void FindNextAgain();
     // Whether there is a last Find to repeat.
     static bool CanFindNextAgain();
-    // The text F3 looks for in every editor from now on, as after a Find.
-    static void SetFindText(const wxString& find, bool matchCase, bool wholeWord);
 
     // Re-applies the editor font shared by all editors, keeping the modified state.
     void ApplyFont();
@@ -117,17 +116,12 @@ private:
     void ApplyStyles();
     void ReplaceSelectionWithUndo(const wxString& text);
     void SelectCharRange(long startByte, const wxString& inserted);
-    bool SelectionMatches(const wxString& find, bool matchCase, bool wholeWord);
-    long SearchRange(const wxString& find, int flags, long from, long to);
     struct CReplaceAllResult {
         int count = 0;
         bool editorLives = false; // false: the window went while the window painted in between
     };
     // Replaces every match, each as one undo step, raising limit as the count reaches it.
     CReplaceAllResult ReplaceAllMatches(const wxString& find, const wxString& replace, int flags, int& limit);
-    int SearchFlags(bool matchCase, bool wholeWord) const;
-    // Closes the find/replace dialog when this view owns it.
-    void CloseFindDialog();
 
     // Key, mouse and control events.
     void OnKeyDown(wxKeyEvent& event);
@@ -139,7 +133,8 @@ private:
     // Cuts an insertion down to what the text limit leaves room for.
     void OnEditInsertCheck(wxStyledTextEvent& event);
     void OnEditSize(wxSizeEvent& event);
-    void OnFindDialog(wxFindDialogEvent& event);
+    // The editor is the active pane: an open find dialog searches it from now on.
+    void OnEditFocus(wxFocusEvent& event);
 
     // Commands.
     void OnCaseCommand(wxCommandEvent& event);

@@ -3,7 +3,7 @@
 #include "editor/EditBatch.h"
 
 #include "common/SettingsTable.h"
-#include "editor/SqlEditTransforms.h"
+#include "editor/SharedFind.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 
@@ -15,212 +15,52 @@
 
 namespace {
 
-// The one find/replace dialog of the program and what it last searched for.
-struct FindState {
-    wxFindReplaceData data{wxFR_DOWN};
-    wxFindReplaceDialog* dialog = nullptr;
-    CQryView* owner = nullptr;
-    bool findOnly = true;
-    bool lastWasFind = true;
-    long initialPos = -1; // where a search began, to stop after going round once
-    bool wrapped = false;
-};
-
-FindState& Finder()
-{
-    static FindState state;
-    return state;
-}
-
 // The control's search of its target for a text of a given length in bytes, which spares a
 // conversion of the text per call.
 constexpr int kSearchInTarget = 2197;
 
-void ResetSearchStart()
-{
-    Finder().initialPos = -1;
-    Finder().wrapped = false;
-}
-
 } // namespace
-
-void CQryView::CloseFindDialog()
-{
-    FindState& find = Finder();
-    if (find.owner == this && find.dialog) {
-        find.dialog->Destroy();
-        find.dialog = nullptr;
-        find.owner = nullptr;
-    }
-}
-
-bool CQryView::CloseSharedFindDialog()
-{
-    FindState& find = Finder();
-    if (!find.dialog)
-        return false;
-    find.dialog->Destroy();
-    find.dialog = nullptr;
-    find.owner = nullptr;
-    return true;
-}
-
-int CQryView::SearchFlags(bool matchCase, bool wholeWord) const
-{
-    return (matchCase ? wxSTC_FIND_MATCHCASE : 0) | (wholeWord ? wxSTC_FIND_WHOLEWORD : 0);
-}
-
-// The first match between from and to (backwards when to < from), or -1. The match is left in
-// the control's target.
-long CQryView::SearchRange(const wxString& find, int flags, long from, long to)
-{
-    m_pEdit->SetSearchFlags(flags);
-    m_pEdit->SetTargetRange(from, to);
-    return m_pEdit->SearchInTarget(find);
-}
-
-bool CQryView::SelectionMatches(const wxString& find, bool matchCase, bool wholeWord)
-{
-    const long start = m_pEdit->GetSelectionStart(), end = m_pEdit->GetSelectionEnd();
-    if (start == end || find.empty())
-        return false;
-    return SearchRange(find, SearchFlags(matchCase, wholeWord), start, end) == start &&
-           m_pEdit->GetTargetEnd() == end;
-}
 
 bool CQryView::FindText(const wxString& find, bool matchCase, bool wholeWord, bool down)
 {
-    if (!m_pEdit || find.empty())
-        return false;
-    FindState& state = Finder();
-    const int flags = SearchFlags(matchCase, wholeWord);
-    const long length = m_pEdit->GetLength();
-    long from = down ? m_pEdit->GetSelectionEnd() : m_pEdit->GetSelectionStart();
-    if (down && !SelectionMatches(find, matchCase, wholeWord))
-        from = m_pEdit->GetSelectionStart();
-    if (state.initialPos < 0)
-        state.initialPos = from;
-    // Once round: from where the search began to the end, then from the other end back to it.
-    long limit = down ? length : 0;
-    if (state.wrapped)
-        limit = state.initialPos;
-    long found = (down ? from <= limit : from >= limit) ? SearchRange(find, flags, from, limit) : -1;
-    if (found < 0 && !state.wrapped && state.initialPos != (down ? 0 : length)) {
-        state.wrapped = true;
-        found = SearchRange(find, flags, down ? 0 : length, state.initialPos);
-    }
-    if (found < 0)
-        return false;
-    m_pEdit->SetSelection(m_pEdit->GetTargetStart(), m_pEdit->GetTargetEnd());
-    m_pEdit->EnsureCaretVisible();
-    return true;
+    return m_pEdit && CSharedFind::Get().Find(*m_pEdit, find, matchCase, wholeWord, down);
 }
 
 void CQryView::OnTextNotFound(const wxString&)
 {
-    ResetSearchStart();
-    TVMessageBox("Finished searching the document.", wxOK | wxICON_INFORMATION, m_pEdit);
+    CSharedFind::Get().TextNotFound(m_pEdit);
 }
 
 bool CQryView::CanFindNextAgain()
 {
-    const FindState& state = Finder();
-    return state.lastWasFind && !state.data.GetFindString().empty();
+    return CSharedFind::Get().State().CanRepeatFind();
 }
 
 void CQryView::FindNextAgain()
 {
-    if (!CanFindNextAgain())
-        return;
-    FindState& state = Finder();
-    const wxString find = state.data.GetFindString();
-    const int flags = state.data.GetFlags();
-    if (!FindText(find, flags & wxFR_MATCHCASE, flags & wxFR_WHOLEWORD, flags & wxFR_DOWN))
-        OnTextNotFound(find);
-}
-
-void CQryView::SetFindText(const wxString& find, bool matchCase, bool wholeWord)
-{
-    FindState& state = Finder();
-    state.data.SetFindString(find);
-    int flags = wxFR_DOWN;
-    if (matchCase)
-        flags |= wxFR_MATCHCASE;
-    if (wholeWord)
-        flags |= wxFR_WHOLEWORD;
-    state.data.SetFlags(flags);
-    state.lastWasFind = true;
-    ResetSearchStart();
+    if (m_pEdit && CanFindNextAgain())
+        CSharedFind::Get().FindNext(*m_pEdit);
 }
 
 void CQryView::ShowFindReplaceDialog(bool findOnly)
 {
-    if (!m_pEdit)
-        return;
-    FindState& state = Finder();
-    if (state.dialog) {
-        if (state.findOnly == findOnly && state.owner == this) {
-            state.dialog->Raise();
-            state.dialog->Show();
-            return;
-        }
-        // A dialog of the other kind, or one searching another editor, makes way for this one.
-        state.dialog->Destroy();
-        state.dialog = nullptr;
-    }
-    ResetSearchStart();
-    state.data.SetFindString(CSqlEditTransforms::FindSeed(GetSelectedText(), state.data.GetFindString()));
-    state.findOnly = findOnly;
-    state.lastWasFind = findOnly;
-    state.owner = this;
-    state.dialog = new wxFindReplaceDialog(m_pEdit, &state.data, findOnly ? "Find" : "Replace",
-                                           findOnly ? 0 : wxFR_REPLACEDIALOG);
-    if (wxWindow* cancel = state.dialog->FindWindow(wxID_CANCEL))
-        cancel->SetLabel("Close");
-    state.dialog->Bind(wxEVT_FIND, &CQryView::OnFindDialog, this);
-    state.dialog->Bind(wxEVT_FIND_NEXT, &CQryView::OnFindDialog, this);
-    state.dialog->Bind(wxEVT_FIND_REPLACE, &CQryView::OnFindDialog, this);
-    state.dialog->Bind(wxEVT_FIND_REPLACE_ALL, &CQryView::OnFindDialog, this);
-    state.dialog->Bind(wxEVT_FIND_CLOSE, &CQryView::OnFindDialog, this);
-    state.dialog->Show();
+    CSharedFind::Get().Show(*this, findOnly);
 }
 
-void CQryView::OnFindDialog(wxFindDialogEvent& event)
+void CQryView::OnEditFocus(wxFocusEvent& event)
 {
-    FindState& state = Finder();
-    const wxEventType type = event.GetEventType();
-    const int flags = event.GetFlags();
-    const bool matchCase = flags & wxFR_MATCHCASE, wholeWord = flags & wxFR_WHOLEWORD, down = flags & wxFR_DOWN;
-    if (type == wxEVT_FIND_CLOSE) {
-        if (state.dialog)
-            state.dialog->Destroy();
-        state.dialog = nullptr;
-        state.owner = nullptr;
-    } else if (type == wxEVT_FIND || type == wxEVT_FIND_NEXT) {
-        if (type == wxEVT_FIND)
-            ResetSearchStart();
-        if (!FindText(event.GetFindString(), matchCase, wholeWord, down))
-            OnTextNotFound(event.GetFindString());
-    } else if (type == wxEVT_FIND_REPLACE) {
-        OnReplaceSel(event.GetFindString(), down, matchCase, wholeWord, event.GetReplaceString());
-    } else if (type == wxEVT_FIND_REPLACE_ALL) {
-        OnReplaceAll(event.GetFindString(), event.GetReplaceString(), matchCase, wholeWord);
-    }
-    // A message box (nothing found, the count replaced) hands the focus back to the main window
-    // when it closes; the dialog the search came from takes it again, so Enter and Escape reach it.
-    if (type != wxEVT_FIND_CLOSE && state.dialog && state.dialog->IsShown())
-        state.dialog->Raise();
+    event.Skip();
+    CSharedFind::Get().Serve(*this);
 }
 
 void CQryView::OnReplaceSel(const wxString& find, bool down, bool matchCase, bool wholeWord, const wxString& replace)
 {
     if (!m_pEdit)
         return;
-    FindState& state = Finder();
-    state.data.SetFindString(find);
-    state.data.SetReplaceString(replace);
-    state.data.SetFlags((down ? wxFR_DOWN : 0) | (matchCase ? wxFR_MATCHCASE : 0) | (wholeWord ? wxFR_WHOLEWORD : 0));
-    if (SelectionMatches(find, matchCase, wholeWord)) {
+    CFindState& state = CSharedFind::Get().State();
+    state.SetSearch(find, down, matchCase, wholeWord);
+    state.SetReplaceText(replace);
+    if (CSharedFind::SelectionMatches(*m_pEdit, find, matchCase, wholeWord)) {
         const long start = m_pEdit->GetSelectionStart();
         ReplaceSelectionWithUndo(replace);
         // Searching goes on after the inserted text.
@@ -235,15 +75,14 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
 {
     if (!m_pEdit || find.empty())
         return 0;
-    FindState& state = Finder();
-    state.data.SetFindString(find);
-    state.data.SetReplaceString(replace);
-    state.data.SetFlags(wxFR_DOWN | (matchCase ? wxFR_MATCHCASE : 0) | (wholeWord ? wxFR_WHOLEWORD : 0));
-    ResetSearchStart();
+    CFindState& state = CSharedFind::Get().State();
+    state.SetSearch(find, true, matchCase, wholeWord);
+    state.SetReplaceText(replace);
+    state.StartRound();
 
     wxBusyCursor wait;
-    const int flags = SearchFlags(matchCase, wholeWord);
-    if (SearchRange(find, flags, 0, m_pEdit->GetLength()) < 0) {
+    const int flags = CSharedFind::SearchFlags(matchCase, wholeWord);
+    if (CSharedFind::SearchRange(*m_pEdit, find, flags, 0, m_pEdit->GetLength()) < 0) {
         OnTextNotFound(find);
         return 0;
     }
@@ -289,6 +128,7 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
     m_pEdit->SetModEventMask(mayOutgrow ? wxSTC_MOD_INSERTCHECK : 0);
     m_pEdit->SetSearchFlags(flags);
     m_pEdit->HideSelection(true);
+    m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
     long from = 0;
     bool more = true;
     while (more) {
@@ -306,11 +146,9 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             }
             if (result.count == limit)
                 limit = SetUndoLimit(limit + 1);
-            m_pEdit->BeginUndoAction();
-            m_pEdit->ReplaceTargetRaw(replaceText.data(), static_cast<int>(replaceLength));
             // What went in: the insertion may have been cut to what the editor holds.
+            m_pEdit->ReplaceTargetInRun();
             from = m_pEdit->GetTargetEnd();
-            m_pEdit->EndUndoAction();
             ++result.count;
             if ((n & 255) == 255 && Clock::now() >= turnEnd)
                 break;
@@ -325,6 +163,7 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             return result;
     }
     result.editorLives = true;
+    m_pEdit->EndReplaceRun();
     m_pEdit->SetModEventMask(eventMask);
     m_pEdit->SetSelection(from, from);
     m_pEdit->HideSelection(false);

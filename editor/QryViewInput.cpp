@@ -86,6 +86,16 @@ bool CQryView::HandleKey(int keyCode, bool ctrl, bool shift)
 
 void CQryView::OnKeyDown(wxKeyEvent& event)
 {
+    // Undo and Redo go through the control's own, which takes back a Replace All step by step.
+    const int key = event.GetKeyCode(), modifiers = event.GetModifiers();
+    if ((key == 'Z' && modifiers == wxMOD_CONTROL) || (key == WXK_BACK && modifiers == wxMOD_ALT)) {
+        m_pEdit->Undo();
+        return;
+    }
+    if (key == 'Y' && modifiers == wxMOD_CONTROL) {
+        m_pEdit->Redo();
+        return;
+    }
     if (!HandleKey(event.GetKeyCode(), event.ControlDown(), event.ShiftDown()))
         event.Skip();
 }

@@ -1,16 +1,27 @@
 // The styled text control of the SQL editor. A long series of edits (Replace All) can hold the
 // control's client size for its duration: the control asks for it after every change to fit its
 // scroll bars, and asking the toolkit each time costs more than the change itself.
+//
+// A run of replacements (Replace All) is kept by the control itself, compactly, instead of in
+// the control's undo history, which records each replacement as three entries in one array that
+// doubles as it fills (for a million replacements: one allocation of over 150 MB while the
+// window waits). The history holds one entry for the whole run; each Undo takes back one
+// replacement of it, each Redo puts the next one back, as if every replacement were its own
+// step, and the modified state follows as for any step.
 // Window thread only.
 #pragma once
 
 #include <wx/stc/stc.h>
 
+#include <cstddef>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 class CSqlEditCtrl : public wxStyledTextCtrl {
 public:
-    using wxStyledTextCtrl::wxStyledTextCtrl;
+    CSqlEditCtrl(wxWindow* parent, wxWindowID id);
 
     // While it lives, the control's client size is the one it had when the hold began; the
     // window must not be resized meanwhile (no events are handled).
@@ -24,6 +35,19 @@ public:
     private:
         CSqlEditCtrl& m_edit;
     };
+
+    // A run of replacements of the target by one text, each kept as one undo step. Between
+    // BeginReplaceRun and EndReplaceRun only ReplaceTargetInRun changes the text.
+    void BeginReplaceRun(const char* replace, int length);
+    // Replaces the target (a match) and returns the length that went in, which may be cut to
+    // what the editor holds; the target then covers it.
+    int ReplaceTargetInRun();
+    void EndReplaceRun();
+
+    void Undo() override;
+    void Redo() override;
+    bool CanRedo() const override;
+    void EmptyUndoBuffer() override;
 
 protected:
     void DoGetClientSize(int* width, int* height) const override
@@ -39,5 +63,37 @@ protected:
     }
 
 private:
+    struct CStep {
+        long position = 0;
+        int oldLength = 0;
+        int newLength = 0;
+        size_t oldAt = 0; // where the replaced text begins in the run's oldTexts
+    };
+    struct CRun {
+        int token = 0;
+        std::string replace;
+        std::deque<CStep> steps;
+        std::string oldTexts;
+        size_t applied = 0; // steps[0, applied) are in the text
+    };
+
+    void OnModified(wxStyledTextEvent& event);
+    // A new edit: what was undone of a run cannot be redone any more.
+    void DropRedo();
+    CRun* RunOf(int token);
+    // Puts the run's entry on top of the history again after one of its steps went.
+    void MarkRun(const CRun& run);
+    void UndoStep(CRun& run);
+    void RedoStep(CRun& run);
+    void ReplaceQuietly(long from, long to, const char* text, int length);
+
     std::optional<wxSize> m_heldClientSize;
+    std::vector<CRun> m_runs;
+    int m_nextToken = 1;
+    CRun* m_running = nullptr;
+    // Set by the notification when the control's own Undo or Redo reached a run's entry.
+    int m_reachedToken = 0;
+    // The run whose last Undo may be redone; cleared by any other change.
+    int m_redoToken = 0;
+    bool m_quiet = false; // the changes under way are the runs' own
 };

@@ -129,13 +129,6 @@ CSqlEditTransforms::Expanded CSqlEditTransforms::ExpandTabsForSave(const wxStrin
     return result;
 }
 
-wxString CSqlEditTransforms::FindSeed(const wxString& selection, const wxString& lastSearch)
-{
-    if (!selection.empty() && selection.find_first_of("\r\n") == wxString::npos)
-        return selection;
-    return lastSearch;
-}
-
 bool CSqlEditTransforms::ShiftTabDeletes(wxUniChar before)
 {
     return before == ' ' || before == '\t';

@@ -44,9 +44,6 @@ public:
     };
     static Expanded ExpandTabsForSave(const wxString& text, int tabSize, long selStart, long selEnd);
 
-    // The text that Find proposes: the selection when it is one line, else the last search text.
-    static wxString FindSeed(const wxString& selection, const wxString& lastSearch);
-
     // Shift+Tab without a selection deletes the character before the caret when it is a blank or a TAB.
     static bool ShiftTabDeletes(wxUniChar before);
 };

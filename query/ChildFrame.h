@@ -24,6 +24,7 @@
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -438,7 +439,8 @@ private:
 
     // The hits of the search under way or the last one whose lines the pane shows, in report
     // order, and the one Next/Previous stands on (-1: before the first).
-    std::vector<CFindInFilesHit> m_findHits;
+    // One hit per line of a report that may be long: a deque grows without copying what it holds.
+    std::deque<CFindInFilesHit> m_findHits;
     const CFindInFiles* m_pSearch = nullptr; // the search under way, else null
     long m_nHitCursor = -1;
     bool m_bFindInFilesTagMode = false;

@@ -7,6 +7,7 @@
 #include "common/EditHelpers.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
+#include "editor/SharedFind.h"
 #include "FindInFilesDlg.h"
 #include "PeekAndPump.h"
 #include "QueryKeyRouting.h"
@@ -20,12 +21,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
 // Events waiting are handled after every step; the idle work, which may be costly, this often.
 constexpr std::chrono::milliseconds kIdleInterval{100};
+// The pane's work per turn: the report goes in a slice at a time until this is spent, so that a
+// step that found many lines does not hold the window up.
+constexpr std::chrono::milliseconds kAppendBudget{30};
+// Bytes put into the pane at once; a slice ends at a line end, so that the hits of the lines in
+// the pane are known.
+constexpr size_t kAppendSlice = 256 * 1024;
+
+// The end of the slice of text that starts at from: after the last line end within the slice's
+// size, or after the first one beyond it when a line is longer.
+size_t SliceEnd(std::string_view text, size_t from)
+{
+    if (text.size() - from <= kAppendSlice)
+        return text.size();
+    size_t end = text.rfind('\n', from + kAppendSlice - 1);
+    if (end == std::string_view::npos || end < from)
+        end = text.find('\n', from + kAppendSlice);
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
 
 bool EventsWaiting()
 {
@@ -138,9 +161,7 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
         OnViewOutput();
     m_pExecution->Timer().StartExecTimer();
     // Find Next in the editor and in the results pane goes on with the searched text.
-    CQryView::SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
-    if (m_pResultView)
-        m_pResultView->SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
+    CSharedFind::Get().State().SetFindText(request.findWhat, request.matchCase, request.matchWholeWord);
 
     try {
         CFindInFiles search(request);
@@ -151,16 +172,50 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
             ~CForget() { search = nullptr; }
         } forget{m_pSearch};
         ShowOccurrences(search.OccurrencesText());
+        // What the search handed over and the pane has not taken yet: the text from textFrom on,
+        // and the hits of those lines, which open from the pane once their lines are in it.
+        std::string text;
+        size_t textFrom = 0;
+        std::deque<CFindInFilesHit> hits;
+        long linesShown = 0;
         auto lastIdle = std::chrono::steady_clock::now();
         bool done = false;
-        while (!done) {
+        for (;;) {
             if (m_pRunState->IsStopRequested())
                 search.Stop();
-            done = search.Step();
-            AppendFindOutput(search.TakeOutput());
-            AddFindHits(search.TakeNewHits());
-            if (done)
-                break;
+            // The search goes on once the pane has taken what it found, so that the report is
+            // never held twice for long.
+            if (textFrom == text.size()) {
+                if (done)
+                    break;
+                done = search.Step();
+                text = search.TakeOutput();
+                textFrom = 0;
+                std::vector<CFindInFilesHit> fresh = search.TakeNewHits();
+                hits.insert(hits.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+                if (!text.empty())
+                    m_pExecution->ResultsText().MakeRoom(text.size());
+            }
+            const auto deadline = std::chrono::steady_clock::now() + kAppendBudget;
+            while (textFrom < text.size() && std::chrono::steady_clock::now() < deadline) {
+                const size_t end = SliceEnd(text, textFrom);
+                const std::string_view slice = std::string_view(text).substr(textFrom, end - textFrom);
+                AppendFindOutput(slice);
+                linesShown += static_cast<long>(std::count(slice.begin(), slice.end(), '\n'));
+                textFrom = end;
+                std::vector<CFindInFilesHit> shown;
+                while (!hits.empty() && hits.front().reportLine < linesShown) {
+                    shown.push_back(std::move(hits.front()));
+                    hits.pop_front();
+                }
+                AddFindHits(std::move(shown));
+            }
+            if (textFrom == text.size()) {
+                std::string().swap(text);
+                textFrom = 0;
+                if (done)
+                    break;
+            }
             const auto now = std::chrono::steady_clock::now();
             const bool idle = now - lastIdle >= kIdleInterval;
             if (idle) {

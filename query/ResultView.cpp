@@ -100,6 +100,8 @@ CResultView::CResultView(wxWindow* parent, IResultsHost* frame)
     Bind(wxEVT_MENU, &CResultView::OnMatchBrace, this, ID_EDIT_MATCH_BRACE);
     Bind(wxEVT_MENU, &CResultView::OnRefresh, this, ID_REFRESH);
     Bind(wxEVT_MENU, &CResultView::OnEditFind, this, ID_EDIT_FIND);
+    Bind(wxEVT_MENU, &CResultView::OnEditFindNext, this, ID_EDIT_FIND_NEXT);
+    Bind(wxEVT_CHILD_FOCUS, &CResultView::OnActivateView, this);
     Bind(wxEVT_MENU, &CResultView::OnSortCommand, this, ID_SORT_ASCENDING);
     Bind(wxEVT_MENU, &CResultView::OnSortCommand, this, ID_SORT_DESCENDING);
     Bind(wxEVT_MENU, &CResultView::OnSortCommand, this, ID_SORT_SELECTION_ASCENDING);
@@ -119,10 +121,15 @@ CResultView::CResultView(wxWindow* parent, IResultsHost* frame)
         Bind(wxEVT_UPDATE_UI, &CResultView::OnUpdatePrint, this, id);
     for (int id : {int(ID_EDIT_COPY), int(ID_EDIT_SELECT_ALL), int(ID_FILE_SAVE_AS), int(ID_SAVE_SELECTION),
                    int(ID_VIEW_WORD_WRAP), int(ID_EDIT_MATCH_BRACE), int(ID_EDIT_CLEAR_ALL), int(ID_REFRESH),
-                   int(ID_FORMAT_FONT), int(ID_EDIT_FIND), int(ID_GO_TO_ERROR_BATCH)})
+                   int(ID_FORMAT_FONT), int(ID_EDIT_FIND), int(ID_EDIT_FIND_NEXT), int(ID_GO_TO_ERROR_BATCH)})
         Bind(wxEVT_UPDATE_UI, &CResultView::OnUpdateCommand, this, id);
     for (int id : {ID_FILE_SAVE, ID_EDIT_PASTE, ID_EDIT_CUT, ID_EDIT_REPLACE, ID_FILE_SAVE_ALL})
         Bind(wxEVT_UPDATE_UI, &CResultView::OnDisabledCommand, this, id);
+}
+
+CResultView::~CResultView()
+{
+    CSharedFind::Get().Forget(*this);
 }
 
 IQueryHost* CResultView::GetHost() const
@@ -639,6 +646,7 @@ void CResultView::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_SAVE_SELECTION: event.Enable(grid); break;
     case ID_FORMAT_FONT: event.Enable(true); break;
     case ID_EDIT_FIND: event.Enable(!grid); break;
+    case ID_EDIT_FIND_NEXT: event.Enable(!grid && hasText && !CSharedFind::Get().State().GetFindText().empty()); break;
     case ID_VIEW_WORD_WRAP:
         event.Enable(!grid);
         event.Check(IsWordWrap());
@@ -672,79 +680,42 @@ void CResultView::OnRefresh(wxCommandEvent&)
 
 void CResultView::OnEditFind(wxCommandEvent&)
 {
-    if (IsGridVisible())
-        return;
-    if (m_pFindDialog) {
-        m_pFindDialog->Raise();
-        m_pFindDialog->Show();
-        return;
-    }
-    // The selection seeds the search unless it is empty or spans lines.
-    const wxString selected = GetSelectedText();
-    if (!selected.empty() && selected.find_first_of("\r\n") == wxString::npos)
-        m_findData.SetFindString(selected);
-    m_pFindDialog = new wxFindReplaceDialog(this, &m_findData, "Find");
-    if (wxWindow* cancel = m_pFindDialog->FindWindow(wxID_CANCEL))
-        cancel->SetLabel("Close");
-    m_pFindDialog->Bind(wxEVT_FIND, &CResultView::OnFindDialog, this);
-    m_pFindDialog->Bind(wxEVT_FIND_NEXT, &CResultView::OnFindDialog, this);
-    m_pFindDialog->Bind(wxEVT_FIND_CLOSE, &CResultView::OnFindDialog, this);
-    m_pFindDialog->Show();
+    if (!IsGridVisible())
+        CSharedFind::Get().Show(*this, true);
 }
 
-void CResultView::SetFindText(const wxString& find, bool matchCase, bool wholeWord)
+void CResultView::OnEditFindNext(wxCommandEvent&)
 {
-    m_findData.SetFindString(find);
-    int flags = wxFR_DOWN;
-    if (matchCase)
-        flags |= wxFR_MATCHCASE;
-    if (wholeWord)
-        flags |= wxFR_WHOLEWORD;
-    m_findData.SetFlags(flags);
+    if (!IsGridVisible() && !CSharedFind::Get().State().GetFindText().empty())
+        CSharedFind::Get().FindNext(*this);
 }
 
-bool CResultView::CloseFindDialog()
+void CResultView::OnActivateView(wxChildFocusEvent& event)
 {
-    if (!m_pFindDialog)
-        return false;
-    m_pFindDialog->Destroy();
-    m_pFindDialog = nullptr;
-    return true;
-}
-
-void CResultView::OnFindDialog(wxFindDialogEvent& event)
-{
-    if (event.GetEventType() == wxEVT_FIND_CLOSE) {
-        CloseFindDialog();
+    event.Skip();
+    CSharedFind& find = CSharedFind::Get();
+    if (!find.IsOpen())
         return;
-    }
-    FindNext(event.GetFindString(), event.GetFlags());
-    // After the "nothing found" box the dialog takes the focus again, so Enter and Escape reach it.
-    if (m_pFindDialog && m_pFindDialog->IsShown())
-        m_pFindDialog->Raise();
+    if (find.IsFindOnly() && !IsGridVisible())
+        find.Serve(*this);
+    else
+        find.Close();
+}
+
+void CResultView::CloseFindDialog()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && (focus == this || IsDescendant(focus)))
+        CSharedFind::Get().Close();
 }
 
 bool CResultView::FindNext(const wxString& text, int flags)
 {
-    int searchFlags = 0;
-    if (flags & wxFR_MATCHCASE)
-        searchFlags |= wxSTC_FIND_MATCHCASE;
-    if (flags & wxFR_WHOLEWORD)
-        searchFlags |= wxSTC_FIND_WHOLEWORD;
-    const bool down = (flags & wxFR_DOWN) != 0;
-    if (down)
-        SetTargetRange(GetSelectionEnd(), GetLength());
-    else
-        SetTargetRange(GetSelectionStart(), 0);
-    SetSearchFlags(searchFlags);
-    const int found = text.empty() ? -1 : SearchInTarget(text);
-    if (found < 0) {
-        TVMessageBox("Finished searching the document.", wxOK | wxICON_INFORMATION, this);
-        return false;
-    }
-    SetSelection(GetTargetStart(), GetTargetEnd());
-    EnsureCaretVisible();
-    return true;
+    CSharedFind& find = CSharedFind::Get();
+    if (find.Find(*this, text, flags & wxFR_MATCHCASE, flags & wxFR_WHOLEWORD, flags & wxFR_DOWN))
+        return true;
+    find.TextNotFound(this);
+    return false;
 }
 
 void CResultView::OnDisabledCommand(wxUpdateUIEvent& event)

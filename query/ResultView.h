@@ -6,9 +6,9 @@
 
 #include "GridContextMenu.h"
 #include "ResultsGrids.h"
+#include "editor/SharedFind.h"
 #include "querycore/GridCopyText.h"
 
-#include <wx/fdrepdlg.h>
 #include <wx/stc/stc.h>
 
 #include <memory>
@@ -23,9 +23,10 @@ class IQueryHost;
 
 // It is also what a run needs of the grids: it starts the grid worker of each grid-mode batch
 // and shows, hides and drops the grids at the ends of batches and runs.
-class CResultView : public wxStyledTextCtrl, public IResultsGrids {
+class CResultView : public wxStyledTextCtrl, public IResultsGrids, public IFindTarget {
 public:
     CResultView(wxWindow* parent, IResultsHost* frame);
+    ~CResultView() override;
 
     IResultsHost* GetFrame() const { return m_pFrame; }
     // Replaces the shown text.
@@ -95,14 +96,16 @@ public:
     void OnFormatFont(wxCommandEvent& event);
     void OnWordWrap(wxCommandEvent& event);
     void OnMatchBrace(wxCommandEvent& event);
-    // The Find dialog of the text; its searches select what they find.
+    // The program's Find dialog (CSharedFind) for the text; its searches select what they find.
+    wxStyledTextCtrl* GetFindCtrl() override { return this; }
     void OnEditFind(wxCommandEvent& event);
-    // Searches the text from the selection; false (and the not-found message) when nothing is found.
+    // Searches the text from the selection, once round; false (and the not-found message) when
+    // nothing is found.
     bool FindNext(const wxString& text, int flags);
-    // The text the pane's Find looks for next, as after a Find.
-    void SetFindText(const wxString& find, bool matchCase, bool wholeWord);
-    // A grid takes the pane: its text's Find dialog goes. True when one was open.
-    bool CloseFindDialog();
+    // Find Next: the last search of any view again.
+    void OnEditFindNext(wxCommandEvent& event);
+    // A grid takes the pane: while the pane has the keyboard focus, the Find dialog goes.
+    void CloseFindDialog();
     // The four sort commands of the grid context menu: the whole current column, or the
     // selected rows on the selection's left column, ascending or descending.
     void OnSortCommand(wxCommandEvent& event);
@@ -196,7 +199,9 @@ private:
     // the selection first; by keyboard it opens at the selection's top left cell.
     void ShowGridContextMenu(int mouseRow, int mouseCol, bool byKeyboard, const wxPoint& position);
     IQueryHost* GetHost() const;
-    void OnFindDialog(wxFindDialogEvent& event);
+    // The pane (its text or a grid) takes the focus: an open Find dialog stays and searches the
+    // text when it is a Find and no grid shows; otherwise it closes.
+    void OnActivateView(wxChildFocusEvent& event);
 
     IResultsHost* m_pFrame;
     CMSHFlexGrid* m_pCurrentGrid = nullptr;
@@ -205,6 +210,4 @@ private:
     std::optional<CGridMenuModel> m_gridMenu;
     long m_nMenuPosition = -1; // the text's context menu was opened by a click here; -1: none
     int m_nTabSize = 4;
-    wxFindReplaceData m_findData{wxFR_DOWN};
-    wxFindReplaceDialog* m_pFindDialog = nullptr;
 };

@@ -109,7 +109,7 @@ void CResultsText::FlushOutputText(bool textOutput)
     m_nPendingLength += piece->to - piece->from;
     m_pending.push_back(CPendingText{std::move(piece->text), piece->from, piece->to});
     if (textOutput)
-        MakeRoom(*view);
+        MakeRoom(0);
     AppendPending();
 }
 
@@ -130,13 +130,16 @@ void CResultsText::OnAppendTimer()
         m_appendTimer.StartOnce(kFollowMilliseconds);
 }
 
-void CResultsText::MakeRoom(wxStyledTextCtrl& view)
+void CResultsText::MakeRoom(size_t more)
 {
-    const size_t needed = static_cast<size_t>(view.GetLength()) + m_nPendingLength;
+    wxStyledTextCtrl* view = m_window.GetResultsText();
+    if (!view)
+        return;
+    const size_t needed = static_cast<size_t>(view->GetLength()) + m_nPendingLength + more;
     if (needed <= m_nRoom)
         return;
     m_nRoom = std::max(kFirstRoom, needed * kRoomGrowth);
-    view.Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
+    view->Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
 }
 
 void CResultsText::AppendPending()

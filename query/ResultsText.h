@@ -49,6 +49,10 @@ public:
     // was taken from the buffer before).
     void ForgetBuffer();
 
+    // Makes room in the view's document for what it holds, what waits and more bytes, with
+    // room to grow, so that text appended a piece at a time is not copied as the view grows.
+    void MakeRoom(size_t more);
+
     void UpdateResultSetPane();
     // The view state keeps the text; the pane shows it only while the output pane is shown.
     void SetResultsPaneText(const wxString& text);
@@ -76,8 +80,6 @@ private:
     void AppendPending();
     void OnAppendTimer();
     void ClearPending();
-    // Makes room in the view's document for what it holds and what waits, with room to grow.
-    void MakeRoom(wxStyledTextCtrl& view);
 
     IRunWindow& m_window;
     CQueryRunState& m_run;

@@ -428,13 +428,6 @@ wxString CFindInFiles::OccurrencesText() const
     return wxString::Format("%ld occurrence(s) have been found", m_occurrences);
 }
 
-const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine)
-{
-    const auto it = std::lower_bound(hits.begin(), hits.end(), reportLine,
-                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
-    return it != hits.end() && it->reportLine == reportLine ? &*it : nullptr;
-}
-
 const CFindInFilesHit* CFindInFiles::HitAtReportLine(long reportLine) const
 {
     return FindHitAtReportLine(m_hits, reportLine);
@@ -444,7 +437,8 @@ std::string CFindInFiles::TakeOutput()
 {
     const auto now = m_clock();
     if (m_headerTaken) {
-        if (m_pending.empty() || (!m_done && now - m_lastTake < kFindOutputInterval))
+        if (m_pending.empty()
+            || (!m_done && now - m_lastTake < kFindOutputInterval && m_pending.size() < kFindOutputBatchBytes))
             return {};
     }
     m_headerTaken = true;
@@ -472,7 +466,9 @@ std::vector<CFindInFilesHit> CFindInFiles::TakeNewHits()
 bool CFindInFiles::Step()
 {
     long budget = kStepBudget;
-    while (budget > 0 && !m_done) {
+    // A step also ends once it has a batch of output, however little text that took.
+    m_stepOutputEnd = m_pending.size() + kFindOutputBatchBytes;
+    while (budget > 0 && !m_done && m_pending.size() < m_stepOutputEnd) {
         if (m_stop)
             Finish();
         else if (m_file)
@@ -636,7 +632,7 @@ long CFindInFiles::StepFile(long budget)
         budget -= static_cast<long>(file.large->Classify(static_cast<size_t>(budget)));
         return budget;
     }
-    while (budget > 0) {
+    while (budget > 0 && m_pending.size() < m_stepOutputEnd) {
         if (file.pos >= file.window.text.size() && !NextWindow(budget)) {
             FinishFile();
             return budget;
@@ -718,7 +714,7 @@ void CFindInFiles::FinishFile()
 void CFindInFiles::AddHit(long lineNumber, std::string_view lineText, long position, long length)
 {
     ++m_occurrences;
-    m_hits.push_back({m_file->path, lineNumber, position, length, m_reportLines});
+    m_hits.push_back({m_file->path, lineNumber, position, static_cast<int>(length), static_cast<int>(m_reportLines)});
     std::string out = m_file->shownPath;
     if (!m_request.fileNamesOnly) {
         out += " (" + std::to_string(lineNumber) + "): ";

@@ -17,6 +17,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -30,8 +31,10 @@
 // The types that a "*.*" search skips unless the settings hold others.
 inline constexpr const char* kDefaultSkippedFileTypes = "*.exe;*.dll;*.ocx;*.sys;*.com;*.dos;*.cab;*.zip";
 
-// Output is handed to the window at most this often, so a long list is not repainted per line.
+// Output is handed to the window at most this often, so a long list is not repainted per line,
+// unless this much of it is waiting: then at once, so that a long report is not held twice.
 inline constexpr std::chrono::milliseconds kFindOutputInterval{750};
+inline constexpr size_t kFindOutputBatchBytes = 1 << 20;
 
 // Files up to this size are read and decoded whole; a larger one a window of about half of it at a
 // time, and a line in it longer than this in pieces, whose hits show the piece they are in.
@@ -62,14 +65,22 @@ struct CFindInFilesHit {
     std::shared_ptr<const std::string> file;
     long line = 0;        // 1-based
     long position = 0;    // byte offset of the occurrence in the line's UTF-8 text
-    long length = 0;      // bytes of the occurrence in that text
-    long reportLine = 0;  // 0-based line of the report that shows it
+    // A window keeps one hit per line of its report, so these take no more room than they need:
+    // the search text is short, and a pane counts its lines in int.
+    int length = 0;       // bytes of the occurrence in that text
+    int reportLine = 0;   // 0-based line of the report that shows it
 
     const std::string& Path() const { return *file; }
 };
 
-// The hit of hits (in report order) that the report line shows, or null.
-const CFindInFilesHit* FindHitAtReportLine(const std::vector<CFindInFilesHit>& hits, long reportLine);
+// The hit of hits (a random-access sequence in report order) that the report line shows, or null.
+template <class Hits>
+const CFindInFilesHit* FindHitAtReportLine(const Hits& hits, long reportLine)
+{
+    const auto it = std::lower_bound(hits.begin(), hits.end(), reportLine,
+                                     [](const CFindInFilesHit& hit, long line) { return hit.reportLine < line; });
+    return it != hits.end() && it->reportLine == reportLine ? &*it : nullptr;
+}
 
 class CFindInFiles {
 public:
@@ -81,7 +92,8 @@ public:
     CFindInFiles& operator=(const CFindInFiles&) = delete;
 
     // Does a bounded amount of the search (about a megabyte of text or a few hundred folder
-    // entries) and returns true once the search has ended (completed or stopped).
+    // entries, or kFindOutputBatchBytes of report) and returns true once the search has ended
+    // (completed or stopped).
     bool Step();
     bool IsDone() const { return m_done; }
 
@@ -89,8 +101,8 @@ public:
     void Stop() { m_stop = true; }
 
     // The report text (UTF-8) gathered since the last take, with "\n" line ends: the header on the first
-    // take, then at most once per kFindOutputInterval, and the rest once the search has ended.
-    // Empty when nothing is due.
+    // take, then at most once per kFindOutputInterval or once kFindOutputBatchBytes have
+    // gathered, and the rest once the search has ended. Empty when nothing is due.
     std::string TakeOutput();
     // The hits whose lines TakeOutput has handed over and this has not, in report order; they
     // leave Hits(). Taken after each TakeOutput, they let the lines shown be opened at once.
@@ -149,6 +161,7 @@ private:
     size_t m_overlap = 0; // characters a long line's pieces share, so that no occurrence is cut
 
     std::string m_pending;
+    size_t m_stepOutputEnd = 0; // the size of m_pending at which the step under way ends
     bool m_headerTaken = false;
     std::chrono::steady_clock::time_point m_lastTake{};
     long m_reportLines = 0;

@@ -1,13 +1,12 @@
 #include "SchemaView.h"
 
 #include "common/CommandIds.h"
-#include "editor/QryView.h"
+#include "editor/SharedFind.h"
 #include "EditDatabaseObjFindDlg.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
 #include "query/PeekAndPump.h"
 #include "query/QueryHost.h"
-#include "query/ResultView.h"
 #include "SchemaFindProgressDlg.h"
 #include "schemacore/SchemaTreeSearch.h"
 
@@ -35,10 +34,7 @@ void CSchemaView::OnEditFind(wxCommandEvent&)
 void CSchemaView::OnActivateView(wxFocusEvent& event)
 {
     event.Skip();
-    const bool editorFind = CQryView::CloseSharedFindDialog();
-    CResultView* results = m_pFrame->GetResultView();
-    const bool resultsFind = results && results->CloseFindDialog();
-    if (!editorFind && !resultsFind)
+    if (!CSharedFind::Get().Close())
         return;
     // The schema's Find is modal: it opens once the focus has settled here, not inside the
     // focus change.

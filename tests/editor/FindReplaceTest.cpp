@@ -102,6 +102,69 @@ TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
     settings::WriteInt(settings::MaxUndoLimit, 1000);
 }
 
+// Every replacement of a Replace All is its own step for Undo and Redo (the keys and the
+// commands), among the steps before and after it.
+TEST_F(FindReplace, ReplaceAllStepsAreUndoneAndRedoneOneByOne)
+{
+    m_edit->SetText("a a a");
+    m_edit->AppendText(" c"); // a step before the Replace All
+    m_edit->SetSavePoint();
+    m_messages->Queue(wxID_YES);
+    EXPECT_EQ(m_view->OnReplaceAll("a", "bb", false, false), 3);
+    EXPECT_TRUE(m_edit->GetModify());
+    m_edit->SetSavePoint();
+
+    PressKey(m_edit, 'Z', true);
+    EXPECT_EQ(m_edit->GetText(), "bb bb a c");
+    EXPECT_TRUE(m_edit->GetModify());
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "bb a a c");
+    ASSERT_TRUE(m_edit->CanRedo());
+    PressKey(m_edit, 'Y', true);
+    EXPECT_EQ(m_edit->GetText(), "bb bb a c");
+    m_edit->Redo();
+    EXPECT_EQ(m_edit->GetText(), "bb bb bb c");
+    EXPECT_FALSE(m_edit->CanRedo());
+
+    for (int i = 0; i < 3; ++i)
+        m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "a a a c");
+    m_edit->Undo(); // the step before the Replace All
+    EXPECT_EQ(m_edit->GetText(), "a a a");
+    m_edit->Redo();
+    m_edit->Redo();
+    EXPECT_EQ(m_edit->GetText(), "bb a a c");
+
+    // A new edit ends what can be redone; what stays of the Replace All is still undone step by step.
+    m_edit->GotoPos(0);
+    m_edit->AddText("x");
+    EXPECT_FALSE(m_edit->CanRedo());
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "bb a a c");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "a a a c");
+    m_edit->Redo();
+    m_edit->Redo();
+    EXPECT_EQ(m_edit->GetText(), "xbb a a c");
+    EXPECT_FALSE(m_edit->CanRedo());
+
+    // So does a second Replace All.
+    m_edit->SetText("a a");
+    m_messages->Queue(wxID_YES);
+    m_view->OnReplaceAll("a", "b", false, false);
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "b a");
+    m_messages->Queue(wxID_YES);
+    m_view->OnReplaceAll("b", "c", false, false);
+    EXPECT_FALSE(m_edit->CanRedo());
+    m_edit->Redo();
+    EXPECT_EQ(m_edit->GetText(), "c a");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "b a");
+    m_edit->Undo();
+    EXPECT_EQ(m_edit->GetText(), "a a");
+}
+
 // A replacement longer than the text it replaces is cut where the text would outgrow the
 // editor, as typing is, and the search goes on right after what went in.
 TEST_F(FindReplace, ReplaceAllStopsTheTextAtTheEditorsLimit)

@@ -79,12 +79,8 @@ TEST(SqlEditTransforms, ExpandTabsForSave)
     EXPECT_EQ(caret.selEnd, 2);
 }
 
-TEST(SqlEditTransforms, FindSeedAndShiftTab)
+TEST(SqlEditTransforms, ShiftTab)
 {
-    EXPECT_EQ(CSqlEditTransforms::FindSeed("orders", "last"), "orders");
-    EXPECT_EQ(CSqlEditTransforms::FindSeed("a\nb", "last"), "last");
-    EXPECT_EQ(CSqlEditTransforms::FindSeed("a\rb", "last"), "last");
-    EXPECT_EQ(CSqlEditTransforms::FindSeed("", "last"), "last");
     EXPECT_TRUE(CSqlEditTransforms::ShiftTabDeletes(' '));
     EXPECT_TRUE(CSqlEditTransforms::ShiftTabDeletes('\t'));
     EXPECT_FALSE(CSqlEditTransforms::ShiftTabDeletes('c'));

@@ -381,6 +381,48 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
     }
 }
 
+// A report that gathers faster than the interval (short lines that all match) is handed on a batch
+// at a time as it gathers, each step bringing at most about a batch, so that the window never holds
+// much of it twice; the batches make the same report as a search taken only at its end.
+TEST_F(FindInFilesTest, ALongReportIsHandedOnInBatchesAsItGathers)
+{
+    char pattern[] = "/tmp/torvane-fif-batches-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    std::string lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "id\n";
+    for (const char* name : {"a.sql", "b.sql"})
+        WriteFile(root / name, lines);
+    CFindInFilesRequest request = Request("id", "*.sql");
+    request.lookIn = wxString::FromUTF8(root.string());
+
+    const auto now = std::chrono::steady_clock::now();
+    CFindInFiles search(request, [now] { return now; });
+    std::string report = search.TakeOutput();
+    std::vector<size_t> batches;
+    for (bool done = false; !done;) {
+        const size_t hitsBefore = search.Hits().size();
+        done = search.Step();
+        // A hit's line is a little over 60 bytes here.
+        EXPECT_LT((search.Hits().size() - hitsBefore) * 60, 2 * kFindOutputBatchBytes) << "one step's report";
+        const std::string batch = search.TakeOutput();
+        search.TakeNewHits();
+        if (!batch.empty())
+            batches.push_back(batch.size());
+        report += batch;
+    }
+    ASSERT_GT(batches.size(), 2u);
+    for (size_t i = 0; i + 1 < batches.size(); ++i) {
+        EXPECT_GE(batches[i], kFindOutputBatchBytes) << "batch " << i;
+        EXPECT_LT(batches[i], 2 * kFindOutputBatchBytes) << "batch " << i;
+    }
+    CFindInFiles whole(request);
+    EXPECT_EQ(report, RunToEnd(whole));
+    EXPECT_EQ(Lines(report).back(), "Total occurrences found: 200000; Matching files: 2; Total files searched: 2");
+    fs::remove_all(root);
+}
+
 // A window opens a hit from the line it shows as soon as the line is in its pane: the hits handed
 // with each take are those of the lines taken so far and no others, each at the line showing it.
 TEST_F(FindInFilesTest, HitsComeWithTheLinesThatShowThem)

@@ -1,0 +1,170 @@
+#include "editor/SqlEditCtrl.h"
+
+#include <algorithm>
+
+namespace {
+
+// The control's copy of its target's text into a buffer of the target's length plus one.
+constexpr int kGetTargetText = 2687;
+
+} // namespace
+
+CSqlEditCtrl::CSqlEditCtrl(wxWindow* parent, wxWindowID id) : wxStyledTextCtrl(parent, id)
+{
+    Bind(wxEVT_STC_MODIFIED, &CSqlEditCtrl::OnModified, this);
+}
+
+void CSqlEditCtrl::BeginReplaceRun(const char* replace, int length)
+{
+    DropRedo();
+    // Runs whose entries the history no longer holds can never come back.
+    if (!wxStyledTextCtrl::CanUndo() && !wxStyledTextCtrl::CanRedo())
+        m_runs.clear();
+    CRun run;
+    run.token = m_nextToken++;
+    run.replace.assign(replace, static_cast<size_t>(length));
+    m_runs.push_back(std::move(run));
+    m_running = &m_runs.back();
+    SetUndoCollection(false);
+}
+
+int CSqlEditCtrl::ReplaceTargetInRun()
+{
+    CRun& run = *m_running;
+    CStep step;
+    step.position = GetTargetStart();
+    step.oldLength = static_cast<int>(GetTargetEnd() - step.position);
+    step.oldAt = run.oldTexts.size();
+    run.oldTexts.resize(step.oldAt + static_cast<size_t>(step.oldLength) + 1);
+    SendMsg(kGetTargetText, 0, reinterpret_cast<wxIntPtr>(&run.oldTexts[step.oldAt]));
+    run.oldTexts.resize(step.oldAt + static_cast<size_t>(step.oldLength));
+    m_quiet = true;
+    ReplaceTargetRaw(run.replace.data(), static_cast<int>(run.replace.size()));
+    m_quiet = false;
+    step.newLength = static_cast<int>(GetTargetEnd() - step.position);
+    run.steps.push_back(step);
+    ++run.applied;
+    return step.newLength;
+}
+
+void CSqlEditCtrl::EndReplaceRun()
+{
+    SetUndoCollection(true);
+    if (m_running->steps.empty())
+        m_runs.pop_back();
+    else
+        MarkRun(*m_running);
+    m_running = nullptr;
+}
+
+void CSqlEditCtrl::MarkRun(const CRun& run)
+{
+    AddUndoAction(run.token, 0);
+}
+
+CSqlEditCtrl::CRun* CSqlEditCtrl::RunOf(int token)
+{
+    auto it = std::find_if(m_runs.begin(), m_runs.end(), [token](const CRun& run) { return run.token == token; });
+    return it == m_runs.end() ? nullptr : &*it;
+}
+
+void CSqlEditCtrl::OnModified(wxStyledTextEvent& event)
+{
+    event.Skip();
+    const int type = event.GetModificationType();
+    if (type & wxSTC_MOD_CONTAINER) {
+        if (type & (wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO))
+            m_reachedToken = event.GetToken();
+        return;
+    }
+    if (m_quiet || !(type & wxSTC_PERFORMED_USER) || !(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        return;
+    DropRedo();
+}
+
+void CSqlEditCtrl::DropRedo()
+{
+    if (CRun* run = RunOf(m_redoToken)) {
+        run->steps.resize(run->applied);
+        run->oldTexts.resize(run->steps.empty() ? 0 : run->steps.back().oldAt + run->steps.back().oldLength);
+        if (run->steps.empty())
+            m_runs.erase(m_runs.begin() + (run - m_runs.data()));
+    }
+    m_redoToken = 0;
+}
+
+void CSqlEditCtrl::ReplaceQuietly(long from, long to, const char* text, int length)
+{
+    const bool collecting = GetUndoCollection();
+    SetUndoCollection(false);
+    m_quiet = true;
+    SetTargetRange(from, to);
+    ReplaceTargetRaw(text, length);
+    m_quiet = false;
+    SetUndoCollection(collecting);
+}
+
+void CSqlEditCtrl::UndoStep(CRun& run)
+{
+    const CStep& step = run.steps[--run.applied];
+    ReplaceQuietly(step.position, step.position + step.newLength, run.oldTexts.data() + step.oldAt, step.oldLength);
+    if (run.applied > 0)
+        MarkRun(run);
+    m_redoToken = run.token;
+    GotoPos(step.position + step.oldLength);
+}
+
+void CSqlEditCtrl::RedoStep(CRun& run)
+{
+    const CStep& step = run.steps[run.applied++];
+    ReplaceQuietly(step.position, step.position + step.oldLength, run.replace.data(), step.newLength);
+    m_redoToken = run.token;
+    GotoPos(step.position + step.newLength);
+}
+
+void CSqlEditCtrl::Undo()
+{
+    m_reachedToken = 0;
+    wxStyledTextCtrl::Undo();
+    const int token = m_reachedToken;
+    m_reachedToken = 0;
+    // The run's entry came off the history: one of its replacements goes back, and the entry
+    // returns while others remain.
+    if (CRun* run = token ? RunOf(token) : nullptr; run && run->applied > 0)
+        UndoStep(*run);
+}
+
+void CSqlEditCtrl::Redo()
+{
+    CRun* run = RunOf(m_redoToken);
+    if (run && run->applied > 0 && run->applied < run->steps.size()) {
+        // The run's entry is on top of the history: it comes off and returns after the step,
+        // so that the modified state follows the text.
+        wxStyledTextCtrl::Undo();
+        m_reachedToken = 0;
+        RedoStep(*run);
+        MarkRun(*run);
+        return;
+    }
+    m_reachedToken = 0;
+    wxStyledTextCtrl::Redo();
+    const int token = m_reachedToken;
+    m_reachedToken = 0;
+    if (CRun* reached = token ? RunOf(token) : nullptr; reached && reached->applied < reached->steps.size())
+        RedoStep(*reached);
+}
+
+bool CSqlEditCtrl::CanRedo() const
+{
+    if (wxStyledTextCtrl::CanRedo())
+        return true;
+    auto it = std::find_if(m_runs.begin(), m_runs.end(), [this](const CRun& run) { return run.token == m_redoToken; });
+    return it != m_runs.end() && it->applied > 0 && it->applied < it->steps.size();
+}
+
+void CSqlEditCtrl::EmptyUndoBuffer()
+{
+    wxStyledTextCtrl::EmptyUndoBuffer();
+    m_runs.clear();
+    m_redoToken = 0;
+}

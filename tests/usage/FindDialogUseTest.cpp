@@ -1,0 +1,256 @@
+// The program's one Find dialog as a person uses it between the SQL editor and the results pane
+// of a query window: keys and clicks go through the display, under a window manager (the focus
+// that a click gives a pane, or a raised dialog, is the desktop's doing); the checks read the
+// dialogs on the screen and the selections in the panes.
+#include "app/MainFrame.h"
+#include "editor/QryView.h"
+#include "query/ChildFrame.h"
+#include "query/MSHFlexGrid.h"
+#include "query/ResultView.h"
+#include "query/TVStatusBar.h"
+#include "tests/common/WxStringPrinter.h"
+#include "tests/support/TestDatabases.h"
+#include "tests/support/TestTiming.h"
+#include "tests/support/WindowManager.h"
+#include "tests/window/QueryWindowTest.h"
+#include "tests/window/WindowTestMain.h"
+
+#include <gtest/gtest.h>
+#include <wx/fdrepdlg.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+using namespace std::chrono_literals;
+using window_test::Main;
+using window_test::PumpUntil;
+
+namespace {
+
+const auto kWait = torvane::test::Scaled(15s);
+
+// The find and replace dialogs on the screen.
+std::vector<wxFindReplaceDialog*> ShownFindDialogs()
+{
+    std::vector<wxFindReplaceDialog*> shown;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxFindReplaceDialog*>(window); dialog && dialog->IsShown())
+            shown.push_back(dialog);
+    return shown;
+}
+
+// The text the dialog looks for, as its box shows it.
+wxString DialogText(const wxFindReplaceDialog& dialog)
+{
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* box = dynamic_cast<wxTextCtrl*>(child))
+            return box->GetValue();
+    return "<no text box>";
+}
+
+bool FocusIn(wxWindow& window)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == &window || window.IsDescendant(focus));
+}
+
+// The focus is in one of the find dialogs.
+bool FocusInFindDialog()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && dynamic_cast<wxFindReplaceDialog*>(wxGetTopLevelParent(focus));
+}
+
+// Where a text occurs in a text, in order.
+std::vector<long> Occurrences(const wxString& text, const wxString& find)
+{
+    std::vector<long> at;
+    for (size_t from = text.find(find); from != wxString::npos; from = text.find(find, from + 1))
+        at.push_back(static_cast<long>(from));
+    return at;
+}
+
+class FindDialogUse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DISPLAY();
+        ASSERT_EQ(Main().GetConnectionCount(), 0u);
+        if (!m_desktop.Running())
+            GTEST_SKIP() << "no window manager (openbox)";
+    }
+    void TearDown() override
+    {
+        if (!window_test::HaveDisplay())
+            return;
+        for (wxFindReplaceDialog* dialog : ShownFindDialogs())
+            dialog->Close();
+        window_test::CloseQueryWindows();
+    }
+
+    CChildFrame* Open(const wxString& sql)
+    {
+        CChildFrame* frame = window_test::OpenQueryWindow(torvane::test::NewSqliteConnectionString());
+        if (!frame)
+            return nullptr;
+        frame->Raise();
+        frame->GetQueryView()->GetEditCtrl()->SetText(sql);
+        return frame;
+    }
+
+    static void MoveTo(const wxPoint& screen)
+    {
+        wxUIActionSimulator().MouseMove(screen);
+        EXPECT_TRUE(PumpUntil([screen] { return wxGetMousePosition() == screen; }, kWait));
+    }
+
+    // A click into the window at a point of its own; true once the window has the focus.
+    static bool ClickInto(wxWindow& window, const wxPoint& client)
+    {
+        MoveTo(window.ClientToScreen(client));
+        wxUIActionSimulator().MouseClick();
+        return PumpUntil([&window] { return FocusIn(window); }, kWait);
+    }
+
+    // A click on a character of a text.
+    static bool ClickAt(wxStyledTextCtrl& text, long position)
+    {
+        return ClickInto(text, text.PointFromPosition(position) + wxPoint(1, text.TextHeight(0) / 2));
+    }
+
+    // A click on the first cell of the grid; true once the grid has the focus.
+    static bool ClickFirstCell(CMSHFlexGrid& grid)
+    {
+        const wxRect cell = grid.CellToRect(0, 0);
+        wxWindow& cells = *grid.GetGridWindow();
+        MoveTo(cells.ClientToScreen(grid.CalcScrolledPosition(cell.GetPosition()) +
+                                    wxPoint(cell.width / 2, cell.height / 2)));
+        wxUIActionSimulator().MouseClick();
+        return PumpUntil([&grid] { return FocusIn(grid); }, kWait);
+    }
+
+    static void ClickButton(wxWindow& dialog, int id)
+    {
+        wxWindow* button = dialog.FindWindow(id);
+        ASSERT_TRUE(button);
+        MoveTo(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+        wxUIActionSimulator().MouseClick();
+    }
+
+    static void Key(int key, int modifiers = wxMOD_NONE) { wxUIActionSimulator().Char(key, modifiers); }
+
+    // F5 in the editor, then the end of the run.
+    static bool Run(CChildFrame& frame)
+    {
+        if (!ClickAt(*frame.GetQueryView()->GetEditCtrl(), 0))
+            return false;
+        Key(WXK_F5);
+        return PumpUntil([&frame] { return window_test::StatusPane(frame, 0).StartsWith("Query batch completed"); },
+                         kWait);
+    }
+
+    torvane::test::CWindowManager m_desktop;
+};
+
+TEST_F(FindDialogUse, OneFindDialogSearchesThePaneLastActivated)
+{
+    CChildFrame* frame = Open("select * from no_such_table\n-- no_such_table");
+    ASSERT_TRUE(frame);
+    wxStyledTextCtrl& editor = *frame->GetQueryView()->GetEditCtrl();
+    CResultView& results = *frame->GetResultView();
+    ASSERT_TRUE(Run(*frame));
+    ASSERT_FALSE(results.IsGridVisible());
+    const std::vector<long> inEditor = Occurrences(editor.GetText(), "no_such_table");
+    const std::vector<long> inResults = Occurrences(results.GetText(), "no_such_table");
+    ASSERT_EQ(inEditor.size(), 2u);
+    ASSERT_FALSE(inResults.empty()) << results.GetText();
+    const auto selection = [](wxStyledTextCtrl& text) {
+        return std::pair<long, long>(text.GetSelectionStart(), text.GetSelectionEnd());
+    };
+    const auto match = [](long at) { return std::pair(at, at + 13); };
+
+    // The table's name chosen in the editor, then Ctrl+F: the dialog looks for it.
+    ASSERT_TRUE(ClickAt(editor, 0));
+    MoveTo(editor.ClientToScreen(editor.PointFromPosition(inEditor[0] + 3) + wxPoint(0, editor.TextHeight(0) / 2)));
+    wxUIActionSimulator().MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return selection(editor) == match(inEditor[0]); }, kWait)) << editor.GetSelectedText();
+    Key('F', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ShownFindDialogs().size() == 1; }, kWait));
+    wxFindReplaceDialog* dialog = ShownFindDialogs()[0];
+    EXPECT_EQ(dialog->GetTitle(), "Find");
+    EXPECT_EQ(DialogText(*dialog), "no_such_table");
+
+    // Into the results text: the Find stays, and Ctrl+F there brings up the same one.
+    ASSERT_TRUE(ClickAt(results, 0));
+    EXPECT_EQ(ShownFindDialogs(), std::vector<wxFindReplaceDialog*>{dialog});
+    Key('F', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil(FocusInFindDialog, kWait)) << "Ctrl+F brought no find dialog up";
+    EXPECT_EQ(ShownFindDialogs(), std::vector<wxFindReplaceDialog*>{dialog});
+
+    // Its Find Next searches the results, and the editor keeps its selection.
+    ClickButton(*dialog, wxID_FIND);
+    EXPECT_TRUE(PumpUntil([&] { return selection(results) == match(inResults[0]); }, kWait))
+        << results.GetSelectedText();
+    EXPECT_EQ(selection(editor), match(inEditor[0]));
+
+    // F3 goes on with the same search in whichever pane has the focus.
+    ASSERT_TRUE(ClickAt(editor, 0));
+    EXPECT_EQ(ShownFindDialogs(), std::vector<wxFindReplaceDialog*>{dialog}) << "the editor keeps the dialog";
+    Key(WXK_F3);
+    EXPECT_TRUE(PumpUntil([&] { return selection(editor) == match(inEditor[0]); }, kWait));
+    Key(WXK_F3);
+    EXPECT_TRUE(PumpUntil([&] { return selection(editor) == match(inEditor[1]); }, kWait));
+    ASSERT_TRUE(ClickAt(results, 0));
+    Key(WXK_F3);
+    EXPECT_TRUE(PumpUntil([&] { return selection(results) == match(inResults[0]); }, kWait))
+        << results.GetSelectedText();
+
+    // Back in the editor, the dialog searches there again.
+    ASSERT_TRUE(ClickAt(editor, 0));
+    ClickButton(*dialog, wxID_FIND);
+    EXPECT_TRUE(PumpUntil([&] { return selection(editor) == match(inEditor[0]); }, kWait));
+    EXPECT_EQ(ShownFindDialogs(), std::vector<wxFindReplaceDialog*>{dialog});
+}
+
+// The results pane keeps a Find over its text only: a Replace, or a grid in front, closes the
+// dialog as the pane takes the focus.
+TEST_F(FindDialogUse, TheResultsPaneClosesAReplaceAndAFindOverAGrid)
+{
+    CChildFrame* frame = Open("select 'x' as a");
+    ASSERT_TRUE(frame);
+    wxStyledTextCtrl& editor = *frame->GetQueryView()->GetEditCtrl();
+    CResultView& results = *frame->GetResultView();
+    ASSERT_TRUE(Run(*frame));
+    ASSERT_TRUE(results.IsGridVisible());
+    CMSHFlexGrid& grid = *results.GetCurrentGrid();
+
+    const struct {
+        int key;
+        bool grid;
+        const char* name;
+    } cases[] = {
+        {'H', true, "a Replace, a grid"},
+        {'F', true, "a Find, a grid"},
+        {'H', false, "a Replace, the messages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (results.IsGridVisible() != c.grid) {
+            // The messages take the pane, and the focus with it.
+            Key('1', wxMOD_ALT);
+            ASSERT_TRUE(PumpUntil([frame] { return window_test::StatusPane(*frame, 3) == "Messages"; }, kWait));
+            ASSERT_TRUE(PumpUntil([&results] { return FocusIn(results); }, kWait));
+        }
+        ASSERT_TRUE(ClickAt(editor, 0));
+        Key(c.key, wxMOD_CONTROL);
+        ASSERT_TRUE(PumpUntil([] { return ShownFindDialogs().size() == 1; }, kWait));
+        EXPECT_EQ((ShownFindDialogs()[0]->GetWindowStyle() & wxFR_REPLACEDIALOG) != 0, c.key == 'H');
+        ASSERT_TRUE(c.grid ? ClickFirstCell(grid) : ClickAt(results, 0));
+        EXPECT_TRUE(PumpUntil([] { return ShownFindDialogs().empty(); }, kWait));
+    }
+}
+
+} // namespace
