@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "SettingsSnapshot.h"
+
 #include <wx/base64.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -27,51 +29,17 @@ wxString ConfigFolder()
     return wxGetHomeDir() + "/.config";
 }
 
-std::unique_ptr<wxFileConfig> EmptyConfig()
+// The file as one change sees it; what the reader cannot take it skips quietly (the store told
+// of it when it read the file).
+std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
 {
-    wxMemoryInputStream none("", 0);
-    auto config = std::make_unique<wxFileConfig>(none);
+    wxLogNull quiet;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    auto config = std::make_unique<wxFileConfig>(in);
     // Values are stored verbatim; no environment-variable expansion of "$" in connection strings.
     config->SetExpandEnvVars(false);
     return config;
 }
-
-// Holds what the library reports while it parses the file, to be told again with the file's
-// name (a parse from memory names no file).
-class CParseReports : public wxLog {
-public:
-    CParseReports() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CParseReports() override { Restore(); }
-
-    void Retell(const wxString& path)
-    {
-        Restore();
-        for (const auto& [level, text] : m_reports) {
-            wxString told = text;
-            told.Replace("file ''", "file '" + path + "'");
-            wxLogGeneric(level, "%s", told);
-        }
-    }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        m_reports.emplace_back(level, msg);
-    }
-
-private:
-    void Restore()
-    {
-        if (m_restored)
-            return;
-        m_restored = true;
-        wxLog::SetActiveTarget(m_previous);
-    }
-
-    wxLog* m_previous;
-    bool m_restored = false;
-    std::vector<std::pair<wxLogLevel, wxString>> m_reports;
-};
 
 // The file's lock, held while a change reads and replaces the file. The lock file stays: a
 // lock on the settings file itself would be lost when the file is replaced.
@@ -189,8 +157,8 @@ CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
     if (!fn.DirExists())
         wxFileName::Mkdir(fn.GetPath(), 0700, wxPATH_MKDIR_FULL);
     m_stamp = Stamp();
-    if (!ReadFile(m_config, true))
-        m_config = EmptyConfig();
+    std::string bytes;
+    m_snapshot = CSettingsSnapshot::Read(ReadBytes(bytes) ? bytes : std::string(), m_path, true);
 }
 
 CSettingsStore::~CSettingsStore() = default;
@@ -212,18 +180,14 @@ wxString CSettingsStore::Stamp() const
                             static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
 }
 
-bool CSettingsStore::ReadFile(std::unique_ptr<wxFileConfig>& config, bool reportBadLines) const
+bool CSettingsStore::ReadBytes(std::string& bytes) const
 {
+    bytes.clear();
     // Non-blocking: a name that leads to a pipe must not hold the program up.
     const int fd = ::open(m_path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return false;
-        config = EmptyConfig();
-        return true;
-    }
+    if (fd < 0)
+        return errno == ENOENT;
     struct stat st;
-    std::string bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         bytes.reserve(static_cast<size_t>(st.st_size));
@@ -240,20 +204,7 @@ bool CSettingsStore::ReadFile(std::unique_ptr<wxFileConfig>& config, bool report
         }
     }
     ::close(fd);
-    if (!ok)
-        return false;
-
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    if (reportBadLines) {
-        CParseReports reports;
-        config = std::make_unique<wxFileConfig>(in);
-        reports.Retell(m_path);
-    } else {
-        wxLogNull quiet;
-        config = std::make_unique<wxFileConfig>(in);
-    }
-    config->SetExpandEnvVars(false);
-    return true;
+    return ok;
 }
 
 void CSettingsStore::Refresh() const
@@ -261,20 +212,20 @@ void CSettingsStore::Refresh() const
     const wxString stamp = Stamp();
     if (stamp == m_stamp)
         return;
-    std::unique_ptr<wxFileConfig> config;
-    if (!ReadFile(config, false))
+    std::string bytes;
+    if (!ReadBytes(bytes))
         return;
-    m_config = std::move(config);
+    m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     m_stamp = stamp;
 }
 
-bool CSettingsStore::ReplaceFile(wxFileConfig& config)
+bool CSettingsStore::ReplaceFile(wxFileConfig& config, std::string& bytes)
 {
     namespace fs = std::filesystem;
     wxMemoryOutputStream out;
     if (!config.Save(out))
         return false;
-    std::string bytes(out.GetLength(), '\0');
+    bytes.assign(out.GetLength(), '\0');
     out.CopyTo(bytes.data(), bytes.size());
     fs::path target(m_path.utf8_string());
     std::error_code error;
@@ -293,15 +244,16 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
     CFileLock fileLock(m_path);
     if (!fileLock.Opened())
         return false;
-    std::unique_ptr<wxFileConfig> config;
-    if (!ReadFile(config, false))
+    std::string bytes;
+    if (!ReadBytes(bytes))
         return false;
+    std::unique_ptr<wxFileConfig> config = ParseConfig(bytes);
     Editor editor(*config);
     change(editor);
     // Unwritten, the change is not kept: reads go on answering from the file.
-    if (!ReplaceFile(*config))
+    if (!ReplaceFile(*config, bytes))
         return false;
-    m_config = std::move(config);
+    m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     m_stamp = Stamp();
     return true;
 }
@@ -338,7 +290,7 @@ int CSettingsStore::GetProfileInt(const wxString& section, const wxString& key, 
     std::lock_guard lock(m_mutex);
     Refresh();
     wxString text;
-    if (!m_config->Read(PathOf(section, key), &text))
+    if (!m_snapshot->Find(section, key, text))
         return defaultValue;
     long v = 0;
     if (!text.ToLong(&v) || v < INT_MIN || v > INT_MAX) {
@@ -359,7 +311,7 @@ wxString CSettingsStore::GetProfileString(const wxString& section, const wxStrin
     std::lock_guard lock(m_mutex);
     Refresh();
     wxString v;
-    if (!m_config->Read(PathOf(section, key), &v))
+    if (!m_snapshot->Find(section, key, v))
         return defaultValue;
     return v;
 }
@@ -375,7 +327,7 @@ bool CSettingsStore::GetProfileBinary(const wxString& section, const wxString& k
     std::lock_guard lock(m_mutex);
     Refresh();
     wxString v;
-    if (!m_config->Read(PathOf(section, key), &v))
+    if (!m_snapshot->Find(section, key, v))
         return false;
     size_t posErr = 0;
     wxMemoryBuffer buf = wxBase64Decode(v, wxBase64DecodeMode_Relaxed, &posErr);
@@ -396,7 +348,8 @@ bool CSettingsStore::HasKey(const wxString& section, const wxString& key) const
 {
     std::lock_guard lock(m_mutex);
     Refresh();
-    return m_config->HasEntry(PathOf(section, key));
+    wxString ignored;
+    return m_snapshot->Find(section, key, ignored);
 }
 
 bool CSettingsStore::DeleteKey(const wxString& section, const wxString& key)
@@ -422,7 +375,7 @@ bool CSettingsStore::DeleteAll()
     CFileLock fileLock(m_path);
     if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT)
         return false;
-    m_config = EmptyConfig();
+    m_snapshot = CSettingsSnapshot::Read(std::string_view(), m_path, false);
     m_stamp = Stamp();
     return true;
 }
@@ -431,17 +384,7 @@ std::vector<wxString> CSettingsStore::GetKeys(const wxString& section) const
 {
     std::lock_guard lock(m_mutex);
     Refresh();
-    std::vector<wxString> keys;
-    wxString s = section;
-    s.Replace("\\", "/");
-    wxString old = m_config->GetPath();
-    m_config->SetPath("/" + s);
-    wxString name;
-    long cookie = 0;
-    for (bool more = m_config->GetFirstEntry(name, cookie); more; more = m_config->GetNextEntry(name, cookie))
-        keys.push_back(name);
-    m_config->SetPath(old);
-    return keys;
+    return m_snapshot->Keys(section);
 }
 
 void CSettingsStore::ReportRefused(const wxString& section, const wxString& key, const wxString& stored,

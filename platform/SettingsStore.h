@@ -21,8 +21,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
+class CSettingsSnapshot;
 class wxFileConfig;
 
 class CSettingsStore {
@@ -84,16 +86,16 @@ private:
     static wxString PathOf(const wxString& section, const wxString& key);
     // Reads the file again when another copy has replaced it since the last read. Lock held.
     void Refresh() const;
-    // Reads the file into a new config; false when it exists but cannot be read. Lock held.
-    bool ReadFile(std::unique_ptr<wxFileConfig>& config, bool reportBadLines) const;
+    // The file's bytes; empty for a missing file, false when it exists but cannot be read.
+    bool ReadBytes(std::string& bytes) const;
     // The file's identity and time, to tell whether it was replaced.
     wxString Stamp() const;
-    // Writes the config as the new file. Lock held.
-    bool ReplaceFile(wxFileConfig& config);
+    // Writes the config as the new file, whose bytes are left in `bytes`. Lock held.
+    bool ReplaceFile(wxFileConfig& config, std::string& bytes);
 
     wxString m_path;
     mutable std::recursive_mutex m_mutex;
-    mutable std::unique_ptr<wxFileConfig> m_config;
+    mutable std::unique_ptr<CSettingsSnapshot> m_snapshot;
     mutable wxString m_stamp;
     mutable std::set<wxString> m_reported;
 };

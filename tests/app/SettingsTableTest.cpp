@@ -618,3 +618,89 @@ TEST(WindowPlacementFit, AStoredRectangleIsBroughtInsideTheDisplays)
         EXPECT_EQ(FitInsideDisplays(wp, c.areas), c.expected) << c.name;
     }
 }
+
+TEST_F(SettingsTest, AFileOfManySectionsReadsBackEveryValueAndAWriteChangesOnlyItsLine)
+{
+    // Sections and keys in no order, nested sections, escaped blanks, quoted and escaped values,
+    // comments and blank lines: the form the store writes, and what a person may have typed.
+    constexpr int kSections = 400;
+    constexpr int kKeys = 25;
+    std::string file = "; kept as typed\n[Configure]\nCache\\ Size=77\n";
+    for (int s = 0; s < kSections; ++s) {
+        const int section = (s * 7) % kSections;
+        file += "[Server\\ " + std::to_string(section) + "/Logins]\n";
+        for (int k = 0; k < kKeys; ++k) {
+            const int key = (k * 11) % kKeys;
+            const std::string name = "Login\\ " + std::to_string(key);
+            if (key % 3 == 0)
+                file += name + "=\" blank first " + std::to_string(section) + "\"\n";
+            else if (key % 3 == 1)
+                file += name + "=line\\none\\tand \\\"" + std::to_string(section) + "\\\"\\\\\n";
+            else
+                file += name + "=" + std::to_string(section * 100 + key) + "\n";
+        }
+        file += "# end of " + std::to_string(section) + "\n";
+    }
+    WriteWholeFile(m_path, file);
+    auto store = Reopen();
+    EXPECT_EQ(settings::ReadInt(settings::CacheSize, *store), 77);
+    for (int section = 0; section < kSections; ++section) {
+        const wxString name = wxString::Format("Server %d\\Logins", section);
+        ASSERT_EQ(store->GetProfileString(name, "Login 0"), wxString::Format(" blank first %d", section)) << section;
+        ASSERT_EQ(store->GetProfileString(name, "Login 1"), wxString::Format("line\none\tand \"%d\"\\", section));
+        ASSERT_EQ(store->GetProfileInt(name, "Login 2", -1), section * 100 + 2);
+        // Names are found without regard to case.
+        ASSERT_EQ(store->GetProfileInt(name.Upper(), "LOGIN 2", -1), section * 100 + 2);
+        ASSERT_FALSE(store->HasKey(name, "Login 25"));
+    }
+    std::vector<wxString> keys = store->GetKeys("Server 3\\Logins");
+    ASSERT_EQ(keys.size(), size_t(kKeys));
+    EXPECT_EQ(keys[0], "Login 0");
+    EXPECT_EQ(keys[1], "Login 1");
+    EXPECT_EQ(keys[2], "Login 10") << "listed as names sort, not as the file has them";
+
+    // A change rewrites its own line only: order, comments and every other line stay as typed.
+    ASSERT_TRUE(store->WriteProfileString("Server 5\\Logins", "Login 2", "changed"));
+    std::string expected = file;
+    const std::string old = "[Server\\ 5/Logins]\n";
+    const size_t at = expected.find("Login\\ 2=502\n", expected.find(old));
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, std::string("Login\\ 2=502\n").size(), "Login\\ 2=changed\n");
+    EXPECT_EQ(ReadWholeFile(m_path), expected);
+    EXPECT_EQ(Reopen()->GetProfileString("Server 5\\Logins", "Login 2"), "changed");
+}
+
+TEST_F(SettingsTest, FilesBeyondThePlainFormReadAsBefore)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        wxString section, key, value;
+        size_t reports;               // lines told as not taken
+    };
+    const std::vector<Case> cases = {
+        {"CR LF line ends", "[Configure]\r\nBatch\\ Separator=GO\r\n", "Configure", "Batch Separator", "GO", 0},
+        {"byte order mark", "\xEF\xBB\xBF[Configure]\nBeep=1\n", "Configure", "Beep", "1", 0},
+        {"Latin-1 text", "[Configure]\nStartup\\ DSN-less\\ String=caf\xE9\n", "Configure",
+         "Startup DSN-less String", wxString::FromUTF8("caf\xC3\xA9"), 0},
+        {"key given twice: the last one counts", "[Configure]\nBeep=1\nbeep=2\n", "Configure", "Beep", "2", 2},
+        {"section given twice", "[Query]\nTab\\ Size=8\n[Configure]\nBeep=1\n[query]\nWrapWord=1\n", "Query", "Tab Size",
+         "8", 0},
+        {"blanks around the equals sign", "[Configure]\n  Beep =  3\n", "Configure", "Beep", "3", 0},
+        {"trailing backslash", "[Configure]\nBeep=1\\\n", "Configure", "Beep", "1", 1},
+        {"a stray quote", "[Configure]\nBatch\\ Separator=\"a\"b\"\n", "Configure", "Batch Separator", "ab", 1},
+        {"text after a header", "[Configure] junk\nBeep=4\n", "Configure", "Beep", "4", 1},
+        {"a line without equals sign", "[Configure]\nBeep\nCache\\ Size=5\n", "Configure", "Cache Size", "5", 1},
+        {"an unknown escape is dropped", "[Configure]\nBatch\\ Separator=G\\qO\n", "Configure", "Batch Separator", "GO",
+         0},
+        {"a comment after a header", "[Configure] ; note\nBeep=6\n", "Configure", "Beep", "6", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(m_path, c.file);
+        CLogged logged;
+        auto store = Reopen();
+        EXPECT_EQ(store->GetProfileString(c.section, c.key, "<none>"), c.value);
+        EXPECT_EQ(logged.Messages().size(), c.reports);
+    }
+}

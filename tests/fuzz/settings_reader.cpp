@@ -1,15 +1,19 @@
 // The settings reader on any bytes as the settings file: every key of the table, the window
 // placement, the link list and the recent lists read without failing and within their bounds;
-// and a write of one key keeps every other key as it was read, in the file the next start reads.
+// and a write of one key keeps every other key as it was read, in the file the next start reads;
+// a file the one-pass reader takes reads as the library's full reader reads it.
 #include "FuzzCheck.h"
 
 #include "app/MruFileList.h"
 #include "app/WindowPlacement.h"
 #include "common/SettingsTable.h"
 #include "common/SqlLinkList.h"
+#include "platform/SettingsSnapshot.h"
 #include "platform/SettingsStore.h"
 
+#include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc).write(input.data(), input.size());
     wxLogNull quiet;
+    // A file the one-pass reader takes reads as the library's full reader reads it.
+    if (const auto plain = CSettingsSnapshot::ParsePlain(input)) {
+        wxMemoryInputStream in(input.data(), input.size());
+        wxFileConfig full(in);
+        full.SetExpandEnvVars(false);
+        fuzz::Check(*plain == *CSettingsSnapshot::FromConfig(full), "both readers read the same keys", input);
+    }
     std::map<std::pair<wxString, wxString>, wxString> before;
     {
         CSettingsStore store(SettingsPath());
