@@ -346,7 +346,8 @@ FieldsPtr MemoryRecordset::GetFields() const
 
 _variant_t MemoryRecordset::GetCollect(long index) const
 {
-    return GetFields()->GetItem(index)->GetValue();
+    // The field's value without building the field objects: rowsets are read cell by cell.
+    return GetValueRef(index);
 }
 
 const _variant_t& MemoryRecordset::GetValueRef(long index) const

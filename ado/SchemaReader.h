@@ -109,10 +109,10 @@ struct TableId {
 // One OpenSchema call: the driver's facts, the restrictions, and a reader per rowset.
 class SchemaReader {
 public:
-    SchemaReader(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits, ErrorList& errors,
-                 const std::vector<_variant_t>& restrictions)
+    SchemaReader(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits, const DriverFacts& facts,
+                 ErrorList& errors, const std::vector<_variant_t>& restrictions)
         : m_connection(connection), m_hdbc(hdbc), m_traits(traits), m_errors(errors), m_restrictions(restrictions),
-          m_facts(ReadDriverFacts(hdbc, traits))
+          m_facts(facts)
     {
     }
 
@@ -189,7 +189,7 @@ private:
     const DriverTraits& m_traits;
     ErrorList& m_errors;
     const std::vector<_variant_t>& m_restrictions;
-    DriverFacts m_facts;
+    const DriverFacts& m_facts;
 };
 
 } // namespace ado::detail::schema

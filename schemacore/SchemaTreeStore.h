@@ -49,7 +49,7 @@ public:
     TreeItem GetLastChild(TreeItem item) const override;
     TreeItem GetNextSibling(TreeItem item) const override;
     TreeItem GetPrevSibling(TreeItem item) const override;
-    wxString GetText(TreeItem item) const override;
+    const wxString& GetText(TreeItem item) const override;
     void SetText(TreeItem item, const wxString& text) override;
     int GetKind(TreeItem item) const override;
     void SetKind(TreeItem item, int kind) override;
