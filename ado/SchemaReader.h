@@ -65,13 +65,15 @@ public:
                 return;
         m_recordset->AddRow(std::move(row));
     }
-    // The same without a vector per row, for the catalog readers that build rows in place.
-    void Add(std::initializer_list<_variant_t> row)
+    // The same without a vector per row, for the catalog readers that build rows in place; the
+    // values are moved into the rowset.
+    template <size_t N>
+    void Add(_variant_t (&&row)[N])
     {
         for (const auto& f : m_filters)
-            if (!Matches(f, row.begin()[f.column]))
+            if (!Matches(f, row[f.column]))
                 return;
-        m_recordset->AddRow(row);
+        m_recordset->TakeRow(row);
     }
 
     RecordsetPtr Done() { return m_recordset; }
