@@ -15,6 +15,8 @@
 // neither a step's time nor the memory taken grows with the file.
 #pragma once
 
+#include "OccurrenceFinder.h"
+
 #include <wx/string.h>
 
 #include <algorithm>
@@ -125,6 +127,11 @@ public:
     // The seven header lines and the blank line after them; a line break in a text shows as a
     // blank.
     static wxString HeaderText(const CFindInFilesRequest& request);
+    // A path or text as a line of the report shows it.
+    static std::string ShownText(std::string_view text);
+
+    // How the search matches a line, for finding a hit's occurrence again in the file opened.
+    std::shared_ptr<const COccurrenceFinder> Finder() const { return m_finder; }
 
 private:
     struct Walk;
@@ -156,8 +163,7 @@ private:
     bool m_folderChecked = false;
     std::unique_ptr<Walk> m_walk;
     std::unique_ptr<FileScan> m_file;
-    class COccurrenceFinder;
-    std::unique_ptr<COccurrenceFinder> m_finder;
+    std::shared_ptr<const COccurrenceFinder> m_finder;
     size_t m_overlap = 0; // characters a long line's pieces share, so that no occurrence is cut
 
     std::string m_pending;
