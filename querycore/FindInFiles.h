@@ -67,8 +67,7 @@ struct CFindInFilesHit {
     std::shared_ptr<const std::string> file;
     long line = 0;        // 1-based
     long position = 0;    // byte offset of the occurrence in the line's UTF-8 text
-    // A window keeps one hit per line of its report, so these take no more room than they need:
-    // the search text is short, and a pane counts its lines in int.
+    // The search text is short, and a pane counts its lines in int.
     int length = 0;       // bytes of the occurrence in that text
     int reportLine = 0;   // 0-based line of the report that shows it
 
