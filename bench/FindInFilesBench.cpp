@@ -88,13 +88,15 @@ struct WindowRun {
 };
 
 // What a bare styled text control in a frame of its own holds once it has taken text, appended a
-// slice at a time as the window takes it into room made for all of it at once (undo off, as in a
-// pane that only shows text), and painted: its text, a style byte a character and its line index.
+// slice at a time as the window takes it into room made for all of it at once (undo and change
+// events off, as in the pane), and painted: its text, a style byte a character and its line index.
 long BareControlKb(const wxCharBuffer& text)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bare window", wxDefaultPosition, wxSize(1200, 800));
     auto* control = new wxStyledTextCtrl(frame);
     control->SetUndoCollection(false);
+    // As the pane: nothing listens to changes of the text.
+    control->SetModEventMask(0);
     frame->Show();
     window_bench::RunEventLoop([] { return true; }, std::chrono::seconds(60), "the bare window");
     const window_bench::MemoryPeak memory;
