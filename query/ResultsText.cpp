@@ -2,6 +2,7 @@
 
 #include "common/EditHelpers.h"
 #include "common/SettingsTable.h"
+#include "platform/HugePageAdvice.h"
 #include "platform/MessageBox.h"
 #include "QueryHost.h"
 #include "QueryKeyRouting.h"
@@ -163,7 +164,12 @@ void CResultsText::MakeRoom(size_t more)
     if (needed <= m_nRoom)
         return;
     m_nRoom = std::max(kFirstRoom, needed * kRoomGrowth);
-    view->Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
+    const int room = static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max()));
+    // The document's buffers are new mappings of the room's size each: filled a byte at a time
+    // as the text comes, they then fault in huge pages, far fewer than small ones.
+    const CHugePageAdvice hugePages(static_cast<size_t>(room));
+    view->Allocate(room);
+    hugePages.AdviseNew();
 }
 
 void CResultsText::AppendPending()
