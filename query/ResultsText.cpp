@@ -28,8 +28,10 @@ constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 constexpr size_t kAppendSlice = 64 * 1024;
 // How often the view looks for more text output while the run goes on and it has caught up.
 constexpr int kFollowMilliseconds = 50;
-// The view's work per turn of the event loop, so that the window never waits on it long.
-constexpr std::chrono::milliseconds kAppendBudget{20};
+// The view's work per turn of the event loop, so that the window never waits on it long: short
+// enough that a slice which faults in a new huge page of the document, or a busy machine taking
+// the processor away meanwhile, still leaves the turn well within what a person notices.
+constexpr std::chrono::milliseconds kAppendBudget{10};
 // The event loop's own time between two turns of the view's work.
 constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
