@@ -3,6 +3,7 @@
 #include "common/IdentifierText.h"
 #include "ObjectSourceQuery.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -238,13 +239,18 @@ bool CSchemaTreeModel::PumpIfDue()
         return false;
     if (!m_fnPump || !m_bExpandAllRunning)
         return true;
-    if (std::chrono::steady_clock::now() - m_lastPump < kPumpInterval)
+    if (std::chrono::steady_clock::now() - m_lastPump < m_workStretch)
         return true;
     // The pane paints what was loaded so far while the events go through.
+    const auto start = std::chrono::steady_clock::now();
     m_tree.EndUpdate();
     const bool go = m_fnPump();
     m_tree.BeginUpdate();
     m_lastPump = std::chrono::steady_clock::now();
+    // A pump that took long (the layout and painting of a large tree) shortens the next stretch
+    // of work, so that the events wait about as long either way.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(m_lastPump - start);
+    m_workStretch = std::clamp(kEventWaitBudget - took, kPumpInterval / 2, kPumpInterval);
     // A query started meanwhile has the connection; an expansion now would load nothing.
     return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
 }
@@ -299,6 +305,7 @@ bool CSchemaTreeModel::ExpandAll()
     m_bExpandAllRunning = true;
     m_bItemDeletedWhileExpanding = false;
     m_lastPump = std::chrono::steady_clock::now();
+    m_workStretch = kPumpInterval;
     const auto [x, y] = m_tree.GetScrollPosition();
     bool result = false;
     {

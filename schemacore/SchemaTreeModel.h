@@ -153,9 +153,12 @@ public:
     bool ExpandAll();
     // Lets waiting events through, at most every kPumpInterval during Expand All, with redraw
     // on meanwhile; false when the work is to stop (the window is closing, the program ends).
-    // The work stops as well when a query started or an item was deleted meanwhile.
+    // The work stops as well when a query started or an item was deleted meanwhile. The stretch
+    // of work after a pump is kEventWaitBudget less the pump's own time, within half the
+    // interval and the interval.
     std::function<bool()> m_fnPump;
     static constexpr std::chrono::milliseconds kPumpInterval{40};
+    static constexpr std::chrono::milliseconds kEventWaitBudget{70};
     // Called about every kWaitInterval while a worker reads the catalog for Expand All: lets
     // through only what cannot use the connection (painting, timers), since the worker has it;
     // false when the work is to stop. Without it the window thread simply waits.
@@ -226,6 +229,7 @@ private:
     // An item was deleted while Expand All let events through: the items it holds may be gone.
     bool m_bItemDeletedWhileExpanding = false;
     std::chrono::steady_clock::time_point m_lastPump;
+    std::chrono::milliseconds m_workStretch = kPumpInterval;
     // Columns read ahead by Expand All, by table (PrefetchKey), in the rowset's order.
     std::map<wxString, std::vector<CSchemaColumnData>> m_prefetchedColumns;
     // Key columns read ahead with them, by schema and table; only when both reads succeeded.
