@@ -397,9 +397,31 @@ std::string CSettingsDocument::Bytes() const
 {
     std::string bytes;
     bytes.reserve(m_bytes.size() + 1);
-    for (int32_t line = m_head; line >= 0; line = m_lines[line].next) {
-        bytes += Text(m_lines[line]);
-        bytes += '\n';
+    // Lines that follow each other in the file as read go over as one run, line ends included.
+    size_t runStart = 0;
+    size_t runEnd = 0;
+    const auto flush = [&] {
+        // The file's last line may have no line end of its own.
+        bytes.append(m_bytes, runStart, std::min(runEnd, m_bytes.size()) - runStart);
+        if (runEnd > m_bytes.size())
+            bytes += '\n';
+    };
+    for (int32_t index = m_head; index >= 0; index = m_lines[index].next) {
+        const Line& line = m_lines[index];
+        if (!line.written && line.start == runEnd && runEnd > runStart) {
+            runEnd = line.start + line.length + 1;
+            continue;
+        }
+        flush();
+        runStart = runEnd = 0;
+        if (line.written) {
+            bytes += m_written[line.start];
+            bytes += '\n';
+        } else {
+            runStart = line.start;
+            runEnd = line.start + line.length + 1;
+        }
     }
+    flush();
     return bytes;
 }
