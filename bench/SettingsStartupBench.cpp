@@ -7,7 +7,8 @@
 // Then one write of the store (a changed value, as closing a window writes its placement) on
 // the large file, against the floor of any write that replaces the file whole: a plain copy of
 // the large file (read, written to a new file beside it, forced to the disk, renamed over a file
-// of the same folder); and the same write on an empty file. A write should cost about the copy: the ratio write / copy near 1.
+// of the same folder); and the same write on an empty file. A write should cost about the copy:
+// the ratio write / copy near 1.
 //
 // Environment: TORVANE_BENCH_ROWS scales the number of keys (default 1,000,000 gives 386,000).
 #include "BenchSupport.h"

@@ -3,7 +3,7 @@
 #include "SettingsText.h"
 
 #include <algorithm>
-#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -52,9 +52,8 @@ CSettingsDocument::CSettingsDocument(std::string bytes) : m_bytes(std::move(byte
     root.parent = -1;
     root.bodyBegin = 0;
     int32_t current = 0;
-    // Offsets are kept in 32 bits: a larger file is read as empty, and the store never gives one.
-    if (m_bytes.size() >= std::numeric_limits<int32_t>::max())
-        m_bytes.clear();
+    if (m_bytes.size() > kMaxBytes)
+        throw std::length_error("settings file too large for its lines to be found");
     m_lines.reserve(static_cast<size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\n')) + 1);
     const std::string_view text(m_bytes);
     for (size_t pos = 0; pos < text.size();) {

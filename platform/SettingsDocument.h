@@ -6,12 +6,14 @@
 // a new section after the last section of its parent (or its parent's last key), deleted keys
 // and sections (with the sections below them) taken out line by line, comments staying.
 //
-// Sections name a path of sections ("Grid\\Export Options" or "Grid/Export Options"). The Takes
-// functions say which names the document carries out exactly as the library does; any other name (an
-// empty part, "." or "..", a key holding "/" or starting with "!", a NUL) is the library's.
+// Sections name a path of sections ("Grid\\Export Options" or "Grid/Export Options"). The
+// Takes functions say which names the document carries out exactly as the library does; any
+// other name (an empty part, "." or "..", a key holding "/" or starting with "!", a NUL) is the
+// library's.
 //
-// Thread: none of its own; one change uses it at a time. Errors: none; a file that is not in
-// the plain form gives lines that need not match the library's, but is read safely.
+// Thread: none of its own; one change uses it at a time. Errors: std::length_error for bytes past
+// kMaxBytes, nothing else; a file not in the plain form gives lines that need not match the
+// library's, but is read safely.
 #pragma once
 
 #include <wx/string.h>
@@ -26,6 +28,10 @@
 
 class CSettingsDocument {
 public:
+    // Lines are found by 32-bit offsets: a larger file is the library's.
+    static constexpr size_t kMaxBytes = 0x7FFFFFFF;
+
+    // `bytes` at most kMaxBytes long.
     explicit CSettingsDocument(std::string bytes);
 
     // Whether the names (and the value) are ones this document handles as the library does.

@@ -261,7 +261,7 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         }
     }
     std::unique_ptr<CSettingsDocument> document;
-    if (stamp == m_stamp && m_snapshot->IsPlain())
+    if (stamp == m_stamp && m_snapshot->IsPlain() && bytes.size() <= CSettingsDocument::kMaxBytes)
         document = std::make_unique<CSettingsDocument>(std::move(bytes));
     Editor editor(document.get(), document ? nullptr : ParseConfig(bytes));
     change(editor);

@@ -203,7 +203,8 @@ void AppendEscapedName(std::string_view name, std::string& out)
     for (size_t i = 0; i < name.size();) {
         size_t length = 0;
         const char32_t c = DecodeAt(name, i, length);
-        if (!std::iswalnum(static_cast<wint_t>(c)) && (c >= 0x80 || kSafe.find(static_cast<char>(c)) == std::string_view::npos))
+        const bool safe = c < 0x80 && kSafe.find(static_cast<char>(c)) != std::string_view::npos;
+        if (!safe && !std::iswalnum(static_cast<wint_t>(c)))
             out += '\\';
         out.append(name.substr(i, length));
         i += length;
