@@ -242,6 +242,15 @@ void MemoryRecordset::AddRow(std::initializer_list<_variant_t> values)
     ++m_state->rowCount;
 }
 
+void MemoryRecordset::TakeRow(std::span<_variant_t> values)
+{
+    if (values.size() != m_state->columns.size())
+        detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
+    m_state->values.insert(m_state->values.end(), std::make_move_iterator(values.begin()),
+                           std::make_move_iterator(values.end()));
+    ++m_state->rowCount;
+}
+
 long MemoryRecordset::ColumnIndex(std::string_view name) const
 {
     m_state->RequireOpen();
@@ -346,7 +355,8 @@ FieldsPtr MemoryRecordset::GetFields() const
 
 _variant_t MemoryRecordset::GetCollect(long index) const
 {
-    return GetFields()->GetItem(index)->GetValue();
+    // The field's value without building the field objects: rowsets are read cell by cell.
+    return GetValueRef(index);
 }
 
 const _variant_t& MemoryRecordset::GetValueRef(long index) const

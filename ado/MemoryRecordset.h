@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     // Appends a row; values are in column order and must number exactly as the columns.
     void AddRow(std::vector<_variant_t> values);
     void AddRow(std::initializer_list<_variant_t> values);
+    // The same, moving the values out of values: catalog readers add many rows.
+    void TakeRow(std::span<_variant_t> values);
     long GetRecordCount() const;
 
     void Open(const _variant_t& source, const ConnectionPtr& activeConnection,

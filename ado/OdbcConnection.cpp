@@ -258,6 +258,7 @@ SQLRETURN OdbcConnection::ConnectDriver(const std::string& odbcText, const Drive
     m_connectedWith = odbcText;
     m_odbcOut = completedText;
     m_traits = ReadDriverTraits(m_hdbc);
+    m_facts.reset();
     m_open = true;
     m_inTransaction = false;
     return rc;
@@ -521,14 +522,17 @@ RecordsetPtr OdbcConnection::OpenSchema(SchemaEnum schema, const std::vector<_va
 {
     RequireOpen();
     auto self = std::static_pointer_cast<OdbcConnection>(shared_from_this());
+    // A search through the schema opens several rowsets per table: the driver is asked once.
+    if (!m_facts)
+        m_facts = ReadDriverFacts(m_hdbc, m_traits);
     // In an open PostgreSQL transaction a failing catalog query would abort the caller's
     // work; a savepoint keeps such a failure to itself.
     bool guard = m_inTransaction && m_traits.family == DriverFamily::PostgreSQL;
     if (!guard)
-        return OpenSchemaRowset(self, m_hdbc, m_traits, *m_errors, schema, restrictions);
+        return OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions);
     RunOnOwnStatement("SAVEPOINT torvane_schema_rowset");
     try {
-        RecordsetPtr rs = OpenSchemaRowset(self, m_hdbc, m_traits, *m_errors, schema, restrictions);
+        RecordsetPtr rs = OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions);
         RunOnOwnStatement("RELEASE SAVEPOINT torvane_schema_rowset");
         return rs;
     } catch (...) {

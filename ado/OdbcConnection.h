@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Ado.h"
+#include "CatalogStatement.h"
 #include "ConnectionString.h"
 #include "DriverTraits.h"
 #include "OdbcError.h"
@@ -144,6 +145,7 @@ private:
     InitValues m_init;
     std::string m_provider;
     DriverTraits m_traits;
+    std::optional<DriverFacts> m_facts; // read at the first schema rowset
     long m_connectionTimeout = 15;
     long m_commandTimeout = 30;
     std::optional<IsolationLevelEnum> m_isolation;

@@ -65,13 +65,15 @@ public:
                 return;
         m_recordset->AddRow(std::move(row));
     }
-    // The same without a vector per row, for the catalog readers that build rows in place.
-    void Add(std::initializer_list<_variant_t> row)
+    // The same without a vector per row, for the catalog readers that build rows in place; the
+    // values are moved into the rowset.
+    template <size_t N>
+    void Add(_variant_t (&&row)[N])
     {
         for (const auto& f : m_filters)
-            if (!Matches(f, row.begin()[f.column]))
+            if (!Matches(f, row[f.column]))
                 return;
-        m_recordset->AddRow(row);
+        m_recordset->TakeRow(row);
     }
 
     RecordsetPtr Done() { return m_recordset; }
@@ -109,10 +111,10 @@ struct TableId {
 // One OpenSchema call: the driver's facts, the restrictions, and a reader per rowset.
 class SchemaReader {
 public:
-    SchemaReader(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits, ErrorList& errors,
-                 const std::vector<_variant_t>& restrictions)
+    SchemaReader(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits, const DriverFacts& facts,
+                 ErrorList& errors, const std::vector<_variant_t>& restrictions)
         : m_connection(connection), m_hdbc(hdbc), m_traits(traits), m_errors(errors), m_restrictions(restrictions),
-          m_facts(ReadDriverFacts(hdbc, traits))
+          m_facts(facts)
     {
     }
 
@@ -189,7 +191,7 @@ private:
     const DriverTraits& m_traits;
     ErrorList& m_errors;
     const std::vector<_variant_t>& m_restrictions;
-    DriverFacts m_facts;
+    const DriverFacts& m_facts;
 };
 
 } // namespace ado::detail::schema

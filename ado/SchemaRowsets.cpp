@@ -5,9 +5,10 @@
 namespace ado::detail {
 
 RecordsetPtr OpenSchemaRowset(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits,
-                              ErrorList& errors, SchemaEnum schema, const std::vector<_variant_t>& restrictions)
+                              const DriverFacts& facts, ErrorList& errors, SchemaEnum schema,
+                              const std::vector<_variant_t>& restrictions)
 {
-    schema::SchemaReader reader(connection, hdbc, traits, errors, restrictions);
+    schema::SchemaReader reader(connection, hdbc, traits, facts, errors, restrictions);
     switch (schema) {
     case adSchemaCatalogs: return reader.Catalogs();
     case adSchemaTables: return reader.Tables();

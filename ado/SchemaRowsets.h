@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Ado.h"
+#include "CatalogStatement.h"
 #include "DriverTraits.h"
 #include "OdbcError.h"
 
@@ -12,7 +13,9 @@ namespace ado::detail {
 
 // Restrictions are positional; VT_EMPTY means "no restriction". Throws _com_error (and fills
 // errors) on failure, with adErrFeatureNotAvailable for a rowset the database cannot supply.
+// facts are the connection's, read once (ReadDriverFacts).
 RecordsetPtr OpenSchemaRowset(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits,
-                              ErrorList& errors, SchemaEnum schema, const std::vector<_variant_t>& restrictions);
+                              const DriverFacts& facts, ErrorList& errors, SchemaEnum schema,
+                              const std::vector<_variant_t>& restrictions);
 
 } // namespace ado::detail

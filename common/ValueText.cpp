@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
 
 namespace {
 
@@ -225,6 +226,15 @@ void FormatAdoDataType(long dataType, wxString& text)
 
 wxString GetAdoDataTypeText(long dataType)
 {
+    // Converted once: the schema browser asks for a column's type text for every column it lists.
+    static const std::map<long, wxString> known = [] {
+        std::map<long, wxString> texts;
+        for (const auto& entry : kAdoTypeTexts)
+            texts.emplace(entry.code, wxString(entry.text));
+        return texts;
+    }();
+    if (const auto it = known.find(dataType); it != known.end())
+        return it->second;
     wxString text;
     FormatAdoDataType(dataType, text);
     return text;

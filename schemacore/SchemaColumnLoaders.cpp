@@ -60,7 +60,7 @@ void CSchemaTreeModel::ReadColumnDetails(CSchemaRow& row, CSchemaColumnData& dat
     const long type = row.Integer("DATA_TYPE");
     data.m_strDataType = GetAdoDataTypeText(type);
     const _variant_t length = row.Value("CHARACTER_OCTET_LENGTH");
-    if (!length.IsNull()) {
+    if (!length.IsNull() && !CSchemaRow::AssignIntegerText(length, data.m_strLength)) {
         try {
             data.m_strLength = wxString::FromUTF8(length.ToString());
         } catch (const _com_error&) {
@@ -68,16 +68,16 @@ void CSchemaTreeModel::ReadColumnDetails(CSchemaRow& row, CSchemaColumnData& dat
         }
     }
     if (type != kDbTimeStamp)
-        data.m_strPrecision = row.Text("NUMERIC_PRECISION");
+        row.ReadText("NUMERIC_PRECISION", data.m_strPrecision);
     else if (!isParameter && !isResultColumn)
-        data.m_strPrecision = row.Text("DATETIME_PRECISION");
+        row.ReadText("DATETIME_PRECISION", data.m_strPrecision);
     data.m_strScale = row.RepeatedText("NUMERIC_SCALE");
-    data.m_strDescription = row.Text("DESCRIPTION");
+    row.ReadText("DESCRIPTION", data.m_strDescription);
     data.m_strNullable = row.RepeatedText("IS_NULLABLE");
-    if (data.m_strNullable == "1")
-        data.m_strNullable = "Yes";
-    else if (data.m_strNullable == "0")
-        data.m_strNullable = "No";
+    if (data.m_strNullable == wxS("1"))
+        data.m_strNullable = wxS("Yes");
+    else if (data.m_strNullable == wxS("0"))
+        data.m_strNullable = wxS("No");
 }
 
 bool CSchemaTreeModel::GetPrimaryKeyColumns(const std::vector<_variant_t>& restrictions, std::set<wxString>& out)
@@ -251,12 +251,17 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
             return true;
         }
         for (; !row.AtEnd(); row.MoveNext()) {
-            CSchemaColumnData column;
-            column.m_strName = row.Text("COLUMN_NAME");
-            column.m_nKind = kindOf(column.m_strName);
-            ReadColumnDetails(row, column, false, false);
-            CSchemaColumnData& stored = m_columns.emplace_back(std::move(column));
-            m_tree.AppendItem(node, stored.m_strName, stored.m_nKind, false, &stored);
+            // Filled where it stays: the texts are not copied on the way.
+            CSchemaColumnData& column = m_columns.emplace_back();
+            try {
+                row.ReadText("COLUMN_NAME", column.m_strName);
+                column.m_nKind = kindOf(column.m_strName);
+                ReadColumnDetails(row, column, false, false);
+            } catch (...) {
+                m_columns.pop_back();
+                throw;
+            }
+            m_tree.AppendItem(node, column.m_strName, column.m_nKind, false, &column);
         }
         return true;
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "SchemaFindText.h"
 
+#include <wx/wxcrt.h>
+
 #include <cctype>
 
 namespace {
@@ -19,14 +21,24 @@ bool IsSchemaFindHit(const wxString& label, const CSchemaFindOptions& options)
 {
     if (options.text.empty())
         return false;
-    const wxString haystack = options.matchCase ? label : label.Upper();
-    const wxString needle = options.matchCase ? options.text : options.text.Upper();
-    const size_t length = needle.length();
-    for (size_t at = haystack.find(needle); at != wxString::npos; at = haystack.find(needle, at + 1)) {
+    // Without match case both texts compare upper-cased, letter by letter as Upper() does it,
+    // without copies: a search compares every label of the tree.
+    const bool fold = !options.matchCase;
+    const auto letter = [fold](wchar_t c) { return fold ? static_cast<wchar_t>(wxToupper(c)) : c; };
+    const wchar_t* haystack = label.wc_str();
+    const wchar_t* needle = options.text.wc_str();
+    const size_t labelLength = label.length();
+    const size_t length = options.text.length();
+    for (size_t at = 0; at + length <= labelLength; ++at) {
+        size_t matched = 0;
+        while (matched < length && letter(haystack[at + matched]) == letter(needle[matched]))
+            ++matched;
+        if (matched < length)
+            continue;
         if (!options.wholeWord)
             return true;
-        const bool startsWord = at == 0 || IsDelimiter(haystack[at - 1]);
-        const bool endsWord = at + length == haystack.length() || IsDelimiter(haystack[at + length]);
+        const bool startsWord = at == 0 || IsDelimiter(letter(haystack[at - 1]));
+        const bool endsWord = at + length == labelLength || IsDelimiter(letter(haystack[at + length]));
         if (startsWord && endsWord)
             return true;
     }

@@ -4,6 +4,36 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+namespace {
+
+// Catalog texts are nearly all ASCII: widened in place, without the converter's own buffer. A
+// schema search reads some of them for every column of thousands of tables.
+void AssignUtf8(const char* text, size_t length, wxString& out)
+{
+    wchar_t wide[128];
+    if (length <= std::size(wide) &&
+        std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::copy(text, text + length, wide);
+        out.assign(wide, length);
+        return;
+    }
+    out = wxString::FromUTF8(text, length);
+}
+
+template <typename Integer>
+void AssignDecimal(Integer value, wxString& out)
+{
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    AssignUtf8(digits, static_cast<size_t>(end - digits), out);
+}
+
+} // namespace
+
 _variant_t RestrictionText(const wxString& text)
 {
     return text.empty() ? _variant_t() : _variant_t(text.utf8_string());
@@ -42,9 +72,21 @@ CSchemaRow::Column& CSchemaRow::Find(const char* column)
 
 wxString CSchemaRow::Text(long index) const
 {
+    wxString text;
     if (m_pMemory)
-        return ValueText(m_pMemory->GetValueRef(index));
-    return ValueText(Value(index));
+        AssignValueText(m_pMemory->GetValueRef(index), text);
+    else
+        AssignValueText(Value(index), text);
+    return text;
+}
+
+void CSchemaRow::ReadText(const char* column, wxString& out)
+{
+    const long index = IndexOf(column);
+    if (m_pMemory)
+        AssignValueText(m_pMemory->GetValueRef(index), out);
+    else
+        AssignValueText(Value(index), out);
 }
 
 wxString CSchemaRow::RepeatedText(const char* column)
@@ -57,7 +99,7 @@ wxString CSchemaRow::RepeatedText(const char* column)
         return ValueText(value);
     if (!c.converted || c.utf8 != value.str) {
         c.utf8 = value.str;
-        c.text = wxString::FromUTF8(value.str.data(), value.str.size());
+        AssignUtf8(value.str.data(), value.str.size(), c.text);
         c.converted = true;
     }
     return c.text;
@@ -65,24 +107,50 @@ wxString CSchemaRow::RepeatedText(const char* column)
 
 long CSchemaRow::Integer(const char* column)
 {
-    const _variant_t value = Value(column);
+    const long index = IndexOf(column);
+    if (m_pMemory) {
+        const _variant_t& value = m_pMemory->GetValueRef(index);
+        return value.IsNull() || value.IsEmpty() ? 0 : value.ToLong();
+    }
+    const _variant_t value = Value(index);
     return value.IsNull() || value.IsEmpty() ? 0 : value.ToLong();
 }
 
 wxString CSchemaRow::ValueText(const _variant_t& value)
 {
+    wxString text;
+    AssignValueText(value, text);
+    return text;
+}
+
+bool CSchemaRow::AssignIntegerText(const _variant_t& value, wxString& out)
+{
     switch (value.vt) {
-    case VT_BSTR: return wxString::FromUTF8(value.str.data(), value.str.size());
+    case VT_I2: AssignDecimal(value.num.iVal, out); return true;
+    case VT_UI2: AssignDecimal(value.num.uiVal, out); return true;
+    case VT_I4:
+    case VT_INT: AssignDecimal(value.num.lVal, out); return true;
+    case VT_UI4:
+    case VT_UINT: AssignDecimal(value.num.ulVal, out); return true;
+    case VT_I8: AssignDecimal(value.num.llVal, out); return true;
+    case VT_UI8: AssignDecimal(value.num.ullVal, out); return true;
+    default: return false;
+    }
+}
+
+void CSchemaRow::AssignValueText(const _variant_t& value, wxString& out)
+{
+    if (AssignIntegerText(value, out))
+        return;
+    switch (value.vt) {
+    case VT_BSTR: AssignUtf8(value.str.data(), value.str.size(), out); return;
+    case VT_EMPTY:
+    case VT_NULL: out.clear(); return;
+    case VT_BOOL: out = value.num.boolVal == VARIANT_FALSE ? wxS("0") : wxS("1"); return;
     // Sizes and counts come as unsigned or wide integers; the general value text would show
     // their type name where a number is expected.
     case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-    case VT_INT:
-    case VT_UINT: return wxString::FromUTF8(value.ToString());
-    default: return VariantToText(value);
+    case VT_UI1: out = wxString::FromUTF8(value.ToString()); return;
+    default: out = VariantToText(value); return;
     }
 }

@@ -36,12 +36,17 @@ public:
     // The value's text: NULL and EMPTY give "", booleans "1" or "0", numbers their decimal text.
     wxString Text(const char* column) { return Text(IndexOf(column)); }
     wxString Text(long index) const;
+    // The same text written into out, reusing its room.
+    void ReadText(const char* column, wxString& out);
     // The same for a column whose value mostly repeats the previous row's.
     wxString RepeatedText(const char* column);
     // The value read as an integer; NULL counts as 0.
     long Integer(const char* column);
 
     static wxString ValueText(const _variant_t& value);
+    static void AssignValueText(const _variant_t& value, wxString& out);
+    // An integer's decimal text into out; false (out unchanged) for a value of another type.
+    static bool AssignIntegerText(const _variant_t& value, wxString& out);
 
 private:
     struct Column {

@@ -51,8 +51,9 @@ public:
     virtual TreeItem GetPrevSibling(TreeItem item) const = 0;
 
     // What an item shows and carries. The kind is the item's image; the item data is owned by
-    // the caller (the browser's lists), never by the tree.
-    virtual wxString GetText(TreeItem item) const = 0;
+    // the caller (the browser's lists), never by the tree. The text lives as long as the item
+    // and its text do.
+    virtual const wxString& GetText(TreeItem item) const = 0;
     virtual void SetText(TreeItem item, const wxString& text) = 0;
     virtual int GetKind(TreeItem item) const = 0;
     virtual void SetKind(TreeItem item, int kind) = 0;

@@ -51,8 +51,9 @@ TreeItem CSchemaTreeSearch::SearchNodes(TreeItem parent, TreeItem start)
             m_bPassed = true;
         // Only items after the caret are compared: the caret itself never is a hit.
         if (m_bPassed && child != start) {
-            const wxString label = m_tree.GetText(child);
-            if (label.IsSameAs(kExceptionOccurredText, false)) {
+            static const wxString exceptionMark(kExceptionOccurredText);
+            const wxString& label = m_tree.GetText(child);
+            if (label.length() == exceptionMark.length() && label.IsSameAs(exceptionMark, false)) {
                 m_bStop = true;
                 return {};
             }

@@ -63,7 +63,7 @@ TreeItem CSchemaTreeStore::GetPrevSibling(TreeItem item) const
     return T(node->parent->children[node->index - 1]);
 }
 
-wxString CSchemaTreeStore::GetText(TreeItem item) const
+const wxString& CSchemaTreeStore::GetText(TreeItem item) const
 {
     return N(item)->text;
 }
@@ -200,7 +200,8 @@ TreeItem CSchemaTreeStore::Insert(TreeItem parent, size_t index, wxString text, 
         return {};
     Node* node = NewNode();
     *node = Node();
-    node->text = std::move(text);
+    // wxString has no move: a swap hands the text over without copying it.
+    node->text.swap(text);
     node->kind = kind;
     node->button = button;
     node->data = data;

@@ -49,7 +49,7 @@ public:
     TreeItem GetLastChild(TreeItem item) const override;
     TreeItem GetNextSibling(TreeItem item) const override;
     TreeItem GetPrevSibling(TreeItem item) const override;
-    wxString GetText(TreeItem item) const override;
+    const wxString& GetText(TreeItem item) const override;
     // The text's length, without a copy of it (the layout reads it for every row).
     size_t GetTextLength(TreeItem item) const;
     void SetText(TreeItem item, const wxString& text) override;

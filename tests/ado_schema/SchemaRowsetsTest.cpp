@@ -747,4 +747,22 @@ TEST_P(SchemaRowsetsTest, ConnectionIsFreeWhileARowsetIsOpen)
     EXPECT_EQ(ReadAll(tables).size(), 5u);
 }
 
+// Whether a driver reports catalogs and schemas is the open connection's: opened again on the
+// other driver, the same connection object describes the new database's tables as that driver does.
+TEST_P(SchemaRowsetsTest, AConnectionOpenedAgainOnTheOtherDriverReadsItsCatalogsAnew)
+{
+    if (!torvane::test::PostgresConfigured())
+        GTEST_SKIP() << "needs the PostgreSQL server as well";
+    EXPECT_EQ(Values(Rows(adSchemaColumns, {None, None, S("AXB")}), "TABLE_SCHEMA"),
+              std::vector<std::string>(2, Schema()));
+    const std::string other = torvane::test::CleanDatabaseConnectionString(
+        IsPostgres() ? torvane::test::Driver::SQLite : torvane::test::Driver::PostgreSQL);
+    torvane::test::ExecDirect(other, "CREATE TABLE reopened (a INTEGER, b INTEGER)");
+    m_cn->Close();
+    m_cn->Open(other);
+    const auto columns = Rows(adSchemaColumns, {None, None, S("reopened")});
+    EXPECT_EQ(Values(columns, "COLUMN_NAME"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Values(columns, "TABLE_SCHEMA"), std::vector<std::string>(2, IsPostgres() ? "<null>" : "public"));
+}
+
 TORVANE_INSTANTIATE_FOR_DRIVERS(SchemaRowsetsTest);
