@@ -48,6 +48,8 @@ public:
     long AddedKb() const;
     // Kilobytes resident now beyond the resident size when the tracker was made.
     long HeldKb() const;
+    // Kilobytes resident when the tracker was made.
+    long StartKb() const { return m_nStartKb; }
 
 private:
     long m_nStartKb;

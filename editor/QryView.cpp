@@ -14,6 +14,7 @@
 #include "editor/TorvaneDoc.h"
 #include "platform/PrintDestinations.h"
 #include "platform/PrintSetup.h"
+#include "querycore/OccurrenceFinder.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -22,6 +23,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <string_view>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQryView, wxView);
 
@@ -459,16 +461,30 @@ void CQryView::SelectLineAndActivate(long charPosition, int lineCount)
     m_pEdit->SetFocus();
 }
 
-void CQryView::GoToFindInFilesHit(long line, long position, long length)
+void CQryView::GoToFindInFilesHit(long line, const COccurrenceFinder* finder)
 {
     if (!m_pEdit || line < 1)
         return;
     const int lineCount = m_pEdit->GetLineCount();
     const int index = static_cast<int>(std::min<long>(line - 1, lineCount - 1));
     const int lineStart = m_pEdit->PositionFromLine(index);
-    const int lineEnd = m_pEdit->GetLineEndPosition(index);
-    const int start = std::min(lineStart + static_cast<int>(position), lineEnd);
-    const int end = std::min(start + static_cast<int>(length), lineEnd);
+    // The search's line runs to a line feed: the editor's lines that end in a lone CR are part of it.
+    int last = index;
+    while (last + 1 < lineCount && m_pEdit->GetCharAt(m_pEdit->GetLineEndPosition(last)) == '\r'
+           && m_pEdit->GetCharAt(m_pEdit->GetLineEndPosition(last) + 1) != '\n')
+        ++last;
+    const int lineEnd = m_pEdit->GetLineEndPosition(last);
+    int start = lineStart;
+    int end = lineStart;
+    if (finder) {
+        const wxCharBuffer text = m_pEdit->GetTextRangeRaw(lineStart, lineEnd);
+        size_t matchEnd = 0;
+        const size_t found = finder->FindInLine(std::string_view(text.data(), text.length()), matchEnd);
+        if (found != COccurrenceFinder::npos) {
+            start = lineStart + static_cast<int>(found);
+            end = lineStart + static_cast<int>(matchEnd);
+        }
+    }
     m_pEdit->SetSelection(start, end);
     m_pEdit->EnsureCaretVisible();
     // F3 goes on with the search that found the hit.

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+class COccurrenceFinder;
 class CTorvaneDoc;
 class wxPrintout;
 
@@ -85,9 +86,9 @@ public:
 
     // Selects a line given by a character position and a line count and activates this view.
     void SelectLineAndActivate(long charPosition, int lineCount);
-    // Shows a Find in Files hit: the occurrence at a byte offset of a 1-based line selected and
-    // this view activated.
-    void GoToFindInFilesHit(long line, long position, long length);
+    // Shows a Find in Files hit: the first occurrence that finder finds in the 1-based line
+    // selected (the caret at the line's start when there is none) and this view activated.
+    void GoToFindInFilesHit(long line, const COccurrenceFinder* finder);
 
     // "Ln %d, Col %d" of the caret: line from 1, column in characters from 1.
     wxString GetCaretPositionText() const;

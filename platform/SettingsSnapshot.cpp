@@ -1,209 +1,25 @@
 #include "SettingsSnapshot.h"
 
+#include "SettingsText.h"
+
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <unordered_set>
 
 namespace {
 
-// The code point at `pos` of valid UTF-8 and its length in bytes.
-char32_t DecodeAt(std::string_view text, size_t pos, size_t& length)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    if (lead < 0xE0) {
-        length = 2;
-        return (char32_t(lead & 0x1F) << 6) | (byte(1) & 0x3F);
-    }
-    if (lead < 0xF0) {
-        length = 3;
-        return (char32_t(lead & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    }
-    length = 4;
-    return (char32_t(lead & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) | (char32_t(byte(2) & 0x3F) << 6)
-        | (byte(3) & 0x3F);
-}
-
-void Encode(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF), as the library's
-// reader takes a file without a byte order mark.
-bool IsStrictUtf8(std::string_view text)
-{
-    const size_t size = text.size();
-    for (size_t i = 0; i < size;) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        char32_t min = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            min = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            min = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (size - i < length)
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        size_t decoded = 0;
-        const char32_t c = DecodeAt(text, i, decoded);
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// Names compare as the library compares them: code point by code point, each lowered.
-void AppendFolded(std::string_view name, std::string& folded)
-{
-    for (size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            const wint_t lower = std::towlower(byte);
-            if (lower < 0x80) {
-                folded += static_cast<char>(lower);
-                ++i;
-                continue;
-            }
-        }
-        size_t length = 0;
-        const char32_t c = DecodeAt(name, i, length);
-        Encode(static_cast<char32_t>(std::towlower(static_cast<wint_t>(c))), folded);
-        i += length;
-    }
-}
-
-std::string Fold(std::string_view name)
-{
-    std::string folded;
-    AppendFolded(name, folded);
-    return folded;
-}
-
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Whether the text starts with what the library's reader skips as white space.
-bool StartsWithSpace(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    if (static_cast<unsigned char>(text[0]) < 0x80)
-        return IsAsciiSpace(text[0]);
-    size_t length = 0;
-    return std::iswspace(static_cast<wint_t>(DecodeAt(text, 0, length))) != 0;
-}
-
-// A name as the file shows it, its escapes ("\" before any character) removed.
-void AppendUnescaped(std::string_view raw, std::string& name)
-{
-    if (raw.find('\\') == std::string_view::npos) {
-        name.append(raw);
-        return;
-    }
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && ++i == raw.size())
-            break;
-        name += raw[i];
-    }
-}
-
-std::string Unescape(std::string_view raw)
-{
-    std::string name;
-    AppendUnescaped(raw, name);
-    return name;
-}
-
-// A value as the file shows it, quotes and escapes removed; false where the library's reader
-// would have something to say about it.
-bool AppendUnquoted(std::string_view text, std::string& value)
-{
-    const bool quoted = !text.empty() && text[0] == '"';
-    for (size_t i = quoted ? 1 : 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            if (++i == text.size())
-                return false;
-            switch (text[i]) {
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case 't': value += '\t'; break;
-            case '\\': value += '\\'; break;
-            case '"': value += '"'; break;
-            default:
-                // Any other escaped character is dropped, all of it.
-                while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
-                    ++i;
-                break;
-            }
-        } else if (c != '"' || !quoted) {
-            // The run up to the next escape or quote goes over whole.
-            const size_t run = std::min(text.find_first_of("\\\"", i + 1), text.size());
-            value.append(text.substr(i, run - i));
-            i = run - 1;
-        } else if (i != text.size() - 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A section's path as the file names it: non-empty names between single slashes, none "." or "..".
-bool IsPlainPath(std::string_view path)
-{
-    if (path.empty())
-        return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (end == path.size())
-            return true;
-        start = end + 1;
-    }
-}
+using settings_text::AppendFolded;
+using settings_text::AppendUnescaped;
+using settings_text::AppendUnquoted;
+using settings_text::Fold;
+using settings_text::IsAsciiSpace;
+using settings_text::IsPlainPath;
+using settings_text::IsStrictUtf8;
+using settings_text::StartsWithSpace;
+using settings_text::Unescape;
 
 // Holds what the library reports while it parses the file, to be told again with the file's
 // name (a parse from memory names no file).
@@ -252,6 +68,7 @@ std::unique_ptr<CSettingsSnapshot> CSettingsSnapshot::ParsePlain(std::string_vie
         return nullptr;
 
     auto snapshot = std::make_unique<CSettingsSnapshot>();
+    snapshot->m_plain = true;
     std::string& text = snapshot->m_text;
     text.reserve(bytes.size() * 2);
     std::vector<std::string> paths{std::string()};
@@ -345,7 +162,8 @@ bool CSettingsSnapshot::Index(const std::vector<std::string>& paths, const std::
     }
     for (const Read_& key : keys) {
         // A key given twice in a section is reported by the full reader.
-        if (!sections[key.section]->emplace(Text(key.folded, key.foldedLength), key.entry).second)
+        const Entry entry{Text(key.entry.name, key.entry.nameLength), Text(key.entry.value, key.entry.valueLength)};
+        if (!sections[key.section]->emplace(Text(key.folded, key.foldedLength), entry).second)
             return false;
     }
     return true;
@@ -460,7 +278,7 @@ bool CSettingsSnapshot::Find(const wxString& section, const wxString& key, wxStr
     const auto entry = found->second.find(name);
     if (entry == found->second.end())
         return false;
-    const std::string_view stored = Text(entry->second.value, entry->second.valueLength);
+    const std::string_view stored = entry->second.value;
     value = wxString::FromUTF8(stored.data(), stored.size());
     return true;
 }
@@ -480,7 +298,7 @@ std::vector<wxString> CSettingsSnapshot::Keys(const wxString& section) const
     std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     std::vector<wxString> keys;
     for (const auto* entry : entries) {
-        const std::string_view name = Text(entry->second.name, entry->second.nameLength);
+        const std::string_view name = entry->second.name;
         keys.push_back(wxString::FromUTF8(name.data(), name.size()));
     }
     return keys;
@@ -497,10 +315,55 @@ bool CSettingsSnapshot::operator==(const CSettingsSnapshot& other) const
         for (const auto& [folded, entry] : section) {
             const auto match = found->second.find(folded);
             if (match == found->second.end()
-                || Text(entry.name, entry.nameLength) != other.Text(match->second.name, match->second.nameLength)
-                || Text(entry.value, entry.valueLength) != other.Text(match->second.value, match->second.valueLength))
+                || entry.name != match->second.name || entry.value != match->second.value)
                 return false;
         }
     }
     return true;
+}
+
+std::string_view CSettingsSnapshot::Keep(std::string text)
+{
+    return m_kept.emplace_back(std::move(text));
+}
+
+void CSettingsSnapshot::Write(const wxString& section, const wxString& key, const wxString& value)
+{
+    std::string path;
+    std::string name;
+    Locate(section, key, path, name);
+    Section& keys = m_sections[path];
+    const std::string_view stored = Keep(value.utf8_string());
+    const auto found = keys.find(name);
+    if (found != keys.end())
+        found->second.value = stored;
+    else
+        keys.emplace(Keep(std::move(name)), Entry{Keep(key.utf8_string()), stored});
+}
+
+void CSettingsSnapshot::Delete(const wxString& section, const wxString& key)
+{
+    std::string path;
+    std::string name;
+    Locate(section, key, path, name);
+    const auto found = m_sections.find(path);
+    if (found == m_sections.end())
+        return;
+    found->second.erase(name);
+    if (found->second.empty())
+        m_sections.erase(found);
+}
+
+void CSettingsSnapshot::DeleteSection(const wxString& section)
+{
+    std::string path;
+    std::string name;
+    Locate(section, wxString(), path, name);
+    const std::string below = path + "/";
+    for (auto it = m_sections.begin(); it != m_sections.end();) {
+        if (it->first == path || it->first.compare(0, below.size(), below) == 0)
+            it = m_sections.erase(it);
+        else
+            ++it;
+    }
 }

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "SettingsDocument.h"
 #include "SettingsSnapshot.h"
 
 #include <wx/base64.h>
@@ -132,6 +133,21 @@ bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
     return true;
 }
 
+// A key's path in the library's file object.
+wxString PathOf(const wxString& section, const wxString& key)
+{
+    wxString s = section;
+    s.Replace("\\", "/");
+    return "/" + s + "/" + key;
+}
+
+wxString SectionPathOf(const wxString& section)
+{
+    wxString s = section;
+    s.Replace("\\", "/");
+    return "/" + s;
+}
+
 // A stored value as the file shows it: line breaks and TABs escaped.
 wxString AsStored(const wxString& value)
 {
@@ -162,13 +178,6 @@ CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
 }
 
 CSettingsStore::~CSettingsStore() = default;
-
-wxString CSettingsStore::PathOf(const wxString& section, const wxString& key)
-{
-    wxString s = section;
-    s.Replace("\\", "/");
-    return "/" + s + "/" + key;
-}
 
 wxString CSettingsStore::Stamp() const
 {
@@ -219,14 +228,9 @@ void CSettingsStore::Refresh() const
     m_stamp = stamp;
 }
 
-bool CSettingsStore::ReplaceFile(wxFileConfig& config, std::string& bytes)
+bool CSettingsStore::ReplaceFile(const std::string& bytes)
 {
     namespace fs = std::filesystem;
-    wxMemoryOutputStream out;
-    if (!config.Save(out))
-        return false;
-    bytes.assign(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
     fs::path target(m_path.utf8_string());
     std::error_code error;
     // A settings file kept elsewhere through a symbolic link stays there.
@@ -244,45 +248,117 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
     CFileLock fileLock(m_path);
     if (!fileLock.Opened())
         return false;
+    const wxString stamp = Stamp();
     std::string bytes;
     if (!ReadBytes(bytes))
         return false;
-    std::unique_ptr<wxFileConfig> config = ParseConfig(bytes);
-    Editor editor(*config);
+    // The snapshot tells whether the file is in the plain form, once it is of the file as it
+    // stands: read again when another copy has replaced the file.
+    if (stamp != m_stamp) {
+        if (auto plain = CSettingsSnapshot::ParsePlain(bytes)) {
+            m_snapshot = std::move(plain);
+            m_stamp = stamp;
+        }
+    }
+    std::unique_ptr<CSettingsDocument> document;
+    if (stamp == m_stamp && m_snapshot->IsPlain() && bytes.size() <= CSettingsDocument::kMaxBytes)
+        document = std::make_unique<CSettingsDocument>(std::move(bytes));
+    Editor editor(document.get(), document ? nullptr : ParseConfig(bytes));
     change(editor);
     // Unwritten, the change is not kept: reads go on answering from the file.
-    if (!ReplaceFile(*config, bytes))
-        return false;
-    m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
+    if (editor.m_config) {
+        wxMemoryOutputStream out;
+        if (!editor.m_config->Save(out))
+            return false;
+        bytes.assign(out.GetLength(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        if (!ReplaceFile(bytes))
+            return false;
+        m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
+    } else {
+        if (!ReplaceFile(document->Bytes()))
+            return false;
+        for (const Editor::Step& step : editor.m_steps) {
+            if (step.kind == Editor::Kind::Write)
+                m_snapshot->Write(step.section, step.key, step.value);
+            else if (step.kind == Editor::Kind::Delete)
+                m_snapshot->Delete(step.section, step.key);
+            else if (step.kind == Editor::Kind::DeleteSection)
+                m_snapshot->DeleteSection(step.section);
+        }
+    }
     m_stamp = Stamp();
     return true;
 }
 
+CSettingsStore::Editor::Editor(CSettingsDocument* document, std::unique_ptr<wxFileConfig> config)
+    : m_document(document), m_config(std::move(config))
+{
+}
+
+CSettingsStore::Editor::~Editor() = default;
+
+wxFileConfig& CSettingsStore::Editor::Config() const
+{
+    if (m_config)
+        return *m_config;
+    m_config = ParseConfig(m_document->Source());
+    for (const Step& step : m_steps) {
+        switch (step.kind) {
+        case Kind::Get: m_config->Read(PathOf(step.section, step.key), wxString()); break;
+        case Kind::Write: m_config->Write(PathOf(step.section, step.key), step.value); break;
+        case Kind::Delete: m_config->DeleteEntry(PathOf(step.section, step.key), false); break;
+        case Kind::DeleteSection: m_config->DeleteGroup(SectionPathOf(step.section)); break;
+        }
+    }
+    m_steps.clear();
+    return *m_config;
+}
+
 wxString CSettingsStore::Editor::GetString(const wxString& section, const wxString& key) const
 {
-    return m_config.Read(PathOf(section, key), wxString());
+    if (!m_config && CSettingsDocument::TakesKey(section, key)) {
+        // Kept for a replay: a read makes the sections on its way in the library's object.
+        m_steps.push_back(Step{Kind::Get, section, key, wxString()});
+        return m_document->Get(section, key);
+    }
+    return Config().Read(PathOf(section, key), wxString());
 }
 
 bool CSettingsStore::Editor::HasKey(const wxString& section, const wxString& key) const
 {
-    return m_config.HasEntry(PathOf(section, key));
+    if (!m_config && CSettingsDocument::TakesKey(section, key))
+        return m_document->Has(section, key);
+    return Config().HasEntry(PathOf(section, key));
 }
 
 void CSettingsStore::Editor::WriteString(const wxString& section, const wxString& key, const wxString& value)
 {
-    m_config.Write(PathOf(section, key), value);
+    if (!m_config && CSettingsDocument::TakesKey(section, key, value)) {
+        m_steps.push_back(Step{Kind::Write, section, key, value});
+        m_document->Write(section, key, value);
+        return;
+    }
+    Config().Write(PathOf(section, key), value);
 }
 
 void CSettingsStore::Editor::DeleteKey(const wxString& section, const wxString& key)
 {
-    m_config.DeleteEntry(PathOf(section, key), false);
+    if (!m_config && CSettingsDocument::TakesKey(section, key)) {
+        m_steps.push_back(Step{Kind::Delete, section, key, wxString()});
+        m_document->Delete(section, key);
+        return;
+    }
+    Config().DeleteEntry(PathOf(section, key), false);
 }
 
 bool CSettingsStore::Editor::DeleteSection(const wxString& section)
 {
-    wxString s = section;
-    s.Replace("\\", "/");
-    return m_config.DeleteGroup("/" + s);
+    if (!m_config && CSettingsDocument::TakesSection(section)) {
+        m_steps.push_back(Step{Kind::DeleteSection, section, wxString(), wxString()});
+        return m_document->DeleteSection(section);
+    }
+    return Config().DeleteGroup(SectionPathOf(section));
 }
 
 int CSettingsStore::GetProfileInt(const wxString& section, const wxString& key, int defaultValue) const

@@ -5,7 +5,9 @@
 // Processes: every running copy of the program shares the file. A write takes the file's lock
 // (an advisory lock on "<file>.lock"), reads the file as it stands, changes only the keys it
 // names and replaces the file whole (a complete copy renamed over it, forced to the disk), so
-// keys another copy wrote in the meantime stay. Reads answer from the file as last read, read
+// keys another copy wrote in the meantime stay. A file in the plain form the store writes is
+// changed line by line (CSettingsDocument), any other by the library's file object: the same
+// bytes either way. Reads answer from the file as last read, read
 // again whenever another copy has replaced it.
 //
 // Thread: any thread; the store takes its own lock. Errors: a write that cannot read the file
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class CSettingsDocument;
 class CSettingsSnapshot;
 class wxFileConfig;
 
@@ -60,6 +63,10 @@ public:
     // The keys of the file as one change sees them: the file as it stands under its lock.
     class Editor {
     public:
+        ~Editor();
+        Editor(const Editor&) = delete;
+        Editor& operator=(const Editor&) = delete;
+
         wxString GetString(const wxString& section, const wxString& key) const;
         bool HasKey(const wxString& section, const wxString& key) const;
         void WriteString(const wxString& section, const wxString& key, const wxString& value);
@@ -69,8 +76,24 @@ public:
 
     private:
         friend class CSettingsStore;
-        explicit Editor(wxFileConfig& config) : m_config(config) {}
-        wxFileConfig& m_config;
+        enum class Kind { Get, Write, Delete, DeleteSection };
+        struct Step {
+            Kind kind;
+            wxString section;
+            wxString key;
+            wxString value;
+        };
+
+        // A file in the plain form is changed in `document`; any other in `config`.
+        Editor(CSettingsDocument* document, std::unique_ptr<wxFileConfig> config);
+        // The library's file object: made from the file as read, with the steps so far, the first
+        // time a name comes that the document does not take.
+        wxFileConfig& Config() const;
+
+        CSettingsDocument* m_document;
+        mutable std::unique_ptr<wxFileConfig> m_config;
+        // What was done in the document, in order.
+        mutable std::vector<Step> m_steps;
     };
     // Reads the file as it stands under its lock, lets `change` read and change its keys, and
     // replaces the file with the result: what another copy wrote stays unless `change` changed
@@ -83,15 +106,14 @@ public:
                        const wxString& used) const;
 
 private:
-    static wxString PathOf(const wxString& section, const wxString& key);
     // Reads the file again when another copy has replaced it since the last read. Lock held.
     void Refresh() const;
     // The file's bytes; empty for a missing file, false when it exists but cannot be read.
     bool ReadBytes(std::string& bytes) const;
     // The file's identity and time, to tell whether it was replaced.
     wxString Stamp() const;
-    // Writes the config as the new file, whose bytes are left in `bytes`. Lock held.
-    bool ReplaceFile(wxFileConfig& config, std::string& bytes);
+    // Puts `bytes` in place of the file. Lock held.
+    bool ReplaceFile(const std::string& bytes);
 
     wxString m_path;
     mutable std::recursive_mutex m_mutex;

@@ -10,6 +10,7 @@
 #include "editor/TorvaneDoc.h"
 #include "ExecuteAndSaveAs.h"
 #include "querycore/FindInFiles.h"
+#include "querycore/FindInFilesHitIndex.h"
 #include "querycore/FrameMailbox.h"
 #include "querycore/MessagesBuffer.h"
 #include "querycore/OutputMode.h"
@@ -266,9 +267,9 @@ public:
     bool IsFindInFilesTagMode() const override { return m_bFindInFilesTagMode; }
     bool OpenFindInFilesHitAtLine(long line) override;
     bool HasFindInFilesHitAtLine(long line) const override;
-    // Opens the file of a hit through the application (into the active window, after its save
+    // Opens the file of the hit on the report line (into the active window, after its save
     // question) and selects the occurrence.
-    bool OpenFindInFilesHit(const CFindInFilesHit& hit);
+    bool OpenFindInFilesHit(long reportLine, const CFindInFilesHitIndex::Location& hit);
 
     // ---- Status bar and panes (ChildFramePanes.cpp) ----
 
@@ -366,7 +367,8 @@ private:
     void OnUpdateStopFindInFiles(wxUpdateUIEvent& event);
     // The pane's text, header first, as the search hands it out.
     void AppendFindOutput(std::string_view text);
-    void AddFindHits(std::vector<CFindInFilesHit> hits);
+    // Where the hit on a line of the results pane leads; none for a line without one.
+    std::optional<CFindInFilesHitIndex::Location> FindInFilesHitAtLine(long line) const;
     void ShowOccurrences(const wxString& text);
     // Next and Previous walk the hits when there are no error batches.
     void GoToFindInFilesHit(bool next);
@@ -440,14 +442,14 @@ private:
     CPrintPreviewPane* m_pPreviewPane = nullptr;
     std::function<void()> m_previewEnded;
 
-    // The hits of the search under way or the last one whose lines the pane shows, in report
-    // order, and the one Next/Previous stands on (-1: before the first).
-    // One hit per line of a report that may be long: a deque grows without copying what it holds.
-    std::deque<CFindInFilesHit> m_findHits;
+    // The hits of the search under way or the last one whose lines the pane shows, the report
+    // line of the one Next/Previous stands on (-1: before the first), and how the search matched,
+    // for selecting a hit's occurrence in the file opened.
+    CFindInFilesHitIndex m_findHits;
     const CFindInFiles* m_pSearch = nullptr; // the search under way, else null
     long m_nHitCursor = -1;
+    std::shared_ptr<const COccurrenceFinder> m_pHitFinder;
     bool m_bFindInFilesTagMode = false;
-    bool m_bFindFileNamesOnly = false;
 
     int m_nNestedLoops = 0;
     bool m_bCloseDeferred = false;

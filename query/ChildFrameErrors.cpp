@@ -24,7 +24,7 @@ bool CChildFrame::HasErrorBatches() const
 
 void CChildFrame::OnUpdateErrorBatch(wxUpdateUIEvent& event)
 {
-    event.Enable(HasErrorBatches() || !m_findHits.empty());
+    event.Enable(HasErrorBatches() || !m_findHits.Empty());
 }
 
 // Without error batches, the hits of the last Find in Files search are walked instead.

@@ -65,7 +65,8 @@ void CChildFrame::BindFindInFilesCommands()
     Bind(wxEVT_UPDATE_UI, &CChildFrame::OnUpdateFindInFiles, this, ID_FIND_IN_FILES);
     Bind(wxEVT_UPDATE_UI, &CChildFrame::OnUpdateStopFindInFiles, this, ID_STOP_FIND_IN_FILES);
     m_pExecution->m_fnRunStarting = [this] {
-        m_findHits.clear();
+        m_findHits.Clear();
+        m_pHitFinder.reset();
         m_nHitCursor = -1;
         m_bFindInFilesTagMode = false;
     };
@@ -123,12 +124,6 @@ void CChildFrame::AppendFindOutput(std::string_view text)
     m_pResultView->Thaw();
 }
 
-// The pane shows the lines of these hits now: they open from there and Next/Previous reach them.
-void CChildFrame::AddFindHits(std::vector<CFindInFilesHit> hits)
-{
-    m_findHits.insert(m_findHits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
-}
-
 void CChildFrame::ShowOccurrences(const wxString& text)
 {
     m_pExecution->SetResultsPaneText(text);
@@ -153,10 +148,9 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
     m_pRunState->BeginSearch();
     m_pExecution->ClearResults();
     m_pExecution->ResetErrorTags();
-    m_findHits.clear();
+    m_findHits.Clear();
     m_nHitCursor = -1;
     m_bFindInFilesTagMode = true;
-    m_bFindFileNamesOnly = request.fileNamesOnly;
     if (!IsOutputPaneShown())
         OnViewOutput();
     m_pExecution->Timer().StartExecTimer();
@@ -166,6 +160,7 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
     try {
         CFindInFiles search(request);
         m_pSearch = &search;
+        m_pHitFinder = search.Finder();
         // The timer's ticks show the count from here on.
         struct CForget {
             const CFindInFiles*& search;
@@ -203,12 +198,14 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
                 AppendFindOutput(slice);
                 linesShown += static_cast<long>(std::count(slice.begin(), slice.end(), '\n'));
                 textFrom = end;
+                // The pane shows the lines of these hits now: they open from there and
+                // Next/Previous reach them.
                 std::vector<CFindInFilesHit> shown;
                 while (!hits.empty() && hits.front().reportLine < linesShown) {
                     shown.push_back(std::move(hits.front()));
                     hits.pop_front();
                 }
-                AddFindHits(std::move(shown));
+                m_findHits.Add(shown);
             }
             if (textFrom == text.size()) {
                 std::string().swap(text);
@@ -240,34 +237,32 @@ void CChildFrame::RunFindInFiles(const CFindInFilesRequest& request)
     m_pRunState->ClearStop();
 }
 
-namespace {
-
-bool ByReportLine(const CFindInFilesHit& hit, long line)
+std::optional<CFindInFilesHitIndex::Location> CChildFrame::FindInFilesHitAtLine(long line) const
 {
-    return hit.reportLine < line;
+    std::optional<CFindInFilesHitIndex::Location> hit = m_findHits.At(line);
+    if (hit && !wxFileName::FileExists(wxString::FromUTF8(hit->path)))
+        return std::nullopt;
+    return hit;
 }
-
-} // namespace
 
 bool CChildFrame::HasFindInFilesHitAtLine(long line) const
 {
-    const CFindInFilesHit* found = FindHitAtReportLine(m_findHits, line);
-    return found && wxFileName::FileExists(wxString::FromUTF8(found->Path()));
+    return FindInFilesHitAtLine(line).has_value();
 }
 
 bool CChildFrame::OpenFindInFilesHitAtLine(long line)
 {
-    if (!HasFindInFilesHitAtLine(line))
-        return false;
-    return OpenFindInFilesHit(*FindHitAtReportLine(m_findHits, line));
+    const std::optional<CFindInFilesHitIndex::Location> hit = FindInFilesHitAtLine(line);
+    return hit && OpenFindInFilesHit(line, *hit);
 }
 
-bool CChildFrame::OpenFindInFilesHit(const CFindInFilesHit& hit)
+bool CChildFrame::OpenFindInFilesHit(long reportLine, const CFindInFilesHitIndex::Location& hit)
 {
-    const wxString path = wxString::FromUTF8(hit.Path());
+    const wxString path = wxString::FromUTF8(hit.path);
     if (path.empty() || hit.line <= 0 || !wxFileName::FileExists(path))
         return false;
-    const CFindInFilesHit shown = hit; // the list may change while the file opens
+    // The search may end while the file opens.
+    const std::shared_ptr<const COccurrenceFinder> finder = m_pHitFinder;
     wxWeakRef<CChildFrame> self(this);
     SetFindStatusText("Attempting to open " + path + "...");
     wxDocManager* manager = GetDocument() ? GetDocument()->GetDocumentManager() : wxDocManager::GetDocumentManager();
@@ -279,34 +274,28 @@ bool CChildFrame::OpenFindInFilesHit(const CFindInFilesHit& hit)
         return false;
     if (CChildFrame* frame = QueryFrameOf(dynamic_cast<CTorvaneDoc*>(doc)))
         if (CQryView* editor = frame->GetQueryView())
-            editor->GoToFindInFilesHit(shown.line, shown.position, shown.length);
+            editor->GoToFindInFilesHit(hit.line, finder.get());
     // The pane shows which hit is open, and Next and Previous go on from it.
-    if (m_pResultView && !m_pResultView->IsGridVisible() && shown.reportLine < m_pResultView->GetLineCount()) {
-        const int lineStart = m_pResultView->PositionFromLine(static_cast<int>(shown.reportLine));
-        m_pResultView->SetSelection(lineStart, m_pResultView->GetLineEndPosition(static_cast<int>(shown.reportLine)));
+    if (m_pResultView && !m_pResultView->IsGridVisible() && reportLine < m_pResultView->GetLineCount()) {
+        const int lineStart = m_pResultView->PositionFromLine(static_cast<int>(reportLine));
+        m_pResultView->SetSelection(lineStart, m_pResultView->GetLineEndPosition(static_cast<int>(reportLine)));
         // Opening the file lays the window out anew; the line is brought into view after that.
         CallAfter([self] {
             if (self && self->m_pResultView)
                 self->m_pResultView->EnsureCaretVisible();
         });
     }
-    const auto at = std::lower_bound(m_findHits.begin(), m_findHits.end(), shown.reportLine, ByReportLine);
-    m_nHitCursor = at != m_findHits.end() && at->reportLine == shown.reportLine
-                       ? static_cast<long>(at - m_findHits.begin())
-                       : static_cast<long>(m_findHits.size());
+    m_nHitCursor = reportLine;
     return true;
 }
 
 void CChildFrame::GoToFindInFilesHit(bool next)
 {
-    if (m_findHits.empty())
+    if (m_findHits.Empty())
         return;
-    const long count = static_cast<long>(m_findHits.size());
-    if (next)
-        m_nHitCursor = m_nHitCursor < 0 || m_nHitCursor + 1 >= count ? 0 : m_nHitCursor + 1;
-    else
-        m_nHitCursor = m_nHitCursor <= 0 || m_nHitCursor > count ? count - 1 : m_nHitCursor - 1;
+    m_nHitCursor = next ? m_findHits.Next(m_nHitCursor) : m_findHits.Previous(m_nHitCursor);
     if (!IsOutputPaneShown())
         OnViewOutput();
-    OpenFindInFilesHit(m_findHits[static_cast<size_t>(m_nHitCursor)]);
+    if (const std::optional<CFindInFilesHitIndex::Location> hit = FindInFilesHitAtLine(m_nHitCursor))
+        OpenFindInFilesHit(m_nHitCursor, *hit);
 }

@@ -45,3 +45,13 @@ bool PumpLongLoop(bool idle)
         wxTheApp->ProcessPendingEvents();
     return !ProgramEnding();
 }
+
+bool PumpWithoutInput()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || ProgramEnding())
+        return false;
+    if (!loop->IsYielding())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+    return !ProgramEnding();
+}

@@ -11,3 +11,9 @@ bool PeekAndPump(bool idle = true);
 // loop: since a yield does not nest, the waiting events are then dispatched here. False when the
 // program is ending.
 bool PumpLongLoop(bool idle = true);
+
+// For a loop that waits for a worker using what a command could reach (the window's connection):
+// lets painting, sizing, focus changes, timers and posted calls through, and holds keys, clicks
+// and commands back until the next pump that takes them; no idle work. Inside another pumping
+// loop it handles nothing (a yield does not nest). False when the program is ending.
+bool PumpWithoutInput();

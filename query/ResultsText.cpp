@@ -2,6 +2,7 @@
 
 #include "common/EditHelpers.h"
 #include "common/SettingsTable.h"
+#include "platform/HugePageAdvice.h"
 #include "platform/MessageBox.h"
 #include "QueryHost.h"
 #include "QueryKeyRouting.h"
@@ -27,8 +28,10 @@ constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 constexpr size_t kAppendSlice = 64 * 1024;
 // How often the view looks for more text output while the run goes on and it has caught up.
 constexpr int kFollowMilliseconds = 50;
-// The view's work per turn of the event loop, so that the window never waits on it long.
-constexpr std::chrono::milliseconds kAppendBudget{20};
+// The view's work per turn of the event loop, so that the window never waits on it long: short
+// enough that a slice which faults in a new huge page of the document, or a busy machine taking
+// the processor away meanwhile, still leaves the turn well within what a person notices.
+constexpr std::chrono::milliseconds kAppendBudget{10};
 // The event loop's own time between two turns of the view's work.
 constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
@@ -163,7 +166,12 @@ void CResultsText::MakeRoom(size_t more)
     if (needed <= m_nRoom)
         return;
     m_nRoom = std::max(kFirstRoom, needed * kRoomGrowth);
-    view->Allocate(static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max())));
+    const int room = static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max()));
+    // The document's buffers are new mappings of the room's size each: filled a byte at a time
+    // as the text comes, they then fault in huge pages, far fewer than small ones.
+    const CHugePageAdvice hugePages(static_cast<size_t>(room));
+    view->Allocate(room);
+    hugePages.AdviseNew();
 }
 
 void CResultsText::AppendPending()

@@ -2,9 +2,9 @@
 
 #include "FindNoCase.h"
 #include "LargeTextFile.h"
+#include "OccurrenceFinder.h"
 #include "QueryFileCodec.h"
 #include "Utf8.h"
-#include "WordDelimiters.h"
 #include "common/FileException.h"
 
 #include <wx/log.h>
@@ -233,122 +233,7 @@ bool ReadWholeFile(int fd, size_t size, std::string& bytes, int& error)
     return true;
 }
 
-// The start of the code point before text[pos].
-size_t PreviousCodePoint(std::string_view text, size_t pos)
-{
-    do
-        --pos;
-    while (pos > 0 && utf8::IsContinuationByte(text[pos]));
-    return pos;
-}
-
-// The whole-word test of the occurrence [start, end) in line, on the characters around it alone.
-bool IsWholeWordIn(std::string_view line, size_t start, size_t end)
-{
-    const size_t from = start > 0 ? PreviousCodePoint(line, start) : 0;
-    size_t to = end;
-    if (to < line.size())
-        utf8::Next(line, to);
-    const wxString around = wxString::FromUTF8(line.data() + from, to - from);
-    const std::string_view match = line.substr(start, end - start);
-    return IsWholeWordAt(start > from ? 1 : 0, around, static_cast<long>(utf8::CountCodePoints(match)));
-}
-
 } // namespace
-
-// Finds the search text in a buffer. Case is ignored as FindNoCase ignores it; the candidates are
-// the bytes that can begin a character equal to the text's first one, so most of the buffer is
-// passed over byte by byte without decoding.
-class CFindInFiles::COccurrenceFinder {
-public:
-    COccurrenceFinder(std::string pattern, bool matchCase)
-        : m_pattern(std::move(pattern)), m_matchCase(matchCase)
-    {
-        // A line never holds a line break, and an empty text finds nothing.
-        m_never = m_pattern.empty() || m_pattern.find('\n') != std::string::npos;
-        if (m_never || m_matchCase)
-            return;
-        size_t pos = 0;
-        const char32_t first = utf8::Next(m_pattern, pos);
-        const char32_t upper = utf8::ToUpper(first);
-        std::string encoded;
-        for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-            if (cp == 0xD800)
-                cp = 0xE000;
-            if (cp != first && utf8::ToUpper(cp) != upper)
-                continue;
-            encoded.clear();
-            utf8::Append(encoded, cp);
-            m_firstBytes[static_cast<unsigned char>(encoded[0])] = true;
-        }
-        for (int b = 0; b < 256; ++b)
-            if (m_firstBytes[static_cast<size_t>(b)])
-                m_candidates.push_back(static_cast<unsigned char>(b));
-    }
-
-    // The first occurrence that lies wholly in text[from, to), and end past it; npos when none.
-    size_t Find(std::string_view text, size_t from, size_t to, size_t& end) const
-    {
-        if (m_never || from >= to)
-            return npos;
-        const std::string_view window = text.substr(0, to);
-        if (m_matchCase) {
-            const size_t p = window.find(m_pattern, from);
-            if (p != npos)
-                end = p + m_pattern.size();
-            return p;
-        }
-        if (m_candidates.size() <= kMaxScanned)
-            return FindByCandidates(window, from, to, end);
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(window.data());
-        for (size_t i = from; i < to; ++i) {
-            if (!m_firstBytes[bytes[i]])
-                continue;
-            const long e = MatchNoCaseAt(window, i, m_pattern);
-            if (e >= 0) {
-                end = static_cast<size_t>(e);
-                return i;
-            }
-        }
-        return npos;
-    }
-
-private:
-    // A text whose first character begins with a few bytes only (a letter's two cases, mostly)
-    // is looked for with memchr per byte, which passes over many bytes at a time.
-    static constexpr size_t kMaxScanned = 4;
-
-    size_t FindByCandidates(std::string_view window, size_t from, size_t to, size_t& end) const
-    {
-        std::array<size_t, kMaxScanned> next{};
-        const auto scan = [&window, to](unsigned char byte, size_t start) {
-            const void* at = std::memchr(window.data() + start, byte, to - start);
-            return at ? static_cast<size_t>(static_cast<const char*>(at) - window.data()) : to;
-        };
-        const size_t count = m_candidates.size();
-        for (size_t k = 0; k < count; ++k)
-            next[k] = scan(m_candidates[k], from);
-        for (;;) {
-            const size_t i = *std::min_element(next.begin(), next.begin() + static_cast<long>(count));
-            if (i >= to)
-                return npos;
-            const long e = MatchNoCaseAt(window, i, m_pattern);
-            if (e >= 0) {
-                end = static_cast<size_t>(e);
-                return i;
-            }
-            for (size_t k = 0; k < count; ++k)
-                if (next[k] == i)
-                    next[k] = scan(m_candidates[k], i + 1);
-        }
-    }
-
-    std::string m_pattern;
-    bool m_matchCase;
-    bool m_never = false;
-    std::array<bool, 256> m_firstBytes{};
-    std::vector<unsigned char> m_candidates; // the bytes set in m_firstBytes
-};
 
 struct CFindInFiles::Walk {
     struct Frame {
@@ -382,7 +267,7 @@ CFindInFiles::CFindInFiles(CFindInFilesRequest request, Clock clock)
     if (!m_clock)
         m_clock = [] { return std::chrono::steady_clock::now(); };
     m_findWhat = m_request.findWhat.utf8_string();
-    m_finder = std::make_unique<COccurrenceFinder>(m_findWhat, m_request.matchCase);
+    m_finder = std::make_shared<const COccurrenceFinder>(m_findWhat, m_request.matchCase, m_request.matchWholeWord);
     // The occurrence, with a character before it and one after for the whole-word test; case
     // mapping keeps the count of characters.
     m_overlap = utf8::CountCodePoints(m_findWhat) + 2;
@@ -421,6 +306,11 @@ wxString CFindInFiles::HeaderText(const CFindInFilesRequest& request)
            + wxString::Format("    Look in subfolders: %s\n", yesNo(request.lookInSubfolders))
            + wxString::Format("            Match case: %s\n", yesNo(request.matchCase))
            + wxString::Format("Output file names only: %s\n\n", yesNo(request.fileNamesOnly));
+}
+
+std::string CFindInFiles::ShownText(std::string_view text)
+{
+    return DisplayText(text);
 }
 
 wxString CFindInFiles::OccurrencesText() const
@@ -678,7 +568,7 @@ long CFindInFiles::StepFile(long budget)
         // grep finds "id" in "valid id".
         size_t hit = npos;
         for (size_t at = found; at != npos && matchEnd <= searchEnd;) {
-            if (!m_request.matchWholeWord || IsWholeWordIn(line, at - lineStart, matchEnd - lineStart)) {
+            if (!m_request.matchWholeWord || COccurrenceFinder::IsWholeWordIn(line, at - lineStart, matchEnd - lineStart)) {
                 hit = at;
                 break;
             }

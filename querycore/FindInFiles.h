@@ -15,6 +15,8 @@
 // neither a step's time nor the memory taken grows with the file.
 #pragma once
 
+#include "OccurrenceFinder.h"
+
 #include <wx/string.h>
 
 #include <algorithm>
@@ -65,8 +67,7 @@ struct CFindInFilesHit {
     std::shared_ptr<const std::string> file;
     long line = 0;        // 1-based
     long position = 0;    // byte offset of the occurrence in the line's UTF-8 text
-    // A window keeps one hit per line of its report, so these take no more room than they need:
-    // the search text is short, and a pane counts its lines in int.
+    // The search text is short, and a pane counts its lines in int.
     int length = 0;       // bytes of the occurrence in that text
     int reportLine = 0;   // 0-based line of the report that shows it
 
@@ -125,6 +126,11 @@ public:
     // The seven header lines and the blank line after them; a line break in a text shows as a
     // blank.
     static wxString HeaderText(const CFindInFilesRequest& request);
+    // A path or text as a line of the report shows it.
+    static std::string ShownText(std::string_view text);
+
+    // How the search matches a line, for finding a hit's occurrence again in the file opened.
+    std::shared_ptr<const COccurrenceFinder> Finder() const { return m_finder; }
 
 private:
     struct Walk;
@@ -156,8 +162,7 @@ private:
     bool m_folderChecked = false;
     std::unique_ptr<Walk> m_walk;
     std::unique_ptr<FileScan> m_file;
-    class COccurrenceFinder;
-    std::unique_ptr<COccurrenceFinder> m_finder;
+    std::shared_ptr<const COccurrenceFinder> m_finder;
     size_t m_overlap = 0; // characters a long line's pieces share, so that no occurrence is cut
 
     std::string m_pending;

@@ -65,6 +65,7 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
     SetTreeListener(m_pModel.get());
     // Expand All keeps the window painting, and ends early for a close.
     m_pModel->m_fnPump = [this] { return PumpLongLoop() && !m_pFrame->IsCloseDeferred(); };
+    m_pModel->m_fnWaitPump = [this] { return PumpWithoutInput() && !m_pFrame->IsCloseDeferred(); };
     AssignImageList(CreateSchemaImageList());
     // A stored font becomes every pane's font unless one was chosen or stored before.
     LogFont font;
@@ -146,6 +147,16 @@ ado::RecordsetPtr CSchemaView::OpenSchema(ado::SchemaEnum schema, const std::vec
     if (!connection)
         throw _com_error(E_POINTER);
     return connection->OpenSchema(schema, restrictions);
+}
+
+CatalogReader CSchemaView::GetCatalogReader()
+{
+    return [connection = m_pFrame->Connection().m_pConnection](ado::SchemaEnum schema,
+                                                               const std::vector<_variant_t>& restrictions) {
+        if (!connection)
+            throw _com_error(E_POINTER);
+        return connection->OpenSchema(schema, restrictions);
+    };
 }
 
 wxString CSchemaView::GetProviderErrorsText()

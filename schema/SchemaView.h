@@ -119,6 +119,7 @@ private:
     // ISchemaHost
     CConnectionInfo& Connection() override;
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
+    CatalogReader GetCatalogReader() override;
     wxString GetProviderErrorsText() override;
     wxString GetQuotePrefix() const override { return m_strQuotePrefix; }
     wxString GetQuoteSuffix() const override { return m_strQuoteSuffix; }

@@ -208,7 +208,7 @@ void CTVTreeView::UpdateLayout()
     int width = 0;
     for (TreeItem item : rows) {
         const int text = m_pStore->GetTextWidth(item);
-        const int estimate = text >= 0 ? text : static_cast<int>(m_pStore->GetText(item).length()) * charWidth;
+        const int estimate = text >= 0 ? text : static_cast<int>(m_pStore->GetTextLength(item)) * charWidth;
         width = std::max(width, TextX(item) + estimate + 2 * kLabelPadding);
     }
     m_nVirtualWidth = width;

@@ -127,7 +127,7 @@ bool CSchemaTreeModel::GetForeignKeyColumns(const CSchemaNodeData& table, std::s
     }
 }
 
-void CSchemaTreeModel::PrefetchColumns(TreeItem folder)
+bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
 {
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
@@ -146,55 +146,64 @@ void CSchemaTreeModel::PrefetchColumns(TreeItem folder)
             onePlace = false;
     }
     // One object reads its own columns as an expansion does.
-    if (wanted.size() < 2)
-        return;
-    try {
-        CSchemaRow row(m_host.OpenSchema(
-            ado::adSchemaColumns, {onePlace ? RestrictionText(first->m_strCatalog) : _variant_t(),
-                                   onePlace ? RestrictionText(first->m_strSchema) : _variant_t(), _variant_t()}));
-        if (row.IsEmpty())
-            return;
-        for (; !row.AtEnd(); row.MoveNext()) {
-            const wxString key =
-                PrefetchKey(row.RepeatedText("TABLE_CATALOG"), row.RepeatedText("TABLE_SCHEMA"), row.Text("TABLE_NAME"));
-            if (!wanted.count(key))
-                continue;
-            CSchemaColumnData column;
-            column.m_strName = row.Text("COLUMN_NAME");
-            ReadColumnDetails(row, column, false, false);
-            m_prefetchedColumns[key].push_back(std::move(column));
-        }
-    } catch (...) {
-        // Each object reads its own columns then, and reports its own failure.
-        m_prefetchedColumns.clear();
-        return;
-    }
+    if (wanted.size() < 2 || m_host.IsExecuting())
+        return true;
+    const _variant_t catalog = onePlace ? RestrictionText(first->m_strCatalog) : _variant_t();
+    const _variant_t schema = onePlace ? RestrictionText(first->m_strSchema) : _variant_t();
     // The Tables folder holds only tables, and the key rowsets without a table name cover every
     // table: a table missing from them has no keys.
-    if (m_tree.GetKind(folder) != kindTablesFolder || m_prefetchedColumns.empty())
-        return;
-    try {
-        std::map<wxString, CTableKeys> keys;
-        const _variant_t catalog = onePlace ? RestrictionText(first->m_strCatalog) : _variant_t();
-        const _variant_t schema = onePlace ? RestrictionText(first->m_strSchema) : _variant_t();
-        CSchemaRow primary(m_host.OpenSchema(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
-        if (!primary.IsEmpty()) {
-            for (; !primary.AtEnd(); primary.MoveNext())
-                keys[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
-                    .primaryKey.insert(primary.Text("COLUMN_NAME"));
+    const bool withKeys = m_tree.GetKind(folder) == kindTablesFolder;
+    const CatalogReader reader = m_host.GetCatalogReader();
+    std::map<wxString, std::vector<CSchemaColumnData>> columns;
+    std::optional<std::map<wxString, CTableKeys>> keys;
+    const bool go = ReadOffThread([&] {
+        try {
+            CSchemaRow row(reader(ado::adSchemaColumns, {catalog, schema, _variant_t()}));
+            if (row.IsEmpty())
+                return;
+            for (; !row.AtEnd(); row.MoveNext()) {
+                const wxString key = PrefetchKey(row.RepeatedText("TABLE_CATALOG"), row.RepeatedText("TABLE_SCHEMA"),
+                                                 row.Text("TABLE_NAME"));
+                if (!wanted.count(key))
+                    continue;
+                CSchemaColumnData column;
+                column.m_strName = row.Text("COLUMN_NAME");
+                ReadColumnDetails(row, column, false, false);
+                columns[key].push_back(std::move(column));
+            }
+        } catch (...) {
+            // Each object reads its own columns then, and reports its own failure.
+            columns.clear();
+            return;
         }
-        CSchemaRow foreign(m_host.OpenSchema(
-            ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
-        if (!foreign.IsEmpty()) {
-            for (; !foreign.AtEnd(); foreign.MoveNext())
-                keys[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
-                    .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+        if (!withKeys || columns.empty())
+            return;
+        try {
+            std::map<wxString, CTableKeys> read;
+            CSchemaRow primary(reader(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
+            if (!primary.IsEmpty()) {
+                for (; !primary.AtEnd(); primary.MoveNext())
+                    read[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
+                        .primaryKey.insert(primary.Text("COLUMN_NAME"));
+            }
+            CSchemaRow foreign(
+                reader(ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
+            if (!foreign.IsEmpty()) {
+                for (; !foreign.AtEnd(); foreign.MoveNext())
+                    read[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
+                        .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+            }
+            keys = std::move(read);
+        } catch (...) {
+            // Each table reads its own keys then; a provider without them gives none either way.
+            keys.reset();
         }
-        m_prefetchedKeys = std::move(keys);
-    } catch (...) {
-        // Each table reads its own keys then; a provider without them gives none either way.
-        m_prefetchedKeys.reset();
-    }
+    });
+    if (!go)
+        return false;
+    m_prefetchedColumns = std::move(columns);
+    m_prefetchedKeys = std::move(keys);
+    return true;
 }
 
 bool CSchemaTreeModel::LoadColumns(TreeItem node)

@@ -1,7 +1,7 @@
 // What the schema browser needs of its query window: the connection's facts and dialect flags,
 // its schema rowsets, whether it is busy, the main window's status text and message box, and the
 // row limit of the next run. The query window's schema pane implements it; tests give their own.
-// Window thread only.
+// Window thread only, except the catalog reader it hands out (see GetCatalogReader).
 #pragma once
 
 #include "ado/Ado.h"
@@ -9,7 +9,11 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
+
+// OpenSchema on one connection, callable from any one thread at a time.
+using CatalogReader = std::function<ado::RecordsetPtr(ado::SchemaEnum, const std::vector<_variant_t>&)>;
 
 class ISchemaHost {
 public:
@@ -18,6 +22,10 @@ public:
     virtual CConnectionInfo& Connection() = 0;
     // OpenSchema on the window's connection; throws _com_error (E_POINTER without a connection).
     virtual ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) = 0;
+    // OpenSchema on the window's connection as it is now, for a worker thread: it holds the
+    // connection itself, and the window thread leaves the connection alone until the worker's
+    // read has ended.
+    virtual CatalogReader GetCatalogReader() = 0;
     // The text of the connection's Errors collection; empty when there is none.
     virtual wxString GetProviderErrorsText() = 0;
 

@@ -58,21 +58,13 @@ wxString ProcedureTypeText(const wxString& typeText)
     }
 }
 
-bool CSchemaTreeModel::LoadTables(int folderKind, TreeItem folder)
+void CSchemaTreeModel::ReadTableRows(CSchemaRow& row, CFolderRows& out)
 {
-    const CConnectionInfo& c = m_host.Connection();
-    CSchemaRow row(m_host.OpenSchema(ado::adSchemaTables,
-                                     TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews, c.m_strUserId,
-                                                        c.m_bJet != 0, c.m_strProviderFile)));
     if (row.IsEmpty()) {
-        InsertMarker(folder, std::nullopt, kindMarker);
-        return true;
+        out.empty = true;
+        return;
     }
-    const int childKind = ChildKindOfFolder(folderKind);
-    std::deque<CSchemaNodeData>& list = ObjectList(childKind);
-    std::vector<std::pair<wxString, CSchemaNodeData*>> nodes;
-    nodes.reserve(row.RowCountHint());
-    int inserted = 0;
+    const int childKind = ChildKindOfFolder(out.folderKind);
     try {
         for (; !row.AtEnd(); row.MoveNext()) {
             wxString type = row.RepeatedText("TABLE_TYPE");
@@ -84,21 +76,79 @@ bool CSchemaTreeModel::LoadTables(int folderKind, TreeItem folder)
             data.m_strCatalog = row.RepeatedText("TABLE_CATALOG");
             data.m_strSchema = row.RepeatedText("TABLE_SCHEMA");
             data.m_strDescription = row.Text("DESCRIPTION");
-            if (rowFolder != folderKind)
+            if (rowFolder != out.folderKind)
                 continue;
             data.m_strType = std::move(type);
             data.m_nKind = childKind;
-            CSchemaNodeData& stored = list.emplace_back(std::move(data));
-            nodes.emplace_back(GetDisplayName(stored.m_strName, stored.m_strSchema), &stored);
-            ++inserted;
+            out.objects.push_back(std::move(data));
         }
     } catch (...) {
-        // What was read before the failure stays in the tree.
-        InsertSorted(folder, nodes);
-        throw;
+        // What was read before the failure goes to the tree all the same.
+        out.failure = std::current_exception();
+    }
+}
+
+bool CSchemaTreeModel::PrefetchObjects(TreeItem folder)
+{
+    m_prefetchedObjects.reset();
+    const int folderKind = m_tree.GetKind(folder);
+    const bool procedures = folderKind == kindProceduresFolder;
+    const CConnectionInfo& c = m_host.Connection();
+    if (m_tree.IsLoaded(folder) || ChildKindOfFolder(folderKind) == 0 || m_host.IsExecuting() ||
+        (procedures && !c.m_bStoredProcedures))
+        return true;
+    const std::vector<_variant_t> restrictions =
+        procedures ? ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)
+                   : TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews, c.m_strUserId, c.m_bJet != 0,
+                                        c.m_strProviderFile);
+    const CatalogReader reader = m_host.GetCatalogReader();
+    CFolderRows rows;
+    rows.folderKind = folderKind;
+    const bool go = ReadOffThread([&] {
+        try {
+            CSchemaRow row(reader(procedures ? ado::adSchemaProcedures : ado::adSchemaTables, restrictions));
+            if (procedures)
+                ReadProcedureRows(row, rows);
+            else
+                ReadTableRows(row, rows);
+        } catch (...) {
+            rows.failure = std::current_exception();
+        }
+    });
+    if (go)
+        m_prefetchedObjects = std::move(rows);
+    return go;
+}
+
+bool CSchemaTreeModel::LoadTables(int folderKind, TreeItem folder)
+{
+    CFolderRows rows;
+    if (m_prefetchedObjects && m_prefetchedObjects->folderKind == folderKind) {
+        rows = std::move(*m_prefetchedObjects);
+        m_prefetchedObjects.reset();
+    } else {
+        const CConnectionInfo& c = m_host.Connection();
+        CSchemaRow row(m_host.OpenSchema(ado::adSchemaTables,
+                                         TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews,
+                                                            c.m_strUserId, c.m_bJet != 0, c.m_strProviderFile)));
+        rows.folderKind = folderKind;
+        ReadTableRows(row, rows);
+    }
+    if (rows.empty) {
+        InsertMarker(folder, std::nullopt, kindMarker);
+        return true;
+    }
+    std::deque<CSchemaNodeData>& list = ObjectList(ChildKindOfFolder(folderKind));
+    std::vector<std::pair<wxString, CSchemaNodeData*>> nodes;
+    nodes.reserve(rows.objects.size());
+    for (CSchemaNodeData& data : rows.objects) {
+        CSchemaNodeData& stored = list.emplace_back(std::move(data));
+        nodes.emplace_back(GetDisplayName(stored.m_strName, stored.m_strSchema), &stored);
     }
     InsertSorted(folder, nodes);
-    if (inserted == 0)
+    if (rows.failure)
+        std::rethrow_exception(rows.failure);
+    if (rows.objects.empty())
         InsertMarker(folder, std::nullopt, kindMarker);
     return true;
 }
@@ -112,19 +162,13 @@ bool CSchemaTreeModel::LoadTablesGuarded(int folderKind, TreeItem folder)
     }
 }
 
-bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
+void CSchemaTreeModel::ReadProcedureRows(CSchemaRow& row, CFolderRows& out)
 {
-    std::vector<std::pair<wxString, CSchemaNodeData*>> nodes;
+    if (row.IsEmpty()) {
+        out.empty = true;
+        return;
+    }
     try {
-        const CConnectionInfo& c = m_host.Connection();
-        CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedures,
-                                         ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)));
-        if (row.IsEmpty()) {
-            InsertMarker(folder, std::nullopt, kindMarker);
-            return true;
-        }
-        std::deque<CSchemaNodeData>& list = ObjectList(nodeKind);
-        nodes.reserve(row.RowCountHint());
         for (; !row.AtEnd(); row.MoveNext()) {
             CSchemaNodeData data;
             data.m_strName = row.Text("PROCEDURE_NAME");
@@ -132,13 +176,44 @@ bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
             data.m_strCatalog = row.RepeatedText("PROCEDURE_CATALOG");
             data.m_strSchema = row.RepeatedText("PROCEDURE_SCHEMA");
             data.m_strDescription = row.Text("DESCRIPTION");
+            out.objects.push_back(std::move(data));
+        }
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+}
+
+bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
+{
+    std::vector<std::pair<wxString, CSchemaNodeData*>> nodes;
+    try {
+        CFolderRows rows;
+        if (m_prefetchedObjects && m_prefetchedObjects->folderKind == kindProceduresFolder) {
+            rows = std::move(*m_prefetchedObjects);
+            m_prefetchedObjects.reset();
+        } else {
+            const CConnectionInfo& c = m_host.Connection();
+            CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedures,
+                                             ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)));
+            ReadProcedureRows(row, rows);
+        }
+        if (rows.empty) {
+            InsertMarker(folder, std::nullopt, kindMarker);
+            return true;
+        }
+        std::deque<CSchemaNodeData>& list = ObjectList(nodeKind);
+        nodes.reserve(rows.objects.size());
+        for (CSchemaNodeData& data : rows.objects) {
             data.m_nKind = nodeKind;
             CSchemaNodeData& stored = list.emplace_back(std::move(data));
             nodes.emplace_back(GetDisplayName(stored.m_strName, stored.m_strSchema), &stored);
         }
         InsertSorted(folder, nodes);
+        if (rows.failure)
+            std::rethrow_exception(rows.failure);
         return true;
     } catch (...) {
+        // What was read before the failure stays in the tree.
         InsertSorted(folder, nodes);
         // Running out of memory here is reported as any other failure.
         return ReportFailure(std::current_exception(), false);

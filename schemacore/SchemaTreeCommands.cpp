@@ -3,6 +3,12 @@
 #include "common/IdentifierText.h"
 #include "ObjectSourceQuery.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace {
 
 const char* const kPleaseWait = "Please wait...";
@@ -207,16 +213,18 @@ bool CSchemaTreeModel::ExpandSubtree(TreeItem first)
     for (; item; item = m_tree.GetNextSibling(item)) {
         if (!m_tree.HasButton(item))
             continue;
+        if (!PrefetchObjects(item))
+            return false;
         m_bLastLoadResult = true;
         m_tree.Expand(item);
+        m_prefetchedObjects.reset();
         if (!m_bLastLoadResult)
             return false;
         // Once events went through, the items held here may be gone: stop without touching them.
         if (!PumpIfDue())
             return false;
         if (ChildKindOfFolder(m_tree.GetKind(item)) != 0 && m_tree.GetKind(item) != kindProceduresFolder) {
-            PrefetchColumns(item);
-            if (!PumpIfDue())
+            if (!PrefetchColumns(item) || !PumpIfDue())
                 return false;
         }
         if (const TreeItem child = m_tree.GetFirstChild(item); child && !ExpandSubtree(child))
@@ -231,14 +239,61 @@ bool CSchemaTreeModel::PumpIfDue()
         return false;
     if (!m_fnPump || !m_bExpandAllRunning)
         return true;
-    if (std::chrono::steady_clock::now() - m_lastPump < kPumpInterval)
+    if (std::chrono::steady_clock::now() - m_lastPump < m_workStretch)
         return true;
     // The pane paints what was loaded so far while the events go through.
+    const auto start = std::chrono::steady_clock::now();
     m_tree.EndUpdate();
     const bool go = m_fnPump();
     m_tree.BeginUpdate();
     m_lastPump = std::chrono::steady_clock::now();
+    // A pump that took long (the layout and painting of a large tree) shortens the next stretch
+    // of work, so that the events wait about as long either way.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(m_lastPump - start);
+    m_workStretch = std::clamp(kEventWaitBudget - took, kPumpInterval / 2, kPumpInterval);
     // A query started meanwhile has the connection; an expansion now would load nothing.
+    return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
+}
+
+bool CSchemaTreeModel::ReadOffThread(const std::function<void()>& read)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            // The reads keep their failures with what they read.
+            try {
+                read();
+            } catch (...) {
+            }
+            std::lock_guard lock(mutex);
+            done = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the window thread reads itself.
+        read();
+        return true;
+    }
+    // The pane paints what was loaded so far while the worker reads.
+    m_tree.EndUpdate();
+    bool go = true;
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kWaitInterval, [&] { return done; })) {
+            // Once the work is to stop, the read's end is all that is awaited: the connection
+            // is the worker's until then.
+            if (!go || !m_fnWaitPump)
+                continue;
+            lock.unlock();
+            go = m_fnWaitPump();
+            lock.lock();
+        }
+    }
+    worker.join();
+    m_tree.BeginUpdate();
     return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
 }
 
@@ -250,6 +305,7 @@ bool CSchemaTreeModel::ExpandAll()
     m_bExpandAllRunning = true;
     m_bItemDeletedWhileExpanding = false;
     m_lastPump = std::chrono::steady_clock::now();
+    m_workStretch = kPumpInterval;
     const auto [x, y] = m_tree.GetScrollPosition();
     bool result = false;
     {
@@ -258,6 +314,7 @@ bool CSchemaTreeModel::ExpandAll()
     }
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
+    m_prefetchedObjects.reset();
     m_tree.SetScrollPosition(x, y);
     m_bExpandAllRunning = false;
     return result;

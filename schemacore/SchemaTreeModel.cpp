@@ -70,6 +70,7 @@ void CSchemaTreeModel::ClearCaches()
 {
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
+    m_prefetchedObjects.reset();
     m_savedOrders.clear();
     m_objects.clear();
     m_columns.clear();

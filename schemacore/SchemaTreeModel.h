@@ -7,8 +7,11 @@
 //
 // The lists here own every node's item data; tree items only point at it, and a list entry never
 // moves while it is listed. Loaders report their failures themselves (a stop-icon message) and
-// return false; nodes loaded before a failure stay. Everything runs synchronously on the window
-// thread, on the window's connection; Expand All lets waiting events through (m_fnPump) between
+// return false; nodes loaded before a failure stay. Everything runs on the window thread, on the
+// window's connection, except Expand All's reads of a whole folder (its objects, their columns
+// and keys): a worker thread makes each of them with the connection to itself while the window
+// thread waits, letting through what cannot reach the connection (m_fnWaitPump), then fills the
+// tree from the plain data read. Expand All lets every waiting event through (m_fnPump) between
 // its loads, and stops without touching the tree again once an item went meanwhile.
 //
 // Files: SchemaTreeModel.cpp (tree, refresh, selection), SchemaObjectLoaders.cpp (tables and
@@ -150,9 +153,17 @@ public:
     bool ExpandAll();
     // Lets waiting events through, at most every kPumpInterval during Expand All, with redraw
     // on meanwhile; false when the work is to stop (the window is closing, the program ends).
-    // The work stops as well when a query started or an item was deleted meanwhile.
+    // The work stops as well when a query started or an item was deleted meanwhile. The stretch
+    // of work after a pump is kEventWaitBudget less the pump's own time, within half the
+    // interval and the interval.
     std::function<bool()> m_fnPump;
     static constexpr std::chrono::milliseconds kPumpInterval{40};
+    static constexpr std::chrono::milliseconds kEventWaitBudget{70};
+    // Called about every kWaitInterval while a worker reads the catalog for Expand All: lets
+    // through only what cannot use the connection (painting, timers), since the worker has it;
+    // false when the work is to stop. Without it the window thread simply waits.
+    std::function<bool()> m_fnWaitPump;
+    static constexpr std::chrono::milliseconds kWaitInterval{15};
 
     // The cached item data (the object lists by the kind of their nodes, and the column list).
     const std::deque<CSchemaNodeData>& GetObjectList(int childKind) const;
@@ -180,8 +191,16 @@ private:
     bool LoadByExpansion(TreeItem item);
     // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
     // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
-    // nothing is kept of a read that fails (each object reads its own then).
-    void PrefetchColumns(TreeItem folder);
+    // nothing is kept of a read that fails (each object reads its own then). False when Expand
+    // All is to stop.
+    bool PrefetchColumns(TreeItem folder);
+    // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
+    // thread. False when Expand All is to stop.
+    bool PrefetchObjects(TreeItem folder);
+    // Runs read on a worker thread, which may use only its arguments and the catalog reader,
+    // while the window thread waits (see m_fnWaitPump). False when Expand All is to stop: what
+    // was read is then to be dropped.
+    bool ReadOffThread(const std::function<void()>& read);
     // The pump when its interval has passed; false when Expand All is to stop.
     bool PumpIfDue();
 
@@ -210,6 +229,7 @@ private:
     // An item was deleted while Expand All let events through: the items it holds may be gone.
     bool m_bItemDeletedWhileExpanding = false;
     std::chrono::steady_clock::time_point m_lastPump;
+    std::chrono::milliseconds m_workStretch = kPumpInterval;
     // Columns read ahead by Expand All, by table (PrefetchKey), in the rowset's order.
     std::map<wxString, std::vector<CSchemaColumnData>> m_prefetchedColumns;
     // Key columns read ahead with them, by schema and table; only when both reads succeeded.
@@ -217,6 +237,18 @@ private:
         std::set<wxString> primaryKey, foreignKeys;
     };
     std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
+    // A folder's objects read ahead by Expand All, and what ended the read early.
+    struct CFolderRows {
+        int folderKind = 0;
+        bool empty = false;
+        std::vector<CSchemaNodeData> objects;
+        std::exception_ptr failure;
+    };
+    std::optional<CFolderRows> m_prefetchedObjects;
+    // The rows of a TABLES rowset that belong in the folder, and of a PROCEDURES rowset (read
+    // on any thread).
+    static void ReadTableRows(CSchemaRow& row, CFolderRows& out);
+    static void ReadProcedureRows(CSchemaRow& row, CFolderRows& out);
 
     std::map<int, std::deque<CSchemaNodeData>> m_objects;
     std::deque<CSchemaColumnData> m_columns;

@@ -68,6 +68,11 @@ wxString CSchemaTreeStore::GetText(TreeItem item) const
     return N(item)->text;
 }
 
+size_t CSchemaTreeStore::GetTextLength(TreeItem item) const
+{
+    return N(item)->text.length();
+}
+
 void CSchemaTreeStore::SetText(TreeItem item, const wxString& text)
 {
     N(item)->text = text;

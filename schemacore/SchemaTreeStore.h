@@ -50,6 +50,8 @@ public:
     TreeItem GetNextSibling(TreeItem item) const override;
     TreeItem GetPrevSibling(TreeItem item) const override;
     wxString GetText(TreeItem item) const override;
+    // The text's length, without a copy of it (the layout reads it for every row).
+    size_t GetTextLength(TreeItem item) const;
     void SetText(TreeItem item, const wxString& text) override;
     int GetKind(TreeItem item) const override;
     void SetKind(TreeItem item, int kind) override;

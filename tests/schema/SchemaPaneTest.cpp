@@ -1,6 +1,7 @@
 // The schema pane of real query windows on SQLite and PostgreSQL under Xvfb: the tree it shows,
 // its menu, Return Top, Return All Rows and Save As running their SELECT, and (one test at a time,
 // since they use the display's keyboard and mouse) the keys and clicks of a person.
+#include "ado/Ado.h"
 #include "app/MainFrame.h"
 #include "common/CommandIds.h"
 #include "common/FlatToolBar.h"
@@ -46,11 +47,14 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
@@ -599,6 +603,69 @@ TEST_P(SchemaPaneTest, TheWindowHandlesItsEventsAndClosesWhileExpandAllLoads)
         << "the window stayed open";
     m_frame = nullptr;
     m_view = nullptr;
+}
+
+TEST_P(SchemaPaneTest, TheWindowHandlesItsEventsWhileOneCatalogReadOfExpandAllWaits)
+{
+    // Another session keeps the catalog to itself, so that the pane's first read for Expand All
+    // waits at the database until that session lets go.
+    ado::ConnectionPtr holder = ado::Connection::Create();
+    holder->Open(ConnectionString());
+    if (IsPostgres()) {
+        holder->BeginTrans();
+        holder->Execute("LOCK TABLE pg_catalog.pg_class IN ACCESS EXCLUSIVE MODE");
+    } else {
+        holder->Execute("BEGIN EXCLUSIVE");
+    }
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false, releasedByTheWindow = false;
+    const auto release = [&](bool byTheWindow) {
+        std::lock_guard lock(mutex);
+        if (released)
+            return;
+        released = true;
+        releasedByTheWindow = byTheWindow;
+        if (IsPostgres())
+            holder->CommitTrans();
+        else
+            holder->Execute("COMMIT");
+        letGo.notify_all();
+    };
+    // Only against a hang: a window that waits with the read is let go after a while.
+    std::thread deadline([&] {
+        std::unique_lock lock(mutex);
+        if (!letGo.wait_for(lock, Scaled(20s), [&] { return released; })) {
+            lock.unlock();
+            release(false);
+        }
+    });
+    // A timer of the program's loop ticks while "Please wait..." shows; its third tick lets the
+    // catalog go.
+    wxStatusBar* status = window_test::Main().GetStatusBar();
+    ASSERT_TRUE(status);
+    int ticksWhileWaiting = 0;
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (status->GetStatusText(0) == "Please wait..." && ++ticksWhileWaiting == 3)
+            release(true);
+    });
+    ticker.Start(10);
+    Tree().SetCaret(Tree().GetRoot());
+    Command(ID_SCHEMA_EXPAND_ALL);
+    ticker.Stop();
+    deadline.join();
+    EXPECT_TRUE(releasedByTheWindow) << "the window's events waited with the catalog read";
+    // The tree is then loaded as if nothing had waited.
+    for (TreeItem item : AllItems(Tree())) {
+        if (Tree().HasButton(item)) {
+            EXPECT_TRUE(Tree().IsExpanded(item) && Tree().IsLoaded(item)) << Tree().GetText(item);
+        }
+    }
+    EXPECT_EQ(Children(Item("Tables")), (std::vector<std::string>{Shown("items"), Shown("parts")}));
+    EXPECT_EQ(Children(Item("Tables|" + Shown("parts"))), (std::vector<std::string>{"part_id", "item_id"}));
+    EXPECT_EQ(status->GetStatusText(0), "");
+    holder->Close();
 }
 
 TEST_P(SchemaPaneTest, AReloadThatFailsLeavesTheExceptionLeaf)

@@ -38,6 +38,13 @@ ado::RecordsetPtr CTestSchemaHost::OpenSchema(ado::SchemaEnum schema, const std:
     return m_connection.m_pConnection->OpenSchema(schema, restrictions);
 }
 
+CatalogReader CTestSchemaHost::GetCatalogReader()
+{
+    return [this](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
+        return OpenSchema(schema, restrictions);
+    };
+}
+
 wxString CTestSchemaHost::GetProviderErrorsText()
 {
     if (!m_strErrorsText.empty() || !m_connection.m_pConnection)

@@ -26,6 +26,8 @@ public:
 
     CConnectionInfo& Connection() override { return m_connection; }
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
+    // OpenSchema itself: the model's worker calls it while the test's thread waits for it.
+    CatalogReader GetCatalogReader() override;
     wxString GetProviderErrorsText() override;
     wxString GetQuotePrefix() const override { return m_strQuotePrefix; }
     wxString GetQuoteSuffix() const override { return m_strQuoteSuffix; }
