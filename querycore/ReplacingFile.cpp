@@ -16,9 +16,6 @@
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
-// Written data is sent on its way to the disk in steps of this size, so that the forced write
-// at the end waits for the last step only.
-constexpr uint64_t kWritebackStep = 8 << 20;
 // Symbolic links followed before giving up, as the system does.
 constexpr int kMaxLinks = 40;
 
@@ -165,12 +162,6 @@ void ReplacingFile::WriteAll(std::string_view bytes)
     if (const int error = ado::detail::WriteFully(m_fd, bytes))
         Fail("write", error);
     m_flushed += bytes.size();
-    if (m_flushed - m_writtenBack >= kWritebackStep) {
-        // Only a start: errors, and file systems without it, are left to the fsync of Commit.
-        ::sync_file_range(m_fd, static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_flushed - m_writtenBack),
-                          SYNC_FILE_RANGE_WRITE);
-        m_writtenBack = m_flushed;
-    }
 }
 
 void ReplacingFile::Patch(uint64_t position, std::string_view bytes)

@@ -70,7 +70,5 @@ private:
     Access m_access;
     bool m_committed = false;
     uint64_t m_flushed = 0;
-    // Written bytes up to here are already on their way to the disk.
-    uint64_t m_writtenBack = 0;
     std::string m_buffer;
 };
