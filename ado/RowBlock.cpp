@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ado::detail {
 
@@ -216,7 +217,8 @@ void RowBlock::Bind(SQLHSTMT h, const DriverTraits& traits, SQLSMALLINT numColum
     }
 
     // Without SQLGetData on any row of a block, a value longer than its buffer can only be
-    // read in full while its row is the only one fetched.
+    // read in full while its row is the only one fetched. Such rows are still gathered into
+    // blocks, one fetch at a time, so that a reader pays for a block only once per block.
     bool rowMode = m_anyOverflow && !m_blockRepair;
     if (rowMode) {
         bool afterUnbound = false;
@@ -237,20 +239,27 @@ void RowBlock::Bind(SQLHSTMT h, const DriverTraits& traits, SQLSMALLINT numColum
     size_t rowBytes = 0;
     for (const auto& c : m_columns)
         rowBytes += static_cast<size_t>(c.bound ? c.width : 0) + sizeof(SQLLEN);
-    m_rows = rowMode ? 1 : static_cast<size_t>(std::clamp<long>(preferredRows, 1, std::max<long>(1, static_cast<long>(kBlockBytes / std::max<size_t>(rowBytes, 1)))));
+    m_rows = static_cast<size_t>(std::clamp<long>(preferredRows, 1, std::max<long>(1, static_cast<long>(kBlockBytes / std::max<size_t>(rowBytes, 1)))));
+    m_oneRowFetches = rowMode;
+    m_exhausted = false;
+    m_pendingError = nullptr;
 
     SQLFreeStmt(h, SQL_UNBIND);
     SQLSetStmtAttrW(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rows)), 0);
+    const SQLULEN arraySize = m_oneRowFetches ? 1 : static_cast<SQLULEN>(m_rows);
+    SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arraySize), 0);
     SQLULEN actual = 0;
-    if (SQL_SUCCEEDED(SQLGetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) && actual >= 1 && actual < m_rows)
+    if (!m_oneRowFetches && SQL_SUCCEEDED(SQLGetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) && actual >= 1
+        && actual < m_rows)
         m_rows = actual;
-    m_status.assign(m_rows, SQL_ROW_SUCCESS);
+    m_status.assign(m_oneRowFetches ? 1 : m_rows, SQL_ROW_SUCCESS);
     m_fetched = 0;
-    SQLSetStmtAttrW(h, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
+    m_driverFetched = 0;
+    SQLSetStmtAttrW(h, SQL_ATTR_ROWS_FETCHED_PTR, &m_driverFetched, 0);
     SQLSetStmtAttrW(h, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0);
 
     m_cells.assign(m_columns.size(), {});
+    m_landing.assign(m_oneRowFetches ? m_columns.size() : 0, {});
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const ColumnInfo& c = m_columns[i];
         CellArray& a = m_cells[i];
@@ -261,7 +270,14 @@ void RowBlock::Bind(SQLHSTMT h, const DriverTraits& traits, SQLSMALLINT numColum
         if (!c.bound)
             continue;
         a.data.assign(m_rows * static_cast<size_t>(c.width), 0);
-        check.Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), c.cType, a.data.data(), c.width, a.ind.data()));
+        if (m_oneRowFetches) {
+            // The driver fills one row's buffers; each row is then moved into the block.
+            Landing& l = m_landing[i];
+            l.data.assign(static_cast<size_t>(c.width), 0);
+            check.Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), c.cType, l.data.data(), c.width, &l.ind));
+        } else {
+            check.Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), c.cType, a.data.data(), c.width, a.ind.data()));
+        }
     }
 }
 
@@ -341,11 +357,15 @@ void RowBlock::RepairBlock(SQLHSTMT h, StatementCheck& check)
 
 bool RowBlock::Fetch(SQLHSTMT h, StatementCheck& check)
 {
+    if (m_oneRowFetches)
+        return FetchRowByRow(h, check);
     m_fetched = 0;
+    m_driverFetched = 0;
     SQLRETURN rc = SQLFetch(h);
     if (rc == SQL_NO_DATA)
         return false;
     check.Check(rc);
+    m_fetched = m_driverFetched;
     if (m_fetched == 0)
         return false;
     for (size_t r = 0; r < m_fetched; ++r)
@@ -359,6 +379,60 @@ bool RowBlock::Fetch(SQLHSTMT h, StatementCheck& check)
     if (m_anyInfinityAsDate)
         ResolveInfinities(h, check);
     return true;
+}
+
+bool RowBlock::FetchRowByRow(SQLHSTMT h, StatementCheck& check)
+{
+    m_fetched = 0;
+    // A failure after some rows of the block waits until those rows have been read, as it
+    // would had each row been a block of its own.
+    if (m_pendingError)
+        std::rethrow_exception(std::exchange(m_pendingError, nullptr));
+    while (m_fetched < m_rows && !m_exhausted) {
+        try {
+            m_driverFetched = 0;
+            const SQLRETURN rc = SQLFetch(h);
+            if (rc != SQL_NO_DATA)
+                check.Check(rc);
+            if (rc == SQL_NO_DATA || m_driverFetched == 0) {
+                m_exhausted = true;
+                break;
+            }
+            if (m_status[0] == SQL_ROW_ERROR)
+                check.Check(SQL_ERROR);
+            TakeRow(h, m_fetched, check);
+        } catch (...) {
+            if (m_fetched == 0)
+                throw;
+            m_pendingError = std::current_exception();
+            break;
+        }
+        ++m_fetched;
+    }
+    return m_fetched > 0;
+}
+
+void RowBlock::TakeRow(SQLHSTMT h, size_t row, StatementCheck& check)
+{
+    for (size_t col = 0; col < m_columns.size(); ++col) {
+        const ColumnInfo& c = m_columns[col];
+        CellArray& a = m_cells[col];
+        if (!c.bound) {
+            ReadWhole(h, row, col, check);
+            continue;
+        }
+        const SQLLEN ind = m_landing[col].ind;
+        a.ind[row] = ind;
+        if (ind == SQL_NULL_DATA)
+            continue;
+        if (!a.whole.empty() && Truncated(c, ind)) {
+            ReadWhole(h, row, col, check);
+            continue;
+        }
+        // Text and binary cells: the bytes the value has; other cells: the whole buffer.
+        const size_t bytes = a.whole.empty() ? static_cast<size_t>(c.width) : static_cast<size_t>(ind);
+        std::memcpy(a.data.data() + row * static_cast<size_t>(c.width), m_landing[col].data.data(), bytes);
+    }
 }
 
 void RowBlock::ResolveInfinities(SQLHSTMT h, StatementCheck& check)

@@ -1,7 +1,8 @@
 // The rows of one result, fetched in blocks into column-wise bound buffers, and the values of
 // their cells as variants or as text. Cells longer than their buffer are read again in full
 // with SQLGetData, so nothing is cut short; where the driver cannot read a single row of a
-// block that way, and a cell may be longer than its buffer, blocks are one row long.
+// block that way, and a cell may be longer than its buffer, the driver fetches one row at a
+// time and the block is filled from those rows.
 //
 // Drivers that deliver UTF-8 text have every value read as text: copying text is the
 // cheapest way through the driver, a reader of text (a grid, an export) takes it as it is, and
@@ -16,6 +17,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -104,7 +106,17 @@ private:
     // Set in ind[] when the cell's value is in whole[] (UTF-8 for text).
     static constexpr SQLLEN kInWhole = -100;
 
+    // The one-row buffers the driver fills when rows are fetched one at a time.
+    struct Landing {
+        std::vector<unsigned char> data; // width
+        SQLLEN ind = SQL_NULL_DATA;
+    };
+
     void ChooseBinding(ColumnInfo& c, const DriverTraits& traits, bool blockRepair);
+    // Fills the block with rows fetched one at a time (m_oneRowFetches).
+    bool FetchRowByRow(SQLHSTMT hstmt, StatementCheck& check);
+    // Moves the row just fetched from the landing buffers into row of the block.
+    void TakeRow(SQLHSTMT hstmt, size_t row, StatementCheck& check);
     void ReadWhole(SQLHSTMT hstmt, size_t row, size_t col, StatementCheck& check);
     void RepairBlock(SQLHSTMT hstmt, StatementCheck& check);
     // The PostgreSQL driver renders 'infinity' and '-infinity' as dates: a timestamp as
@@ -118,9 +130,16 @@ private:
 
     std::vector<ColumnInfo> m_columns;
     std::vector<CellArray> m_cells;
+    std::vector<Landing> m_landing;
     std::vector<SQLUSMALLINT> m_status;
-    SQLULEN m_fetched = 0;
+    SQLULEN m_fetched = 0;       // rows in the block
+    SQLULEN m_driverFetched = 0; // rows of the driver's last fetch
     size_t m_rows = 1;
+    // Values may be longer than their buffers and can be read in full only from the one row
+    // fetched last: the driver fetches one row at a time.
+    bool m_oneRowFetches = false;
+    bool m_exhausted = false;
+    std::exception_ptr m_pendingError;
     bool m_blockRepair = false; // SQLSetPos + SQLGetData reach any row of a block
     bool m_anyUnbound = false;
     bool m_anyOverflow = false;

@@ -216,6 +216,34 @@ TEST_P(AdoRecordset, LongValuesAnywhereInABlockAreReadInFull)
     EXPECT_EQ(rows, 250);
 }
 
+TEST_P(AdoRecordset, RowsBeforeAFailingRowArriveBeforeItsError)
+{
+    auto cn = Open();
+    // The row of id 150 fails as it is computed: on SQLite while its block is being read, on
+    // PostgreSQL with the server's first block of rows.
+    const std::string sql = IsSqlite()
+        ? "with recursive c(i) as (select 1 union all select i + 1 from c where i < 300) "
+          "select i, case when i = 150 then abs(-9223372036854775807 - 1) else i end from c"
+        : "select i, case when i = 150 then abs(-9223372036854775807 - 1) else i end "
+          "from generate_series(1, 300) i";
+    auto rs = Recordset::Create();
+    rs->PutCacheSize(64);
+    long rows = 0;
+    std::string description;
+    try {
+        rs->Open(_variant_t(sql), cn, adOpenForwardOnly, adLockReadOnly, adCmdText);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            ASSERT_EQ(rs->GetCollect(0L).ToLong(), rows + 1) << "rows arrive in order, none skipped";
+            ++rows;
+        }
+    } catch (const _com_error& e) {
+        description = e.Description();
+    }
+    EXPECT_NE(description.find(IsSqlite() ? "integer overflow" : "out of range"), std::string::npos) << description;
+    EXPECT_EQ(rows, IsSqlite() ? 149 : 0);
+    EXPECT_EQ(Scalar(cn, "select 7"), "7") << "the connection goes on working";
+}
+
 TEST_P(AdoRecordset, BatchesReturnEveryResultWithItsRowCount)
 {
     auto cn = Open();

@@ -3,11 +3,15 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using torvane::test::DatabaseTest;
@@ -124,6 +128,98 @@ TEST_P(SaveRecordsetAsTextTest, WriteErrorIsAnErrorAndLeavesNoPartialFile)
     // A folder that does not exist is an error too.
     rs = Query("SELECT id FROM t");
     EXPECT_THROW(SaveRecordsetAsText(*rs, path + ".missing/x.csv", ",", false, m_stop), fs::filesystem_error);
+}
+
+// Values around every buffer size of the data layer (a driver that pads its buffers, a block's
+// cell, a row read on its own), over enough rows for many blocks: NULL and empty values,
+// multi-byte text, quotes and line breaks in long values, text in an integer column (SQLite
+// keeps what it is given) and byte values. The file holds each value whole and in order.
+TEST_P(SaveRecordsetAsTextTest, ValuesOfEveryLengthAreWrittenWholeInEveryBlock)
+{
+    const auto repeat = [](std::string_view unit, size_t times) {
+        std::string s;
+        for (size_t i = 0; i < times; ++i)
+            s += unit;
+        return s;
+    };
+    const std::vector<std::optional<std::string>> texts = {
+        std::nullopt,
+        "",
+        "short",
+        repeat("a", 63), repeat("a", 64), repeat("a", 65),
+        repeat("a", 255), repeat("a", 256), repeat("a", 257),
+        repeat("\xC3\xA9", 127), repeat("\xC3\xA9", 128), repeat("\xC3\xA9", 129),
+        repeat("\xF0\x9D\x84\x9E", 70),
+        repeat("x,\"y\"\r\n", 700),
+        repeat("b", 4095), repeat("b", 4096), repeat("b", 4097),
+    };
+    const std::string huge = repeat("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 25000);
+    const auto quote = [](const std::string& v) {
+        if (v.find_first_of(",\"\r\n") == std::string::npos)
+            return v;
+        std::string q = "\"";
+        for (char c : v)
+            q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    const auto literal = [](const std::string& v) {
+        std::string l = "'";
+        for (char c : v)
+            l += c == '\'' ? std::string("''") : std::string(1, c);
+        return l + "'";
+    };
+    const auto hex = [&](const std::string& bytes) {
+        std::string h;
+        for (unsigned char c : bytes)
+            h += fmt::format("{:02x}", c);
+        return IsSqlite() ? "x'" + h + "'" : "'\\x" + h + "'::bytea";
+    };
+
+    m_connection->Execute(IsSqlite() ? "CREATE TABLE w (id INTEGER, t TEXT, k INTEGER, b BLOB)"
+                                     : "CREATE TABLE w (id INTEGER, t TEXT, k BIGINT, b BYTEA)");
+    std::string expected = "id,t,k,b\r\n";
+    std::string values;
+    const int rows = 3000;
+    for (int i = 1; i <= rows; ++i) {
+        const std::optional<std::string>& t = i % 997 == 0 ? std::optional<std::string>(huge) : texts[i % texts.size()];
+        std::string kSql = "NULL", kText;
+        if (i % 4 == 1)
+            kSql = kText = std::to_string(i * 1000003LL);
+        else if (i % 4 == 2)
+            kSql = kText = std::to_string(-i);
+        else if (i % 4 == 3 && IsSqlite() && t) {
+            kSql = literal(*t);
+            kText = *t;
+        }
+        // Bytes that end in a zero read as text; others as a placeholder.
+        std::string bSql = "NULL", bText;
+        if (i % 6 == 0) {
+            const std::string chars(static_cast<size_t>(i % 300) + (i % 1002 == 0 ? 70000 : 0), 'c');
+            bSql = hex(chars + std::string(1, '\0'));
+            bText = chars;
+        } else if (i % 6 == 1) {
+            bSql = hex("\x01\x02");
+            bText = "<Binary/Raw>";
+        }
+        values += fmt::format("{}({}, {}, {}, {})", values.empty() ? "" : ",", i, t ? literal(*t) : "NULL", kSql, bSql);
+        expected += fmt::format("{},{},{},{}\r\n", i, quote(t.value_or("")), quote(kText), quote(bText));
+        if (i % 200 == 0 || i == rows) {
+            m_connection->Execute("INSERT INTO w VALUES " + values);
+            values.clear();
+        }
+    }
+
+    const std::string path = NewTempPath(".csv");
+    auto rs = Query("SELECT id, t, k, b FROM w ORDER BY id");
+    ASSERT_TRUE(SaveRecordsetAsText(*rs, path, ",", false, m_stop));
+    const std::string written = FileBytes(path);
+    ASSERT_EQ(written.size(), expected.size());
+    // The first line that differs, rather than megabytes of both.
+    size_t at = 0;
+    while (at < written.size() && written[at] == expected[at])
+        ++at;
+    const size_t line = expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+    EXPECT_EQ(at, written.size()) << "first difference in the line starting: " << expected.substr(line, 80);
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(SaveRecordsetAsTextTest);
