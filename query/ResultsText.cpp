@@ -197,8 +197,10 @@ void CResultsText::AppendPending()
             change.Append(std::string_view(front.text).substr(front.from, end - front.from));
             m_nPendingLength -= end - front.from;
             front.from = end;
-            if (front.from == front.to)
+            if (front.from == front.to) {
+                m_run.RecycleTextOutput(std::move(front.text));
                 m_pending.pop_front();
+            }
         } while (std::chrono::steady_clock::now() < deadline);
     }
     if (!m_pending.empty()) {

@@ -87,8 +87,7 @@ private:
     {
         if (piece.empty())
             return;
-        std::string text;
-        text.reserve(kPieceBytes + kPieceBytes / 4);
+        std::string text = m_state.TextOutputStorage(kPieceBytes + kPieceBytes / 4);
         text.swap(piece);
         m_state.AppendTextOutput(std::move(text));
     }
