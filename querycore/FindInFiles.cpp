@@ -32,6 +32,29 @@ constexpr long kFileCost = 8192;
 
 const size_t npos = std::string_view::npos;
 
+// The line breaks in text[from, to): sixteen bytes a turn in whatever vector registers the target
+// has, as counting them is a pass over all the text searched.
+long CountLineBreaks(std::string_view text, size_t from, size_t to)
+{
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr size_t kLanes = sizeof(Bytes);
+    long count = 0;
+    size_t i = from;
+    while (i + kLanes <= to) {
+        // A lane counts up to 255 before it is added up.
+        const size_t rounds = std::min<size_t>((to - i) / kLanes, 255);
+        Bytes lanes{};
+        for (size_t r = 0; r < rounds; ++r, i += kLanes) {
+            Bytes bytes;
+            std::memcpy(&bytes, text.data() + i, kLanes);
+            lanes -= reinterpret_cast<Bytes>(bytes == '\n');
+        }
+        for (size_t k = 0; k < kLanes; ++k)
+            count += lanes[k];
+    }
+    return count + static_cast<long>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(to), '\n'));
+}
+
 // Pieces of a ";"-separated list, trimmed, empty ones left out.
 std::vector<std::string> SplitList(const wxString& text)
 {
@@ -336,6 +359,8 @@ std::string CFindInFiles::TakeOutput()
     m_hitsShown = m_hits.size();
     std::string text;
     text.swap(m_pending);
+    // Room for the next batch at once: grown by appends, it would be copied over and over.
+    m_pending.reserve(kFindOutputBatchBytes + kFindOutputBatchBytes / 4);
     return text;
 }
 
@@ -495,7 +520,7 @@ bool CFindInFiles::NextWindow(long& budget)
     if (!file.large || file.ended)
         return false;
     const std::string_view done = file.window.text;
-    file.line += static_cast<long>(std::count(done.begin() + static_cast<long>(file.counted), done.end(), '\n'));
+    file.line += CountLineBreaks(done, file.counted, done.size());
     const size_t windowBytes = std::max<size_t>(m_request.wholeTextBytes / 2, 1);
     if (!file.large->NextWindow(windowBytes, m_request.wholeTextBytes, m_overlap, file.window)) {
         if (file.large->Error())
@@ -580,8 +605,7 @@ long CFindInFiles::StepFile(long budget)
         file.pos = lineEnd < size ? lineEnd + 1 : size;
         if (hit == npos)
             continue;
-        file.line += static_cast<long>(std::count(text.begin() + static_cast<long>(file.counted),
-                                                  text.begin() + static_cast<long>(lineStart), '\n'));
+        file.line += CountLineBreaks(text, file.counted, lineStart);
         file.counted = lineStart;
         file.restOfLineFound = goesOn;
         ++file.matchingLines;
