@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -629,12 +630,18 @@ void CFindInFiles::AddHit(long lineNumber, std::string_view lineText, long posit
 {
     ++m_occurrences;
     m_hits.push_back({m_file->path, lineNumber, position, static_cast<int>(length), static_cast<int>(m_reportLines)});
-    std::string out = m_file->shownPath;
+    // Written straight into the report: a hit is most of what a long report is made of.
+    m_pending += m_file->shownPath;
     if (!m_request.fileNamesOnly) {
-        out += " (" + std::to_string(lineNumber) + "): ";
-        AppendDisplayText(out, lineText);
+        std::array<char, 24> number;
+        const auto written = std::to_chars(number.data(), number.data() + number.size(), lineNumber);
+        m_pending += " (";
+        m_pending.append(number.data(), written.ptr);
+        m_pending += "): ";
+        AppendDisplayText(m_pending, lineText);
     }
-    AppendLine(out);
+    m_pending += '\n';
+    ++m_reportLines;
 }
 
 void CFindInFiles::AddErrorLine(const std::string& path, const wxString& text)
