@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-// A batch waiting to run: its text as the splitter cut it (UTF-8, as it goes to the driver: a
-// long script waits in the queue at its own size), and the editor character position of its
-// first non-blank character.
 // The longest a worker waits for a cancel that does not finish (a provider whose Cancel hangs).
 inline constexpr std::chrono::milliseconds kCancelWaitLimit{5000};
 
+// A batch waiting to run: its text as the splitter cut it (UTF-8, as it goes to the driver: a
+// long script waits in the queue at its own size), and the editor character position of its
+// first non-blank character.
 struct CQueuedBatch {
     std::string text;
     long position = 0;
