@@ -128,7 +128,10 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
         FocusAfterSaveBatch();
         return 0;
     });
-    mailbox.SetHandler<CCancelDone>([this](const CCancelDone&) -> MessageAnswer {
+    mailbox.SetHandler<CCancelDone>([this](const CCancelDone& done) -> MessageAnswer {
+        // The cancel of an earlier run says nothing about this one.
+        if (done.ticket != m_pCancelTicket)
+            return 0;
         OnCancelDone();
         return 0;
     });
@@ -218,6 +221,7 @@ bool CBatchExecution::StopWorkers(std::chrono::milliseconds budget)
         allEnded = false;
         m_pHeldThread.reset();
         m_pHeldRecordset.reset();
+        DropHeldTicket();
     }
     return allEnded;
 }
@@ -449,7 +453,10 @@ CBatchExecution::BatchStart CBatchExecution::StartBatch(const CQueuedBatch& batc
         if (m_connection.m_bRowLimit)
             m_connection.m_pRecordset->PutMaxRecords(
                 GetRowLimitMaxRecords(m_connection.m_nMaxRows, m_connection.m_bMySql));
-        if (RunsAsynchronously(m_connection.m_bAsyncSupported, m_view.m_nQueryKind) && m_pEventSink) {
+        // While a cancel of an earlier run still goes out, the batch waits for it on the worker
+        // instead: opened now, it could be the statement that cancel reaches.
+        const bool cancelOut = m_run.IsCancelOut();
+        if (RunsAsynchronously(m_connection.m_bAsyncSupported, m_view.m_nQueryKind) && m_pEventSink && !cancelOut) {
             m_pEventSink->ExpectCompletion(m_connection.m_pRecordset.get());
             m_connection.m_pRecordset->Open(_variant_t(m_view.m_strCurrentBatch.utf8_string()),
                                             m_connection.m_pConnection,
@@ -458,7 +465,7 @@ CBatchExecution::BatchStart CBatchExecution::StartBatch(const CQueuedBatch& batc
             m_bBatchInFlight = true;
             return {true, 0};
         }
-        if (StartExecutionThread(m_connection.m_pRecordset, m_connection.m_pConnection, -1)) {
+        if (StartExecutionThread(m_connection.m_pRecordset, m_connection.m_pConnection, -1, cancelOut)) {
             m_bBatchInFlight = true;
             return {true, 0};
         }
@@ -479,7 +486,7 @@ void CBatchExecution::LocateBatchInEditor(long position)
 }
 
 bool CBatchExecution::StartExecutionThread(const ado::RecordsetPtr& recordset, const ado::ConnectionPtr& connection,
-                                           long recordsAffected)
+                                           long recordsAffected, bool forceWorker)
 {
     auto block = std::make_shared<CExecutionBlock>();
     block->state = m_pRun;
@@ -489,7 +496,8 @@ bool CBatchExecution::StartExecutionThread(const ado::RecordsetPtr& recordset, c
     block->batch = m_view.m_strCurrentBatch.utf8_string();
     block->queryKind = m_view.m_nQueryKind;
     block->batchStart = m_nBatchStart;
-    block->workerExecutes = !RunsAsynchronously(m_connection.m_bAsyncSupported, m_view.m_nQueryKind) || !m_pEventSink;
+    block->workerExecutes =
+        forceWorker || !RunsAsynchronously(m_connection.m_bAsyncSupported, m_view.m_nQueryKind) || !m_pEventSink;
     block->multipleResults = m_connection.m_bMultipleResults != 0;
     block->textOutput = m_bTextOutput;
     m_view.m_strCurrentBatch.clear();

@@ -91,9 +91,10 @@ public:
     // "Errors occurred in query processing." in the output.
     void ReportProcessingError();
     void ReportError(const wxString& text);
-    // The worker of the output mode; false when no thread could start.
+    // The worker of the output mode; false when no thread could start. forceWorker: the worker
+    // executes the batch itself even where the batch could be opened asynchronously.
     bool StartExecutionThread(const ado::RecordsetPtr& recordset, const ado::ConnectionPtr& connection,
-                              long recordsAffected);
+                              long recordsAffected, bool forceWorker = false);
     // The error tags of the current batch point into the editor from here.
     void LocateBatchInEditor(long position);
     void ResetErrorTags();
@@ -256,4 +257,8 @@ private:
     // the statement, and the recordset the window had opened, maybe still executing.
     std::unique_ptr<CWorkerThread> m_pHeldThread;
     ado::RecordsetPtr m_pHeldRecordset;
+    // The cancel sent after the held statement goes out only while it is held, so that it never
+    // reaches a statement of a later run.
+    std::shared_ptr<CCancelTicket> m_pHeldTicket;
+    void DropHeldTicket();
 };

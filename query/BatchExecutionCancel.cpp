@@ -79,14 +79,18 @@ void CBatchExecution::LetStuckBatchGo()
     // A statement that began just after the cancel went out was missed by it: cancelled once
     // more, it ends soon and lets go of the connection. On a thread of its own, as a cancel may
     // wait on the server; it is let go at once.
+    DropHeldTicket();
+    m_pHeldTicket = std::make_shared<CCancelTicket>();
     if (ado::ConnectionPtr connection = m_connection.m_pConnection) {
         try {
-            CWorkerThread::Begin([connection] {
-                try {
-                    connection->Cancel();
-                } catch (const _com_error&) {
-                    // Nothing was left to cancel.
-                }
+            CWorkerThread::Begin([state = m_pRun, ticket = m_pHeldTicket, connection] {
+                CancelWhileLive(*state, *ticket, [&connection] {
+                    try {
+                        connection->Cancel();
+                    } catch (const _com_error&) {
+                        // Nothing was left to cancel.
+                    }
+                });
             });
         } catch (...) {
             // The statement holds the connection until it ends by itself.
@@ -129,8 +133,20 @@ bool CBatchExecution::ReleaseHeldConnection()
         }
         m_pHeldRecordset.reset();
     }
+    DropHeldTicket();
     m_run.ReleaseConnection();
     return true;
+}
+
+void CBatchExecution::DropHeldTicket()
+{
+    if (!m_pHeldTicket)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_pHeldTicket->mutex);
+        m_pHeldTicket->live = false;
+    }
+    m_pHeldTicket.reset();
 }
 
 void CBatchExecution::OnCancelDone()

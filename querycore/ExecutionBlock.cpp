@@ -18,6 +18,9 @@ void OpenBatchResult(const CExecutionBlock& block, ado::RecordsetPtr& rs, _varia
 {
     if (block.state->IsStopRequested() || !block.workerExecutes)
         return;
+    block.state->WaitForCancelsOut();
+    if (block.state->IsStopRequested())
+        return;
     if (IsSchemaListKind(block.queryKind))
         rs = block.connection->OpenSchema(static_cast<ado::SchemaEnum>(block.queryKind));
     else

@@ -15,6 +15,7 @@ using MessageId = unsigned int;
 // What the window answers a sent message: 0 when done, -1 when not, or the message's own value.
 using MessageAnswer = intptr_t;
 
+struct CCancelTicket;
 struct CGridWorkBlock;
 struct CQueuedBatch;
 class CGridStore;
@@ -50,9 +51,11 @@ using CGridBatchDone = CBatchDone<kGridBatchDoneId>;
 using CTextBatchDone = CBatchDone<kTextBatchDoneId>;
 using CSaveBatchDone = CBatchDone<kSaveBatchDoneId>;
 
-// Posted by the cancel thread once Cancel returned and the stop flag is set.
+// Posted by the cancel thread once Cancel returned and the stop flag is set; ticket tells the
+// run it was meant for.
 struct CCancelDone {
     static constexpr MessageId kId = kCancelDoneId;
+    std::shared_ptr<CCancelTicket> ticket;
 };
 
 // Posted by the connection's listener when an asynchronous open completed; the completions

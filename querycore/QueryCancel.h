@@ -7,22 +7,25 @@
 #include "QueryRunState.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
-
-// The longest a worker waits for a cancel that does not finish (a provider whose Cancel hangs).
-inline constexpr std::chrono::milliseconds kCancelWaitLimit{5000};
 
 // While a cancel is in progress and the stop flag is clear, waits 250 ms a round, at most
 // limit in all; returns the stop flag.
 int WaitForCancelDone(const CQueryRunState& state, std::chrono::milliseconds limit = kCancelWaitLimit);
 
-// Lets the window withdraw a cancel that outlived its run: the cancel thread sets the stop
-// flag only while its run is still going, so a late cancel never stops the next run.
+// Lets the window withdraw a cancel that outlived its run: the cancel thread cancels statements
+// and sets the stop flag only while its run is still going, so a late cancel never stops the
+// next run nor interrupts its statements.
 struct CCancelTicket {
     std::mutex mutex;
     bool live = true;
 };
+
+// Runs cancel (which interrupts statements of state's connection) while the ticket is live,
+// counted as a cancel going out (CQueryRunState::BeginCancelOut). Returns whether it ran.
+bool CancelWhileLive(CQueryRunState& state, CCancelTicket& ticket, const std::function<void()>& cancel);
 
 // The cancel block.
 struct CCancelBlock {
@@ -34,8 +37,8 @@ struct CCancelBlock {
     std::shared_ptr<CCancelTicket> ticket;
 };
 
-// The cancel thread: Cancel on the window's recordset when it executes asynchronously (State
-// executing, open and executing, open, or fetching), and on every statement of the run's
-// connection, which reaches a batch that the worker runs itself; errors are dropped. Then the
-// stop flag and CCancelDone.
+// The cancel thread: while its run goes, Cancel on the window's recordset when it executes
+// asynchronously (State executing, open and executing, open, or fetching), and on every
+// statement of the run's connection, which reaches a batch that the worker runs itself; errors
+// are dropped. Then the stop flag (while its run goes) and CCancelDone with its ticket.
 void CancelQueryThreadProc(CCancelBlock block);

@@ -302,3 +302,30 @@ void CQueryRunState::CancelRunningStatement()
     } catch (const _com_error&) {
     }
 }
+
+void CQueryRunState::BeginCancelOut()
+{
+    std::lock_guard<std::mutex> lock(m_csStatement);
+    ++m_nCancelsOut;
+}
+
+void CQueryRunState::EndCancelOut()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_csStatement);
+        --m_nCancelsOut;
+    }
+    m_cancelsDone.notify_all();
+}
+
+bool CQueryRunState::IsCancelOut() const
+{
+    std::lock_guard<std::mutex> lock(m_csStatement);
+    return m_nCancelsOut > 0;
+}
+
+void CQueryRunState::WaitForCancelsOut(std::chrono::milliseconds limit) const
+{
+    std::unique_lock<std::mutex> lock(m_csStatement);
+    m_cancelsDone.wait_for(lock, limit, [this] { return m_nCancelsOut == 0; });
+}

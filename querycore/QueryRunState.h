@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,6 +25,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// The longest a worker waits for a cancel that does not finish (a provider whose Cancel hangs).
+inline constexpr std::chrono::milliseconds kCancelWaitLimit{5000};
 
 // A batch waiting to run: its text as the splitter cut it (UTF-8, as it goes to the driver: a
 // long script waits in the queue at its own size), and the editor character position of its
@@ -177,6 +181,15 @@ public:
     // Cancel on every statement of the running connection, if any.
     void CancelRunningStatement();
 
+    // A cancel goes out to the connection. It reaches whatever statement runs when it arrives,
+    // also one that started after it was meant, so no statement starts until every cancel that
+    // went out is done (at the server, too, as a cancel that has returned was delivered).
+    void BeginCancelOut();
+    void EndCancelOut();
+    bool IsCancelOut() const;
+    // Waits until no cancel goes out, at most limit.
+    void WaitForCancelsOut(std::chrono::milliseconds limit = kCancelWaitLimit) const;
+
 private:
     const std::shared_ptr<CFrameMailbox> m_pMailbox;
 
@@ -203,6 +216,8 @@ private:
     int m_nSavedResultSets = 0;
     CExportStepFiles m_exportStep;
 
-    std::mutex m_csStatement;
+    mutable std::mutex m_csStatement;
     ado::ConnectionPtr m_pRunningConnection;
+    int m_nCancelsOut = 0;
+    mutable std::condition_variable m_cancelsDone;
 };

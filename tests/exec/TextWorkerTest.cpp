@@ -308,6 +308,36 @@ TEST_P(TextWorkerTest, ACancelThatOutlivesItsRunStopsNothing)
     EXPECT_FALSE(m_state->IsStopRequested());
 }
 
+// The next run's statement runs on the same connection when the cancel of the run before comes
+// (its thread was slow to start, or the server slow to answer): it runs on to its end.
+TEST_P(TextWorkerTest, ACancelThatOutlivesItsRunLeavesTheNextRunsStatementAlone)
+{
+    m_state->ClearStop();
+    m_state->SetRunningConnection(m_connection);
+    // Long enough to be running when the late cancel comes, short enough to end by itself.
+    CExecutionBlock block =
+        Block(GetParam() == torvane::test::Driver::PostgreSQL
+                  ? "select pg_sleep(3)"
+                  : "with recursive c(x) as (select count(*) from sqlite_master union all select x + 1 from c "
+                    "where x < 30000000) select count(*) from c");
+    auto worker = std::async(std::launch::async, [&block] { return RunTextBatch(block); });
+    ASSERT_TRUE(torvane::test::WaitFor(
+        [this] { return window_test::LongQueryRunning(GetParam(), ConnectionString()); }, 15s))
+        << "the statement did not start";
+
+    auto ticket = std::make_shared<CCancelTicket>();
+    {
+        std::lock_guard<std::mutex> lock(ticket->mutex);
+        ticket->live = false; // its run ended
+    }
+    CancelQueryThreadProc({m_state, block.recordset, m_connection, true, -1, ticket});
+    ASSERT_EQ(worker.wait_for(torvane::test::Scaled(60s)), std::future_status::ready);
+    EXPECT_EQ(worker.get(), 0) << m_state->CopyTextOutput();
+    EXPECT_FALSE(m_state->IsStopRequested());
+    EXPECT_FALSE(m_state->CopyTextOutput().Contains("<eb")) << m_state->CopyTextOutput();
+    m_state->SetRunningConnection(nullptr);
+}
+
 TEST_P(TextWorkerTest, TheWaitForACancelIsBounded)
 {
     m_state->ClearStop();
