@@ -1,6 +1,7 @@
 #include "EditHelpers.h"
 
 #include "EditText.h"
+#include "OutputChange.h"
 
 #include <wx/app.h>
 #include <wx/dc.h>
@@ -16,25 +17,6 @@ std::string_view RawText(const wxCharBuffer& buffer)
 {
     return std::string_view(buffer.data(), buffer.length());
 }
-
-// Lifts read-only for the output helpers, which write into a read-only pane.
-class WritableScope {
-public:
-    explicit WritableScope(wxStyledTextCtrl& edit) : m_edit(edit), m_readOnly(edit.GetReadOnly())
-    {
-        if (m_readOnly)
-            m_edit.SetReadOnly(false);
-    }
-    ~WritableScope()
-    {
-        if (m_readOnly)
-            m_edit.SetReadOnly(true);
-    }
-
-private:
-    wxStyledTextCtrl& m_edit;
-    bool m_readOnly;
-};
 
 // a * b / c rounded half away from zero, in 64 bits.
 int MulDiv(int a, int b, int c)
@@ -119,45 +101,11 @@ void AppendMessageText(wxStyledTextCtrl& edit, const wxString& text, bool append
 
 void AppendMessageTextUtf8(wxStyledTextCtrl& edit, std::string_view text, bool append)
 {
-    // The control holds UTF-8: the raw calls spare a round trip through wide characters.
-    const auto put = [&edit, text, append] {
-        if (append)
-            edit.AppendTextRaw(text.data(), static_cast<int>(text.size()));
-        else
-            edit.SetTextRaw(std::string(text).c_str());
-    };
-    WritableScope writable(edit);
-    const bool undo = edit.GetUndoCollection();
-    edit.SetUndoCollection(false);
-    const int length = edit.GetLength();
-    const bool following = edit.GetSelectionStart() == edit.GetSelectionEnd() && edit.GetCurrentPos() == length;
-    if (following) {
-        if (append) {
-            edit.GotoPos(length);
-            put();
-        } else {
-            edit.Freeze();
-            put();
-            edit.Thaw();
-        }
-        edit.GotoPos(edit.GetLength());
-    } else {
-        const int anchor = edit.GetAnchor();
-        const int caret = edit.GetCurrentPos();
-        const int firstVisible = edit.GetFirstVisibleLine();
-        const int xOffset = edit.GetXOffset();
-        edit.Freeze();
-        put();
-        const int newLength = edit.GetLength();
-        edit.SetAnchor(std::min(anchor, newLength));
-        edit.SetCurrentPos(std::min(caret, newLength));
-        edit.SetFirstVisibleLine(firstVisible);
-        edit.SetXOffset(xOffset);
-        edit.Thaw();
-    }
-    edit.EmptyUndoBuffer();
-    edit.SetUndoCollection(undo);
-    edit.Refresh();
+    COutputChange change(edit);
+    if (append)
+        change.Append(text);
+    else
+        change.Replace(text);
 }
 
 wxRect TwipsToPixelsRect(const wxRect& twips, const wxSize& pixelsPerInch)

@@ -1,6 +1,7 @@
 #include "ResultsText.h"
 
 #include "common/EditHelpers.h"
+#include "common/OutputChange.h"
 #include "common/SettingsTable.h"
 #include "platform/HugePageAdvice.h"
 #include "platform/MessageBox.h"
@@ -180,21 +181,28 @@ void CResultsText::AppendPending()
     if (!view || m_pending.empty())
         return;
     const auto deadline = std::chrono::steady_clock::now() + kAppendBudget;
-    do {
-        if (m_pending.empty()) {
-            // Caught up with a followed run: what it wrote since goes in within the same turn.
-            if (!m_bFollowing || !TakeOutput(true))
-                break;
-            MakeRoom(0);
-        }
-        CPendingText& front = m_pending.front();
-        const size_t end = SliceEnd(front.text, front.from, front.to);
-        AppendMessageTextUtf8(*view, std::string_view(front.text).substr(front.from, end - front.from), true);
-        m_nPendingLength -= end - front.from;
-        front.from = end;
-        if (front.from == front.to)
-            m_pending.pop_front();
-    } while (std::chrono::steady_clock::now() < deadline);
+    {
+        // The slices of one turn are one change of the view: its caret and scroll bars move
+        // once, at the end of the turn.
+        COutputChange change(*view);
+        do {
+            if (m_pending.empty()) {
+                // Caught up with a followed run: what it wrote since goes in within the same turn.
+                if (!m_bFollowing || !TakeOutput(true))
+                    break;
+                MakeRoom(0);
+            }
+            CPendingText& front = m_pending.front();
+            const size_t end = SliceEnd(front.text, front.from, front.to);
+            change.Append(std::string_view(front.text).substr(front.from, end - front.from));
+            m_nPendingLength -= end - front.from;
+            front.from = end;
+            if (front.from == front.to) {
+                m_run.RecycleTextOutput(std::move(front.text));
+                m_pending.pop_front();
+            }
+        } while (std::chrono::steady_clock::now() < deadline);
+    }
     if (!m_pending.empty()) {
         // A timer, not a queued call: the event loop runs its timers, input and painting
         // before it comes back here, and its idle work (the states of menus and tools) in the

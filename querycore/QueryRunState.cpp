@@ -21,11 +21,26 @@ void CQueryRunState::AppendTextOutput(std::string text)
     m_textOutput.Append(std::move(text));
 }
 
+std::string CQueryRunState::TextOutputStorage(size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_csOutput);
+    return m_textOutput.Spare(bytes);
+}
+
+void CQueryRunState::RecycleTextOutput(std::string storage)
+{
+    std::lock_guard<std::mutex> lock(m_csOutput);
+    if (m_bTextFollowed)
+        m_textOutput.Recycle(std::move(storage));
+}
+
 void CQueryRunState::FollowTextOutput(bool following)
 {
     {
         std::lock_guard<std::mutex> lock(m_csOutput);
         m_bTextFollowed = following;
+        if (!following)
+            m_textOutput.DropSpares();
     }
     m_textTaken.notify_all();
 }

@@ -119,6 +119,12 @@ public:
     // megabytes of it still to take, the worker waits here until the reader takes it, the run
     // is stopped or the window closes: a run's text is then held twice only that far.
     void AppendTextOutput(std::string text);
+    // Storage for a worker's next piece of text output, empty with room for bytes: that of a
+    // piece the reader has put into its view where one is kept.
+    std::string TextOutputStorage(size_t bytes);
+    // The reader has put a piece of text output it took into its view: while it follows the
+    // output, the storage may serve a later piece.
+    void RecycleTextOutput(std::string storage);
     // A reader (the results view) takes the text output as it comes, or no longer does.
     void FollowTextOutput(bool following);
     // What the buffer of the mode holds that the reader has not shown yet, in the order written,

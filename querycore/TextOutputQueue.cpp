@@ -9,6 +9,8 @@ constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 // row counts, headers and line ends do not each become a piece of their own.
 constexpr size_t kJoinBytes = 4 * 1024;
 constexpr size_t kPieceBytes = 64 * 1024;
+// Storage kept for later pieces: enough for the pieces a reader puts into its view in one go.
+constexpr size_t kSpares = 16;
 
 bool IsUtf8Continuation(char c)
 {
@@ -127,4 +129,24 @@ std::vector<COutputPiece> CTextOutputQueue::Take(COutputCursor& cursor)
     cursor.shownTo = lastEnd - lastStart;
     cursor.seen = m_nLength;
     return taken;
+}
+
+void CTextOutputQueue::Recycle(std::string storage)
+{
+    if (m_spares.size() >= kSpares)
+        return;
+    storage.clear();
+    m_spares.push_back(std::move(storage));
+}
+
+std::string CTextOutputQueue::Spare(size_t bytes)
+{
+    std::string storage;
+    if (!m_spares.empty() && m_spares.back().capacity() >= bytes) {
+        storage.swap(m_spares.back());
+        m_spares.pop_back();
+    } else {
+        storage.reserve(bytes);
+    }
+    return storage;
 }

@@ -44,10 +44,18 @@ public:
     // follows it. No piece ends inside a character.
     std::vector<COutputPiece> Take(COutputCursor& cursor);
 
+    // The storage of a piece the reader is done with, kept (a few at most) for a later piece,
+    // so that the pieces of a long output do not each take fresh memory from the system.
+    void Recycle(std::string storage);
+    // An empty string with room for bytes: kept storage where some is large enough.
+    std::string Spare(size_t bytes);
+    void DropSpares() { m_spares.clear(); }
+
 private:
     // The byte at a position of the output.
     char At(size_t position) const;
 
     std::deque<std::string> m_pieces;
     size_t m_nLength = 0;
+    std::vector<std::string> m_spares;
 };

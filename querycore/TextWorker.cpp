@@ -14,6 +14,20 @@ namespace {
 // taken once per piece rather than once per row.
 constexpr size_t kPieceBytes = 64 * 1024;
 
+bool IsCharacterType(ado::DataTypeEnum type)
+{
+    switch (type) {
+    case ado::adChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar:
+    case ado::adWChar:
+    case ado::adVarWChar:
+    case ado::adLongVarWChar:
+    case ado::adBSTR: return true;
+    default: return false;
+    }
+}
+
 class CTextWriter {
 public:
     explicit CTextWriter(CQueryRunState& state) : m_state(state) {}
@@ -42,11 +56,18 @@ public:
             return;
         if (!rs.IsBOF())
             m_state.AppendTextOutput("\n");
+        // A character field's text is its value as it stands: the recordset appends it to the
+        // piece without a variant in between.
+        const bool character = IsCharacterType(field->GetType());
         std::string piece, value;
         try {
             while (!rs.IsEOF() && !Stopped()) {
-                FieldValueText(*field, value);
-                piece += value;
+                if (character) {
+                    rs.AppendCellText(0, piece);
+                } else {
+                    FieldValueText(*field, value);
+                    piece += value;
+                }
                 if (piece.size() >= kPieceBytes)
                     Hand(piece);
                 rs.MoveNext();
@@ -66,8 +87,7 @@ private:
     {
         if (piece.empty())
             return;
-        std::string text;
-        text.reserve(kPieceBytes + kPieceBytes / 4);
+        std::string text = m_state.TextOutputStorage(kPieceBytes + kPieceBytes / 4);
         text.swap(piece);
         m_state.AppendTextOutput(std::move(text));
     }

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <wx/event.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -175,6 +177,65 @@ TEST_P(TextWorkerTest, ValuesOfEveryType)
                     : "INSERT INTO blobs VALUES (1, '\\x00ff10'), (2, '\\x686900')");
     EXPECT_EQ(RunSync("SELECT v FROM blobs WHERE id = 1"), "v\n-\n<Binary/Raw>");
     EXPECT_EQ(RunSync("SELECT v FROM blobs WHERE id = 2"), IsSqlite() ? "v\n-\n<Binary/Raw>" : "v\n-\nhi");
+}
+
+TEST_P(TextWorkerTest, TextValuesOfManyRowsComeWholeAndInOrder)
+{
+    // Values around the sizes the rows are read in (a cell's buffer, a long value read again in
+    // full), in several blocks of rows, with NULLs, empty texts, characters of two to four
+    // bytes, line ends and digits that stay text.
+    std::string accents;
+    for (int i = 0; i < 2500; ++i)
+        accents += "é";
+    const std::vector<std::optional<std::string>> values = {
+        "plain",
+        std::nullopt,
+        "",
+        "Grüße 日本 \xF0\x9F\x99\x82",
+        "0042",
+        "-7.250",
+        "line\r\n",
+        "tab\there\n",
+        std::string(255, 'a'),
+        std::string(256, 'b'),
+        std::string(300, 'c'),
+        accents,
+        std::string(70000, 'd') + "end",
+        std::nullopt,
+        "last",
+    };
+    Exec("CREATE TABLE texts (id integer, v " + std::string(IsSqlite() ? "text" : "varchar") + ")");
+    std::string expected = "v\n-\n";
+    int id = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& value : values) {
+            std::string literal = "NULL";
+            if (value) {
+                literal = "'";
+                for (char c : *value)
+                    literal += c == '\'' ? std::string("''") : std::string(1, c);
+                literal += "'";
+                expected += *value;
+            }
+            Exec("INSERT INTO texts VALUES (" + std::to_string(++id) + ", " + literal + ")");
+        }
+        // Short rows in between, so that the next round's values fall elsewhere in a block.
+        std::string filler = "INSERT INTO texts VALUES ";
+        for (int i = 0; i < 70 + round; ++i) {
+            const std::string row = std::to_string(++id);
+            filler += (i ? ", (" : "(") + row + ", 'r" + row + "')";
+            expected += "r" + row;
+        }
+        Exec(filler);
+    }
+    int error = -1;
+    const wxString text = RunSync("SELECT v FROM texts ORDER BY id", &error);
+    EXPECT_EQ(error, 0);
+    const std::string utf8 = text.utf8_string();
+    ASSERT_EQ(utf8.size(), expected.size());
+    EXPECT_TRUE(utf8 == expected) << "first difference at byte "
+                                  << std::mismatch(utf8.begin(), utf8.end(), expected.begin()).first - utf8.begin();
+    EXPECT_EQ(RunAsync("SELECT v FROM texts ORDER BY id"), text);
 }
 
 TEST_P(TextWorkerTest, AFailingStatementEndsTheBatchWithAnErrorTag)
