@@ -120,13 +120,19 @@ bool CSchemaTreeModel::PrefetchObjects(TreeItem folder)
     return go;
 }
 
+bool CSchemaTreeModel::TakePrefetchedObjects(int folderKind, CFolderRows& rows)
+{
+    if (!m_prefetchedObjects || m_prefetchedObjects->folderKind != folderKind)
+        return false;
+    rows = std::move(*m_prefetchedObjects);
+    m_prefetchedObjects.reset();
+    return true;
+}
+
 bool CSchemaTreeModel::LoadTables(int folderKind, TreeItem folder)
 {
     CFolderRows rows;
-    if (m_prefetchedObjects && m_prefetchedObjects->folderKind == folderKind) {
-        rows = std::move(*m_prefetchedObjects);
-        m_prefetchedObjects.reset();
-    } else {
+    if (!TakePrefetchedObjects(folderKind, rows)) {
         const CConnectionInfo& c = m_host.Connection();
         CSchemaRow row(m_host.OpenSchema(ado::adSchemaTables,
                                          TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews,
@@ -188,10 +194,7 @@ bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
     std::vector<std::pair<wxString, CSchemaNodeData*>> nodes;
     try {
         CFolderRows rows;
-        if (m_prefetchedObjects && m_prefetchedObjects->folderKind == kindProceduresFolder) {
-            rows = std::move(*m_prefetchedObjects);
-            m_prefetchedObjects.reset();
-        } else {
+        if (!TakePrefetchedObjects(kindProceduresFolder, rows)) {
             const CConnectionInfo& c = m_host.Connection();
             CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedures,
                                              ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)));

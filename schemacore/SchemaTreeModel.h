@@ -245,6 +245,8 @@ private:
         std::exception_ptr failure;
     };
     std::optional<CFolderRows> m_prefetchedObjects;
+    // Moves the read-ahead objects into rows when they are the folder kind's; false otherwise.
+    bool TakePrefetchedObjects(int folderKind, CFolderRows& rows);
     // The rows of a TABLES rowset that belong in the folder, and of a PROCEDURES rowset (read
     // on any thread).
     static void ReadTableRows(CSchemaRow& row, CFolderRows& out);

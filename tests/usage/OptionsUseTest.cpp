@@ -187,15 +187,9 @@ Steps SelectByKeys(const wxString& text)
                      Tree(dialog).SetFocus();
                      return dialog.IsActive() && HasFocusIn(&Tree(dialog));
                  }),
-                 // Home again now and then until it lands: on a loaded display the first key after
-                 // the dialog became active is sometimes lost, and Home twice is still Home.
-                 Until([ticks = std::make_shared<int>(0)](wxDialog& dialog) {
+                 Press(WXK_HOME), Until([](wxDialog& dialog) {
                      wxTreeItemIdValue cookie;
-                     if (Tree(dialog).GetSelection() == Tree(dialog).GetFirstChild(Tree(dialog).GetRootItem(), cookie))
-                         return true;
-                     if ((*ticks)++ % 30 == 0)
-                         wxUIActionSimulator().Char(WXK_HOME);
-                     return false;
+                     return Tree(dialog).GetSelection() == Tree(dialog).GetFirstChild(Tree(dialog).GetRootItem(), cookie);
                  }),
                  Until([text, pressedAt](wxDialog& dialog) {
                      if (SelectedText(dialog) == text)
