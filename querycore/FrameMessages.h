@@ -4,7 +4,7 @@
 //
 // A payload is copied into the queued call, so a posted message owns what it carries. Pointers
 // in a payload are valid while the worker waits for the answer: they only appear in sent
-// messages. The grid worker only posts: it never waits on the window while it fills.
+// messages. The grid worker posts, but for the grids it waits on now and then.
 #pragma once
 
 #include <cstdint>
@@ -66,9 +66,10 @@ struct CExecuteBatchRequest {
     const CQueuedBatch* batch = nullptr;
 };
 
-// Posted by the grid worker for each result set with fields: the store it has made and fills
-// from now on, for a new hidden grid of the run with this many columns (the row header
-// included). The worker has already counted it against the run's 1,500 grids.
+// Posted (now and then sent) by the grid worker for each result set with fields: the store it
+// has made and fills from now on, for a new hidden grid of the run with this many columns (the
+// row header included). The worker has already counted it against the run's 1,500 grids.
+// Answer 0.
 struct CCreateResultGrid {
     static constexpr MessageId kId = kCreateResultGridId;
     int columns = 0;

@@ -28,6 +28,9 @@ constexpr int kFirstRows = 25;
 constexpr int kRowStepSmall = 700;
 constexpr int kRowStepLarge = 10000;
 constexpr int kMaxColumnTwips = 5160;
+// Every so many grids the worker waits until the window has taken its messages: a batch of many
+// result sets then never gets far ahead of the window, whose event loop gets its turn between.
+constexpr int kGridsBetweenWaits = 16;
 
 int Digits(int value)
 {
@@ -172,7 +175,10 @@ void CGridWorker::CreateGrid(long fields)
         m_block.m_nTwipsPerPixel = m_options.measures->twipsPerPixel;
         m_block.m_bLargeFonts = m_options.measures->largeFonts;
     }
-    if (!m_pState->Mailbox().Post(CCreateResultGrid{static_cast<int>(fields + 1), store}))
+    const CCreateResultGrid message{static_cast<int>(fields + 1), store};
+    const bool taken = ++m_nGridsMade % kGridsBetweenWaits == 0 ? m_pState->Mailbox().Send(message) == 0
+                                                                 : m_pState->Mailbox().Post(message);
+    if (!taken)
         throw CGridError(kCreateFailedText);
     m_block.m_pCurrentGrid = std::move(store);
 }

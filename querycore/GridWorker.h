@@ -7,8 +7,9 @@
 // the grid's own timer, at most every 100 ms), and adds
 // "(%d row(s) affected)" and "[%d row(s) returned (application specific)]" to the messages
 // buffer. It reaches the window only through the run state: the mailbox, the flags and the
-// locked buffers. It never waits for the window: the window's handlers (registered by
-// CChildFrame) take its messages in the order posted, before the batch's end.
+// locked buffers. The window's handlers (registered by CChildFrame) take its messages in the
+// order posted, before the batch's end. It only waits for the window every 16 grids (that
+// grid's CCreateResultGrid is sent), so as never to be far ahead of it.
 //
 // Use, on the execution thread, once the batch has been executed:
 //
@@ -134,6 +135,7 @@ private:
     Options m_options;
     CGridWorkBlock m_block;
     int m_nPriority;
+    int m_nGridsMade = 0;
     // Longest text (characters) by grid column in the header and the first 25 rows; -1 where
     // nothing was recorded.
     std::vector<int> m_widths;
