@@ -162,13 +162,18 @@ double ExpandAllFromMenu(CSchemaView& view, double& longestStallMs)
 
     std::optional<Clock::time_point> chosen, ended;
     bool commanded = false, clicked = false;
-    const auto onOpen = [&chosen](wxMenuEvent& event) {
+    Clock::time_point lastTick = Clock::now();
+    const auto onOpen = [&chosen, &commanded, &input, &lastTick](wxMenuEvent& event) {
         event.Skip();
         if (!event.GetMenu() || chosen)
             return;
-        wxTheApp->CallAfter([&chosen] {
+        wxTheApp->CallAfter([&chosen, &commanded, &input, &lastTick] {
             chosen = Clock::now();
-            wxUIActionSimulator().Char('e');
+            input.Char('e');
+            // The simulator sleeps on this thread once the key is up (a new one sleeps on being
+            // made as well): the window waited on the bench's input there, not on the program.
+            if (!commanded)
+                lastTick = Clock::now();
         });
     };
     const auto onCommand = [&commanded](wxCommandEvent& event) {
@@ -177,7 +182,6 @@ double ExpandAllFromMenu(CSchemaView& view, double& longestStallMs)
     };
     view.Bind(wxEVT_MENU_OPEN, onOpen);
     view.Bind(wxEVT_MENU, onCommand, ID_SCHEMA_EXPAND_ALL);
-    Clock::time_point lastTick = Clock::now();
     longestStallMs = 0;
     try {
     window_bench::RunEventLoop(

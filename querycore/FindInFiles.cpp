@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -31,6 +32,29 @@ constexpr long kEntryCost = 2048;
 constexpr long kFileCost = 8192;
 
 const size_t npos = std::string_view::npos;
+
+// The line breaks in text[from, to): sixteen bytes a turn in whatever vector registers the target
+// has, as counting them is a pass over all the text searched.
+long CountLineBreaks(std::string_view text, size_t from, size_t to)
+{
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr size_t kLanes = sizeof(Bytes);
+    long count = 0;
+    size_t i = from;
+    while (i + kLanes <= to) {
+        // A lane counts up to 255 before it is added up.
+        const size_t rounds = std::min<size_t>((to - i) / kLanes, 255);
+        Bytes lanes{};
+        for (size_t r = 0; r < rounds; ++r, i += kLanes) {
+            Bytes bytes;
+            std::memcpy(&bytes, text.data() + i, kLanes);
+            lanes -= reinterpret_cast<Bytes>(bytes == '\n');
+        }
+        for (size_t k = 0; k < kLanes; ++k)
+            count += lanes[k];
+    }
+    return count + static_cast<long>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(to), '\n'));
+}
 
 // Pieces of a ";"-separated list, trimmed, empty ones left out.
 std::vector<std::string> SplitList(const wxString& text)
@@ -336,6 +360,8 @@ std::string CFindInFiles::TakeOutput()
     m_hitsShown = m_hits.size();
     std::string text;
     text.swap(m_pending);
+    // Room for the next batch at once: grown by appends, it would be copied over and over.
+    m_pending.reserve(kFindOutputBatchBytes + kFindOutputBatchBytes / 4);
     return text;
 }
 
@@ -495,7 +521,7 @@ bool CFindInFiles::NextWindow(long& budget)
     if (!file.large || file.ended)
         return false;
     const std::string_view done = file.window.text;
-    file.line += static_cast<long>(std::count(done.begin() + static_cast<long>(file.counted), done.end(), '\n'));
+    file.line += CountLineBreaks(done, file.counted, done.size());
     const size_t windowBytes = std::max<size_t>(m_request.wholeTextBytes / 2, 1);
     if (!file.large->NextWindow(windowBytes, m_request.wholeTextBytes, m_overlap, file.window)) {
         if (file.large->Error())
@@ -580,8 +606,7 @@ long CFindInFiles::StepFile(long budget)
         file.pos = lineEnd < size ? lineEnd + 1 : size;
         if (hit == npos)
             continue;
-        file.line += static_cast<long>(std::count(text.begin() + static_cast<long>(file.counted),
-                                                  text.begin() + static_cast<long>(lineStart), '\n'));
+        file.line += CountLineBreaks(text, file.counted, lineStart);
         file.counted = lineStart;
         file.restOfLineFound = goesOn;
         ++file.matchingLines;
@@ -605,12 +630,18 @@ void CFindInFiles::AddHit(long lineNumber, std::string_view lineText, long posit
 {
     ++m_occurrences;
     m_hits.push_back({m_file->path, lineNumber, position, static_cast<int>(length), static_cast<int>(m_reportLines)});
-    std::string out = m_file->shownPath;
+    // Written straight into the report: a hit is most of what a long report is made of.
+    m_pending += m_file->shownPath;
     if (!m_request.fileNamesOnly) {
-        out += " (" + std::to_string(lineNumber) + "): ";
-        AppendDisplayText(out, lineText);
+        std::array<char, 24> number;
+        const auto written = std::to_chars(number.data(), number.data() + number.size(), lineNumber);
+        m_pending += " (";
+        m_pending.append(number.data(), written.ptr);
+        m_pending += "): ";
+        AppendDisplayText(m_pending, lineText);
     }
-    AppendLine(out);
+    m_pending += '\n';
+    ++m_reportLines;
 }
 
 void CFindInFiles::AddErrorLine(const std::string& path, const wxString& text)

@@ -3,6 +3,7 @@
 // expected one.
 #include "querycore/FindInFiles.h"
 #include "querycore/FindNoCase.h"
+#include "querycore/OccurrenceFinder.h"
 #include "querycore/QueryFileCodec.h"
 #include "tests/support/TestFiles.h"
 
@@ -572,6 +573,83 @@ TEST_F(FindInFilesTest, WindowsGiveTheReportOfTheWholeFile)
                 }
             }
             EXPECT_EQ(report.back(), wholeReport.back());
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// Hits far apart in long files, lines ended by CRLF, LF or nothing, lone CRs inside lines, an
+// empty file and a hit on a last line without a line end: each hit's line number, occurrence and
+// report line are those a search of one line at a time gives.
+TEST_F(FindInFilesTest, HitsAreThoseOfALineByLineSearch)
+{
+    const fs::path folder = s_root / "lines";
+    fs::create_directories(folder);
+    unsigned seed = 5;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const std::string words[] = {"ab", "seLect", "id", "x\ry", "caf\xC3\xA9", "s", "e", "-", "\xC5\xBF" "elect"};
+    for (int f = 0; f < 4; ++f) {
+        std::string text;
+        // Long stretches without a hit between a few lines that have one.
+        const int lines = f == 0 ? 0 : 3000 * f;
+        for (int n = 0; n < lines; ++n) {
+            std::string line;
+            const size_t length = next() % (n % 500 == 7 ? 3000 : 70);
+            while (line.size() < length)
+                line += (next() % 40 == 0 ? words[next() % std::size(words)] : std::string(1 + next() % 9, 'a')) + " ";
+            text += line + (n % 4 == 0 ? "\r\n" : "\n");
+        }
+        if (f == 3)
+            text += "last select";
+        WriteFile(folder / ("f" + std::to_string(f) + ".txt"), text);
+    }
+    const struct {
+        const char* findWhat;
+        bool matchCase;
+        bool wholeWord;
+    } searches[] = {{"select", false, false}, {"seLect", true, false}, {"id", false, true}, {"caf\xC3\xA9", false, false},
+                    {"x\ry", true, false}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(std::string(s.findWhat) + (s.matchCase ? " case" : "") + (s.wholeWord ? " word" : ""));
+        CFindInFilesRequest request = Request(s.findWhat, "*.txt");
+        request.lookIn = wxString::FromUTF8(folder.string());
+        request.matchCase = s.matchCase;
+        request.matchWholeWord = s.wholeWord;
+        CFindInFiles search(request);
+        const std::vector<std::string> report = Lines(RunToEnd(search));
+        const COccurrenceFinder finder(s.findWhat, s.matchCase, s.wholeWord);
+        std::vector<CFindInFilesHit> expected;
+        std::vector<std::string> expectedLines;
+        for (int f = 0; f < 4; ++f) {
+            const std::string path = (folder / ("f" + std::to_string(f) + ".txt")).string();
+            const std::string bytes = FileBytes(path);
+            long number = 0;
+            for (size_t start = 0; start < bytes.size();) {
+                size_t end = bytes.find('\n', start);
+                const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+                if (end == std::string::npos)
+                    end = bytes.size();
+                std::string line = bytes.substr(start, end - start);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                ++number;
+                start = next;
+                size_t matchEnd = 0;
+                const size_t at = finder.FindInLine(line, matchEnd);
+                if (at == COccurrenceFinder::npos)
+                    continue;
+                expected.push_back({nullptr, number, static_cast<long>(at), static_cast<int>(matchEnd - at), 0});
+                expectedLines.push_back(path + " (" + std::to_string(number) + "): " + CFindInFiles::ShownText(line));
+            }
+        }
+        ASSERT_EQ(search.Hits().size(), expected.size());
+        ASSERT_FALSE(expected.empty());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const CFindInFilesHit& hit = search.Hits()[i];
+            EXPECT_EQ(hit.line, expected[i].line) << expectedLines[i];
+            EXPECT_EQ(hit.position, expected[i].position) << expectedLines[i];
+            EXPECT_EQ(hit.length, expected[i].length) << expectedLines[i];
+            EXPECT_EQ(report.at(static_cast<size_t>(hit.reportLine)), expectedLines[i]);
         }
     }
     fs::remove_all(folder);

@@ -182,11 +182,20 @@ Steps SelectByKeys(const wxString& text)
 {
     auto pressedAt = std::make_shared<wxTreeItemId>();
     // The keys go to the window the display has made active: on a loaded machine the dialog can
-    // hold the focus within itself before the display has made it the active window.
+    // hold the focus within itself before the display has made it the active window. The dialog
+    // puts the focus on OK after it shows when no item is selected, so the tree is reached with
+    // Shift+Tab only once the focus is there: focus moved into the tree before that is taken away.
     return Join({Until([](wxDialog& dialog) {
-                     Tree(dialog).SetFocus();
-                     return dialog.IsActive() && HasFocusIn(&Tree(dialog));
+                     return dialog.IsActive() && HasFocusIn(HasLoginItemSelected(dialog)
+                                                                ? static_cast<wxWindow*>(&Tree(dialog))
+                                                                : dialog.FindWindow(wxID_OK));
                  }),
+                 Until([](wxDialog& dialog) {
+                     if (!HasFocusIn(&Tree(dialog)))
+                         wxUIActionSimulator().Char(WXK_TAB, wxMOD_SHIFT);
+                     return true;
+                 }),
+                 Until([](wxDialog& dialog) { return HasFocusIn(&Tree(dialog)); }),
                  Press(WXK_HOME), Until([](wxDialog& dialog) {
                      wxTreeItemIdValue cookie;
                      return Tree(dialog).GetSelection() == Tree(dialog).GetFirstChild(Tree(dialog).GetRootItem(), cookie);
