@@ -179,6 +179,7 @@ FillTimes FillGrids(CChildFrame& frame, const std::string& select, std::chrono::
     state->BeginRun(connection);
     CGridWorker::Options options;
     options.multipleResults = frame.Connection().m_bMultipleResults != 0;
+    options.measures = frame.GridMeasures();
 
     FillTimes times;
     times.start = Clock::now();

@@ -12,6 +12,7 @@
 #include "querycore/CloseDecision.h"
 #include "querycore/ConnectRules.h"
 #include "querycore/ConnectStringUtil.h"
+#include "querycore/GridWorker.h"
 #include "QueryHost.h"
 #include "QueryKeyRouting.h"
 #include "QueryMenuBar.h"
@@ -56,6 +57,7 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxAuiMDIParentFrame* par
       m_pHost(&host),
       m_connection(CSettingsStore::Get(), [this] { OnQuotesChanged(); })
 {
+    m_pGridMeasures = std::make_shared<CGridMeasures>();
     // Made without taking the selection from the window shown now: the main window decides
     // when this one is shown.
     Show(false);

@@ -34,6 +34,7 @@
 class CFlatToolBar;
 class CItemComboBoxEx;
 class CMSHFlexGrid;
+struct CGridMeasures;
 class CPrintPreviewPane;
 class wxPrintPreview;
 class IQueryHost;
@@ -189,6 +190,7 @@ public:
     MessageAnswer OnCreateResultGrid(const CCreateResultGrid& request);
     MessageAnswer OnSetGridRows(const CSetGridRows& request);
     MessageAnswer OnSetGridRedraw(const CSetGridRedraw& request);
+    std::shared_ptr<const CGridMeasures> GridMeasures() override;
     // The window of grid n (1-based) of this run, made hidden when the grid has none yet; null
     // when there is no such grid.
     CMSHFlexGrid* GetResultGrid(int n) override;
@@ -432,9 +434,10 @@ private:
     int m_bSchemaShown = 1;
     int m_bOutputShown = 1;
     int m_bLargeFonts = 0;
-    // Grid font size in whole points and twips per pixel, measured on the first grid (-1 until then).
-    int m_nFontPoints = -1;
-    int m_nTwipsPerPixel = -1;
+    // The grid font's size in whole points, twips per pixel and the large-fonts mode, shared with
+    // the grid workers; worked out again after the grid font changed.
+    std::shared_ptr<CGridMeasures> m_pGridMeasures;
+    bool m_bGridMeasuresStale = true;
     // The font the grids of this run took last; the grids' windows made later take it too.
     wxFont m_gridFont;
     // Set while a print preview of the window is shown.

@@ -20,6 +20,7 @@
 namespace {
 
 const char* const kResultsGridTag = "Results grid #";
+const char* const kCreateGridFailed = "Failed to create grid control. Please re-run setup and then try again.";
 
 } // namespace
 
@@ -84,8 +85,9 @@ void CChildFrame::SetGridFont(const wxFont& font)
             entry.window->SetGridFont(font);
     if (font.IsOk())
         m_gridFont = font;
-    m_nFontPoints = -1;
-    m_nTwipsPerPixel = -1;
+    // A run under way sizes its next grids with the new font.
+    m_bGridMeasuresStale = true;
+    GridMeasures();
 }
 
 // ---- The worker's requests ----
@@ -108,19 +110,23 @@ void CChildFrame::ApplyResultFontEverywhere()
             frame->GetResultView()->ApplyFont();
 }
 
+std::shared_ptr<const CGridMeasures> CChildFrame::GridMeasures()
+{
+    if (m_bGridMeasuresStale && m_pResultView) {
+        m_pGridMeasures->fontPoints = std::max((m_gridFont.IsOk() ? m_gridFont : GetConfiguredGridFont()).GetPointSize(), 1);
+        m_pGridMeasures->twipsPerPixel = CMSHFlexGrid::TwipsPerPixel(*m_pResultView);
+        m_pGridMeasures->largeFonts = m_bLargeFonts != 0;
+        m_bGridMeasuresStale = false;
+    }
+    return m_pGridMeasures;
+}
+
 MessageAnswer CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
 {
-    CGridWorkBlock* block = request.block;
-    if (m_bDestroyed || !block || !m_pResultView)
+    if (m_bDestroyed || !request.grid || !m_pResultView)
         return 0;
-    block->m_pCurrentGrid.reset();
-    if (m_pExecution->Grids().Count() >= kMaxResultGrids)
-        return kGridLimitReached;
-    std::shared_ptr<CGridStore> store;
     try {
-        const size_t columns = static_cast<size_t>(std::max(request.columns, 2) - 1);
-        store = std::make_shared<CGridStore>(columns);
-        CResultGridList::Entry& entry = m_pExecution->Grids().Add(store);
+        CResultGridList::Entry& entry = m_pExecution->Grids().Add(request.grid);
         // The first grid shows while the run goes on; the others get their windows when shown.
         if (m_pExecution->Grids().Count() == 1) {
             CMSHFlexGrid* grid = MakeGridWindow(entry);
@@ -129,46 +135,41 @@ MessageAnswer CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
             ForceWindowSize(grid, size.x, size.y);
         }
     } catch (...) {
-        return -1;
+        // The worker fills on; its grid, never listed, is let go with its last message.
+        m_pExecution->ReportError(kCreateGridFailed);
+        m_pRunState->MarkErrors();
     }
-    block->m_pCurrentGrid = store;
-    store->m_nHasRows = -1;
-
-    if (m_nFontPoints == -1)
-        m_nFontPoints = std::max((m_gridFont.IsOk() ? m_gridFont : GetConfiguredGridFont()).GetPointSize(), 1);
-    if (m_nTwipsPerPixel == -1)
-        m_nTwipsPerPixel = CMSHFlexGrid::TwipsPerPixel(*m_pResultView);
-    block->m_nFontPoints = m_nFontPoints;
-    block->m_nTwipsPerPixel = m_nTwipsPerPixel;
-    block->m_bLargeFonts = m_bLargeFonts != 0;
     return 0;
 }
 
 MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
 {
-    CGridWorkBlock* block = request.block;
-    if (m_bDestroyed || !block)
-        return -1;
-    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(block->m_pCurrentGrid.get());
+    if (m_bDestroyed)
+        return 0;
+    CResultGridList::Entry* entry = m_pExecution->Grids().FindByStore(request.grid.get());
     if (!entry)
-        return -1;
+        return 0;
     CMSHFlexGrid* grid = entry->window;
     if (grid)
         grid->SetRedraw(false);
+    bool failed = request.growthFailed;
     try {
         entry->rows = std::max(request.rows, 2);
         if (grid)
             grid->SetRows(entry->rows);
     } catch (...) {
-        block->m_strFailure = BuildGridGrowthFailureText("Errors occurred.").utf8_string();
+        if (!failed && !m_pRunState->IsStopRequested()) {
+            m_pExecution->ReportError(BuildGridGrowthFailureText("Errors occurred."));
+            m_pRunState->MarkErrors();
+        }
+        failed = true;
     }
     if (grid)
         grid->SetRedraw(true);
-    // The worker could not make room for more rows: the grid keeps those written.
-    if (block->m_strFailure.empty())
-        return 0;
-    m_pExecution->Grids().SetFailed(true);
-    return -1;
+    // Room for more rows could not be made: the grid keeps those written.
+    if (failed)
+        m_pExecution->Grids().SetFailed(true);
+    return 0;
 }
 
 MessageAnswer CChildFrame::OnSetGridRedraw(const CSetGridRedraw& request)

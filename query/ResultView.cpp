@@ -204,6 +204,7 @@ std::unique_ptr<CWorkerThread> CResultView::StartGridWorker(std::shared_ptr<CExe
     options.multipleResults = block->multipleResults;
     options.kind = block->queryKind;
     options.priority = priority;
+    options.measures = m_pFrame->GridMeasures();
     return CWorkerThread::Begin([block, options]() mutable { ExecuteToGridThreadProc(std::move(block), options); },
                                 priority);
 }

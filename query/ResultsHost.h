@@ -10,6 +10,7 @@
 
 class CBatchExecution;
 class CMSHFlexGrid;
+struct CGridMeasures;
 class CWindowConnection;
 class wxFont;
 class wxPrintPreview;
@@ -27,6 +28,8 @@ public:
     virtual void UpdateGridStatus(CMSHFlexGrid* grid, int n) = 0;
     // At the end of a grid-mode batch: shows the current grid.
     virtual void ShowResults() = 0;
+    // The measures a grid worker sizes columns from, worked out when first asked.
+    virtual std::shared_ptr<const CGridMeasures> GridMeasures() = 0;
     virtual void HideAllGrids() = 0;
     virtual void DestroyAllGrids() = 0;
     // Every query window's grids take the font (this window's alone without a shell).

@@ -4,7 +4,7 @@
 //
 // A payload is copied into the queued call, so a posted message owns what it carries. Pointers
 // in a payload are valid while the worker waits for the answer: they only appear in sent
-// messages.
+// messages. The grid worker posts, but for the grids it waits on now and then.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ using MessageId = unsigned int;
 using MessageAnswer = intptr_t;
 
 struct CCancelTicket;
-struct CGridWorkBlock;
 struct CQueuedBatch;
 class CGridStore;
 
@@ -70,21 +69,24 @@ struct CExecuteBatchRequest {
     const CQueuedBatch* batch = nullptr;
 };
 
-// Sent by the grid worker: make a hidden grid with this many columns (the row header
-// included) and hang its store in the block. Answer 0, -1 when it could not be made, or
-// kGridLimitReached.
+// Posted (now and then sent) by the grid worker for each result set with fields: the store it
+// has made and fills from now on, for a new hidden grid of the run with this many columns (the
+// row header included). The worker has already counted it against the run's 1,500 grids.
+// Answer 0.
 struct CCreateResultGrid {
     static constexpr MessageId kId = kCreateResultGridId;
     int columns = 0;
-    CGridWorkBlock* block = nullptr;
+    std::shared_ptr<CGridStore> grid;
 };
 
-// Sent by the grid worker: give the block's current grid this many rows (the header row
-// included). Answer 0, or -1 with the block's failure text set.
+// Posted by the grid worker: give the grid of this store this many rows (the header row
+// included). growthFailed: making room for rows failed, the grid keeps those written and the
+// window turns the grid commands off; the worker reports the failure itself.
 struct CSetGridRows {
     static constexpr MessageId kId = kSetGridRowsId;
     int rows = 0;
-    CGridWorkBlock* block = nullptr;
+    std::shared_ptr<const CGridStore> grid;
+    bool growthFailed = false;
 };
 
 // Posted by the grid worker around the sizing of a grid's columns: redraw off, then on again

@@ -5,10 +5,12 @@
 
 namespace {
 
-// Large enough that the page tables stay short, small enough that the unused tail of the last
-// page is negligible next to a grid's text. Pages and index chunks are left unwritten when made
-// (only published rows are ever read), so the system gives them memory as rows fill them: a
-// result set of a few rows costs a few kilobytes, not a whole page and chunk.
+// Pages start small and double up to kPageSize: a run of many small result sets makes one store
+// each, and a whole page for each is costly to take from the allocator, while a large result
+// soon writes whole pages, large enough that the page tables stay short and small enough that
+// the unused tail of the last page is negligible next to a grid's text. Pages and index chunks
+// are left unwritten when made (only published rows are ever read).
+constexpr size_t kFirstPageSize = 1024;
 constexpr size_t kPageSize = 256 * 1024;
 
 size_t VarintSize(size_t value)
@@ -64,7 +66,7 @@ void CGridStore::MakeRoom(size_t need)
     if (m_pPage && m_nWritePos + need <= m_nPageSize)
         return;
     const size_t rowBytes = m_nWritePos - m_nRowStart;
-    const size_t size = std::max(kPageSize, rowBytes + need);
+    const size_t size = std::max(m_nPageSize == 0 ? kFirstPageSize : std::min(m_nPageSize * 2, kPageSize), rowBytes + need);
     auto page = std::make_unique_for_overwrite<char[]>(size);
     if (rowBytes)
         std::memcpy(page.get(), m_pPage + m_nRowStart, rowBytes);

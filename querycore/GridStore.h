@@ -88,7 +88,8 @@ public:
 
 private:
 
-    static constexpr size_t kIndexChunkRows = 16384;
+    // Small enough that the index of a grid of a few rows costs little to make.
+    static constexpr size_t kIndexChunkRows = 256;
 
     // Writer: room for need more bytes of the row being written, moving its first bytes to a
     // new page when the current one is full.

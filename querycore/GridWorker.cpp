@@ -28,6 +28,9 @@ constexpr int kFirstRows = 25;
 constexpr int kRowStepSmall = 700;
 constexpr int kRowStepLarge = 10000;
 constexpr int kMaxColumnTwips = 5160;
+// Every so many grids the worker waits until the window has taken its messages: a batch of many
+// result sets then never gets far ahead of the window, whose event loop gets its turn between.
+constexpr int kGridsBetweenWaits = 16;
 
 int Digits(int value)
 {
@@ -86,12 +89,6 @@ CGridWorker::CGridWorker(std::shared_ptr<CQueryRunState> state, Options options)
 {
 }
 
-template <class Message>
-MessageAnswer CGridWorker::Send(const Message& message)
-{
-    return m_pState->Mailbox().Send(message);
-}
-
 void CGridWorker::SetPriority(int priority)
 {
     if (priority == m_nPriority)
@@ -116,7 +113,7 @@ void CGridWorker::Run(const ado::RecordsetPtr& recordset, const _variant_t& reco
     FillResultGrids(recordset, recordsAffected);
     if (Stopped() && m_block.m_pCurrentGrid && m_block.m_nRowsInUse > 1 && m_block.m_strFailure.empty()) {
         m_block.m_pCurrentGrid->m_bComplete = true;
-        Send(CSetGridRows{m_block.m_nRowsInUse, &m_block});
+        PostGridRows(m_block.m_nRowsInUse);
     }
     if (m_block.m_pCurrentGrid && !m_block.m_bColumnsSized)
         SizeGridColumns();
@@ -141,11 +138,7 @@ void CGridWorker::FillResultGrids(ado::RecordsetPtr recordset, _variant_t record
             const ado::FieldsPtr fields = recordset->GetFields();
             const long count = fields->GetCount();
             if (count > 0) {
-                const MessageAnswer created = Send(CCreateResultGrid{static_cast<int>(count + 1), &m_block});
-                if (created == kGridLimitReached)
-                    throw CGridError(kLimitText);
-                if (created != 0 || !m_block.m_pCurrentGrid)
-                    throw CGridError(kCreateFailedText);
+                CreateGrid(count);
                 CGridStore& grid = *m_block.m_pCurrentGrid;
                 FillGridFromRecordset(*fields, count);
                 int rows = 0;
@@ -165,6 +158,29 @@ void CGridWorker::FillResultGrids(ado::RecordsetPtr recordset, _variant_t record
             break;
         recordset = recordset->NextRecordset(&recordsAffected);
     }
+}
+
+void CGridWorker::CreateGrid(long fields)
+{
+    if (!m_pState->CountResultGrid(kMaxResultGrids))
+        throw CGridError(kLimitText);
+    std::shared_ptr<CGridStore> store;
+    try {
+        store = std::make_shared<CGridStore>(static_cast<size_t>(fields));
+    } catch (const std::bad_alloc&) {
+        throw CGridError(kCreateFailedText);
+    }
+    if (m_options.measures) {
+        m_block.m_nFontPoints = m_options.measures->fontPoints;
+        m_block.m_nTwipsPerPixel = m_options.measures->twipsPerPixel;
+        m_block.m_bLargeFonts = m_options.measures->largeFonts;
+    }
+    const CCreateResultGrid message{static_cast<int>(fields + 1), store};
+    const bool taken = ++m_nGridsMade % kGridsBetweenWaits == 0 ? m_pState->Mailbox().Send(message) == 0
+                                                                 : m_pState->Mailbox().Post(message);
+    if (!taken)
+        throw CGridError(kCreateFailedText);
+    m_block.m_pCurrentGrid = std::move(store);
 }
 
 void CGridWorker::FillGridFromRecordset(const ado::Fields& fields, long count)
@@ -208,23 +224,26 @@ void CGridWorker::MakeRoom(int rows)
     } catch (const std::bad_alloc&) {
         m_block.m_strFailure = BuildGridGrowthFailureText(wxSysErrorMsgStr(ENOMEM)).utf8_string();
     }
-    const std::string failure = m_block.m_strFailure;
     m_block.m_pCurrentGrid->m_bComplete = true;
-    Send(CSetGridRows{std::max(m_block.m_nRowsInUse, 2), &m_block});
-    throw CGridError(failure);
+    PostGridRows(std::max(m_block.m_nRowsInUse, 2), true);
+    throw CGridError(m_block.m_strFailure);
+}
+
+bool CGridWorker::PostGridRows(int rows, bool growthFailed)
+{
+    return m_pState->Mailbox().Post(CSetGridRows{rows, m_block.m_pCurrentGrid, growthFailed});
 }
 
 void CGridWorker::SetGridRows(int rows)
 {
-    if (Send(CSetGridRows{rows, &m_block}) == -1)
-        throw CGridError(m_block.m_strFailure.empty() ? kErrorsOccurred : m_block.m_strFailure);
+    if (!PostGridRows(rows))
+        throw CGridError(kErrorsOccurred);
 }
 
 bool CGridWorker::CutBackAfterFailure(int rows)
 {
     m_block.m_pCurrentGrid->m_bComplete = true;
-    const bool resized =
-        Send(CSetGridRows{rows + 1, &m_block}) != -1;
+    const bool resized = PostGridRows(rows + 1);
     if (rows > 0 && rows < kFirstRows)
         SizeGridColumns();
     return resized;

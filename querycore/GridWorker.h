@@ -1,14 +1,15 @@
 // The grid worker: on a query window's execution thread, walks the result sets of one executed
-// batch into results grids. For each result set with fields it asks the window (a sent
-// CCreateResultGrid) for a new grid, writes the field names, appends the rows to the grid's
+// batch into results grids. For each result set with fields it makes the grid's store and
+// posts it to the window (CCreateResultGrid), writes the field names, appends the rows to the
 // store, making room for rows in steps (700 at a time below 10,000 rows, 10,000 above), sizes
-// the columns from the first 25 rows (a posted CSetGridRedraw around it), sets the grid's row count
-// when its rows are all written (CSetGridRows; the window learns the rows meanwhile from the
-// grid's own timer, at most every 100 ms), and adds
+// the columns from the first 25 rows (a posted CSetGridRedraw around it), posts the grid's row
+// count when its rows are all written (CSetGridRows; the window learns the rows meanwhile from
+// the grid's own timer, at most every 100 ms), and adds
 // "(%d row(s) affected)" and "[%d row(s) returned (application specific)]" to the messages
 // buffer. It reaches the window only through the run state: the mailbox, the flags and the
-// locked buffers; the window answers with the handlers that CChildFrame registers for the three
-// messages, each carrying the worker's CGridWorkBlock.
+// locked buffers. The window's handlers (registered by CChildFrame) take its messages in the
+// order posted, before the batch's end. It only waits for the window every 16 grids (that
+// grid's CCreateResultGrid is sent), so as never to be far ahead of it.
 //
 // Use, on the execution thread, once the batch has been executed:
 //
@@ -18,8 +19,9 @@
 // Failures end the batch's result processing and are thrown for the caller to report:
 // _com_error (the connection's provider errors, or the error's own text), CGridError (a text
 // to report as it stands: the 1,500-grid limit, a grid that could not be made or grown, a value
-// that could not be converted) and std::bad_alloc. Grids already filled stay. After a stop
-// nothing is thrown for the rows not read, and the grid keeps exactly the rows written.
+// that could not be converted, a window that closed) and std::bad_alloc. Grids already filled
+// stay. After a stop nothing is thrown for the rows not read, and the grid keeps exactly the
+// rows written.
 #pragma once
 
 #include "ado/Ado.h"
@@ -27,6 +29,7 @@
 #include "GridStore.h"
 #include "QueryRunState.h"
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,27 +40,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the worker and the window's handlers of its messages share while a batch is filled. The
-// handlers run while the worker waits for their answer, so neither side locks it.
+// The measures the column widths are worked out from, taken from the window's grid font and
+// screen. The window changes them when its grid font changes; the worker reads them as each
+// result set begins.
+struct CGridMeasures {
+    std::atomic<int> fontPoints{9};
+    std::atomic<int> twipsPerPixel{15};
+    std::atomic<bool> largeFonts{false};
+};
+
+// The worker's state while it fills a batch's grids.
 struct CGridWorkBlock {
-    // Set by the window: the grid being filled (its store), empty between result sets.
+    // The grid being filled (its store), empty between result sets.
     std::shared_ptr<CGridStore> m_pCurrentGrid;
-    // Set when making room for rows failed; the window then turns the grid commands off.
+    // Set when making room for rows failed.
     std::string m_strFailure;
     // Room made for rows (header row included).
     int m_nRowCapacity = 700;
-    // Column sizing measures, taken by the window from the grid when it is created.
+    // Column sizing measures of the current grid.
     int m_nFontPoints = 9;
     int m_nTwipsPerPixel = 15;
     bool m_bLargeFonts = false;
 
-    // Worker state: header row plus data rows written, and whether the columns were sized.
+    // Header row plus data rows written, and whether the columns were sized.
     int m_nRowsInUse = 0;
     bool m_bColumnsSized = false;
 };
 
-// The answer of CCreateResultGrid when the run already has its 1,500 grids.
-inline constexpr long kGridLimitReached = -2;
+// The most results grids a run makes.
 inline constexpr int kMaxResultGrids = 1500;
 
 class CGridWorker {
@@ -68,6 +78,8 @@ public:
         bool multipleResults = true; // the connection supports "Multiple Results"
         int kind = kQueryKindBatch;  // a schema list kind: the keyword or literal list
         int priority = 0;            // the window's configured worker priority
+        // The window's; the defaults when none.
+        std::shared_ptr<const CGridMeasures> measures;
     };
 
     CGridWorker(std::shared_ptr<CQueryRunState> state, Options options);
@@ -105,14 +117,16 @@ private:
     // Room for rows (header included) in the grid's store; on failure the grid keeps the rows
     // written and the failure text is thrown.
     void MakeRoom(int rows);
-    // Sets the grid's row count (sent CSetGridRows); throws the failure text when that fails.
+    // Makes the store of a result set's grid and hands it to the window.
+    void CreateGrid(long fields);
+    // Posts the grid's row count; false when the window is gone.
+    bool PostGridRows(int rows, bool growthFailed = false);
+    // Posts the grid's row count; throws when the window is gone.
     void SetGridRows(int rows);
     // Resizes to the rows written after a failure while reading; false when that failed too.
     bool CutBackAfterFailure(int rows);
     void AppendMessage(const wxString& text);
     bool Stopped() const { return m_pState->IsStopRequested(); }
-    template <class Message>
-    MessageAnswer Send(const Message& message);
     void SetPriority(int priority);
     int Extra() const { return m_block.m_bLargeFonts ? 8 : 2; }
     int WidthPixels(int characters) const;
@@ -121,6 +135,7 @@ private:
     Options m_options;
     CGridWorkBlock m_block;
     int m_nPriority;
+    int m_nGridsMade = 0;
     // Longest text (characters) by grid column in the header and the first 25 rows; -1 where
     // nothing was recorded.
     std::vector<int> m_widths;

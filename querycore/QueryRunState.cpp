@@ -57,6 +57,7 @@ void CQueryRunState::BeginRun(const ado::ConnectionPtr& connection)
     m_bCancelling = 0;
     m_bStop = 0;
     m_bErrors = 0;
+    m_nResultGrids = 0;
     SetRunningConnection(connection);
 }
 

@@ -103,6 +103,15 @@ public:
         m_textTaken.notify_all();
     }
     bool IsClosing() const { return m_bClosing != 0; }
+    // The grid worker makes a results grid: false when the run already has limit grids.
+    bool CountResultGrid(int limit)
+    {
+        int made = m_nResultGrids.load();
+        while (made < limit)
+            if (m_nResultGrids.compare_exchange_weak(made, made + 1))
+                return true;
+        return false;
+    }
 
     // ---- Output ----
 
@@ -201,6 +210,8 @@ private:
     std::atomic<int> m_bErrors{0};
     std::atomic<int> m_bClosing{0};
     std::atomic<int> m_bConnectionHeld{0};
+    // Results grids made in the run (the window clears its grids as a run begins).
+    std::atomic<int> m_nResultGrids{0};
 
     // Guards the buffers, the error tags, the batch queue and the save run's files.
     mutable std::mutex m_csOutput;

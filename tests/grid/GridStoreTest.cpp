@@ -98,6 +98,19 @@ TEST(GridStore, MemoryStaysCloseToTheText)
     EXPECT_LT(perRowOverhead, 5 + 8 + 4) << store.GetMemoryUsage() << " bytes for " << textBytes;
 }
 
+TEST(GridStore, ASmallResultCostsAFewKilobytes)
+{
+    // A script of many one-row selects makes a store for each, with room for the worker's first
+    // step of rows.
+    CGridStore store(2);
+    store.ReserveRows(700);
+    store.AppendCell("1");
+    store.AppendCell("one");
+    store.EndRow();
+    EXPECT_EQ(store.GetCell(0, 1), "one");
+    EXPECT_LT(store.GetMemoryUsage(), 16u * 1024);
+}
+
 TEST(GridStore, ReaderSeesOnlyWholeRowsWhileTheWriterAppends)
 {
     CGridStore store(4);

@@ -186,6 +186,33 @@ TEST_P(GridWindowTest, ManyResultSetsMakeWindowsOnlyForTheGridsShown)
     EXPECT_EQ(gridWindows(), 4) << "the first grid and the three walked to";
 }
 
+// A run makes at most 1,500 grids: the result set after them ends its batch with the error,
+// the grids made keep their rows, and the next run counts its grids from the start again.
+TEST_P(GridWindowTest, ARunMakesAtMostFifteenHundredGrids)
+{
+    std::string sql;
+    for (int i = 1; i <= 1501; ++i)
+        sql += "SELECT " + std::to_string(i) + " AS n;\n";
+    StartRun(*m_frame, sql);
+    ASSERT_TRUE(WaitForRunEnd(*m_frame)) << "the run did not end";
+    EXPECT_EQ(Pane(0), "Query batch completed with errors");
+    EXPECT_TRUE(m_frame->GetResultGrid(1500));
+    EXPECT_FALSE(m_frame->GetResultGrid(1501));
+    const wxString messages = ShownMessages(*m_frame);
+    EXPECT_TRUE(messages.EndsWith("<eb1>Number of results grid generated reached the maximum\rlimit. The maximum limit "
+                                  "is 1,500.</eb1>"))
+        << messages.Right(200);
+    if (Pane(3) == "Messages")
+        Command(*m_frame, ID_MESSAGES_MODE);
+    Command(*m_frame, ID_LAST_GRID);
+    EXPECT_EQ(Pane(3), "Results grid #1500 of 1500; 1 row(s); 1 col(s)");
+    EXPECT_EQ(View().GetCurrentGrid()->GetTextMatrix(1, 1), "1500");
+
+    RunToEnd("SELECT 1 AS a; SELECT 2 AS b");
+    EXPECT_EQ(Pane(3), "Results grid #1 of 2; 1 row(s); 1 col(s)");
+    EXPECT_FALSE(m_frame->GetResultGrid(3));
+}
+
 TEST_P(GridWindowTest, CellTextsByType)
 {
     if (IsPostgres()) {
