@@ -20,7 +20,6 @@
 namespace {
 
 const char* const kResultsGridTag = "Results grid #";
-const char* const kCreateGridFailed = "Failed to create grid control. Please re-run setup and then try again.";
 
 } // namespace
 
@@ -136,7 +135,7 @@ MessageAnswer CChildFrame::OnCreateResultGrid(const CCreateResultGrid& request)
         }
     } catch (...) {
         // The worker fills on; its grid, never listed, is let go with its last message.
-        m_pExecution->ReportError(kCreateGridFailed);
+        m_pExecution->ReportError(kGridCreateFailedText);
         m_pRunState->MarkErrors();
     }
     return 0;

@@ -20,7 +20,6 @@
 namespace {
 
 const char* const kLimitText = "Number of results grid generated reached the maximum\nlimit. The maximum limit is 1,500.";
-const char* const kCreateFailedText = "Failed to create grid control. Please re-run setup and then try again.";
 const char* const kUnknownError = "An unknown error has occurred.";
 const char* const kErrorsOccurred = "Errors occurred.";
 
@@ -168,7 +167,7 @@ void CGridWorker::CreateGrid(long fields)
     try {
         store = std::make_shared<CGridStore>(static_cast<size_t>(fields));
     } catch (const std::bad_alloc&) {
-        throw CGridError(kCreateFailedText);
+        throw CGridError(kGridCreateFailedText);
     }
     if (m_options.measures) {
         m_block.m_nFontPoints = m_options.measures->fontPoints;
@@ -179,7 +178,7 @@ void CGridWorker::CreateGrid(long fields)
     const bool taken = ++m_nGridsMade % kGridsBetweenWaits == 0 ? m_pState->Mailbox().Send(message) == 0
                                                                  : m_pState->Mailbox().Post(message);
     if (!taken)
-        throw CGridError(kCreateFailedText);
+        throw CGridError(kGridCreateFailedText);
     m_block.m_pCurrentGrid = std::move(store);
 }
 

@@ -35,6 +35,9 @@
 #include <string>
 #include <vector>
 
+// The error text of a grid that could not be made, whether the worker or the window failed.
+inline constexpr const char* kGridCreateFailedText = "Failed to create grid control. Please re-run setup and then try again.";
+
 class CGridError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
