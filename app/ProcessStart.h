@@ -1,11 +1,13 @@
-// What both entry points of the program do before anything else: the standard descriptors and
-// broken pipes made safe, the display looked for, and the run without a display. The program
-// (torvane) runs the command-line batch run itself when there is no display, loading no window
-// toolkit, and hands a start with a display to the window program beside it (torvane-window),
-// which links the whole application.
+// What the entry points of the program do before anything else: the standard descriptors and
+// broken pipes made safe, and the run without a display. The program a person starts (torvane)
+// only looks for a display and hands the start to one of two programs beside it: the window
+// program (torvane-window), which links the whole application, or the command-line batch run
+// (torvane-batch), which loads no window toolkit.
 //
 // Thread: the main thread, before any other exists.
 #pragma once
+
+#include "DisplayCheck.h"
 
 namespace process_start {
 
@@ -17,9 +19,6 @@ void OpenStandardDescriptors();
 // A reader of standard error or output that has gone away (torvane ... 2>&1 | head -1) must not
 // end a run that still has batches to run and files to write: a write there then only fails.
 void SurviveClosedPipes();
-
-// True when DISPLAY or WAYLAND_DISPLAY names a display.
-bool HaveDisplay();
 
 // The command-line batch run without a display, on the class library's console half; returns
 // the process's exit status.

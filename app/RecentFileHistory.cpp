@@ -20,9 +20,11 @@ void CRecentFileHistory::Load(CSettingsStore& store)
 {
     const settings::RecentListKey& key = settings::RecentFileList;
     const std::vector<wxString> entries = CMruFileList::LoadEntries(key.section, key.entryFormat, GetMaxFiles(), store);
-    // The history puts each file on top, so the oldest goes in first.
+    // The history puts each file on top, so the oldest goes in first. The toolkit's own addition
+    // also tells the desktop's recent-files list that the file was just used; a file only listed
+    // again was not, and telling it costs the start the desktop list's loading.
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        wxFileHistory::AddFileToHistory(*entry);
+        wxFileHistoryBase::AddFileToHistory(*entry);
     m_changes = CRecentChanges();
 }
 

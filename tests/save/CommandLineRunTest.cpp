@@ -495,6 +495,42 @@ TEST(CommandLineWithDisplay, TheWindowRunsAndClosesTheProgram)
     EXPECT_EQ(FileBytes(folder / "count.csv"), "n\r\n1\r\n1\r\n");
 }
 
+// The window program opens the display without the toolkit's OpenGL probe, which would load the
+// display's GL driver for windows that never draw with it; a GDK_GL setting of the user's own is
+// left to the toolkit, and then the probe runs as it would in any other program.
+TEST(CommandLineWithDisplay, TheDisplayOpensWithoutLoadingAnOpenGLLibraryUnlessTheUserSetsGdkGl)
+{
+    REQUIRE_DISPLAY();
+    const fs::path folder = NewTempPath("-gl");
+    fs::create_directory(folder);
+    const std::string sqlite = torvane::test::NewSqliteConnectionString();
+    const std::string input = (folder / "in.sql").string();
+    WriteFile(input, "SELECT 1 AS n\n");
+    const auto loadedLibraries = [&](const char* userSetting) {
+        const fs::path log = folder / "loaded";
+        fs::remove_all(log);
+        fs::create_directory(log);
+        setenv("LD_DEBUG", "files", 1);
+        setenv("LD_DEBUG_OUTPUT", (log / "ld").c_str(), 1);
+        if (userSetting)
+            setenv("GDK_GL", userSetting, 1);
+        const Outcome outcome =
+            RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, true);
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+        unsetenv("GDK_GL");
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n1\r\n");
+        std::string loaded;
+        for (const auto& entry : fs::directory_iterator(log))
+            loaded += FileBytes(entry.path());
+        EXPECT_NE(loaded.find("libgtk"), std::string::npos) << "the loader wrote no list of the window program";
+        return loaded;
+    };
+    EXPECT_EQ(loadedLibraries(nullptr).find("libGL"), std::string::npos);
+    EXPECT_NE(loadedLibraries("legacy").find("libGL"), std::string::npos);
+}
+
 // An X display of the test's own, on a free display number, for as long as the object lives:
 // a window manager started on it manages no window of the other tests.
 class PrivateDisplay {
@@ -943,11 +979,19 @@ TEST(CommandLineStop, EndsAConnectToAServerThatNeverAnswers)
     }
 }
 
+// True once process pid, the test's own child at first, runs the batch run that the program
+// becomes without a display.
+bool RunsTheBatchRun(pid_t pid)
+{
+    std::error_code error;
+    const fs::path batchRun = fs::canonical(TORVANE_PROGRAM, error).parent_path() / "torvane-batch";
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == batchRun;
+}
+
 // True when the main thread of process pid waits in a write to its standard error.
 bool WaitsWritingStandardError(pid_t pid)
 {
-    std::error_code error;
-    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) != fs::canonical(TORVANE_PROGRAM, error))
+    if (!RunsTheBatchRun(pid))
         return false;
     // The call a thread waits in: its number and arguments, the descriptor first.
     return FileBytes("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x2 ");
@@ -1093,12 +1137,11 @@ TEST(CommandLineStop, EndsARunWaitingForASqliteLock)
     holder->Execute("INSERT INTO t VALUES (1)");
     for (const int signal : kStopSignals) {
         ExpectStopEndsTheRun("Provider=MSDASQL;" + sqlite, folder, signal, [&](pid_t pid) {
-            // Once the program (not the test's own child before it starts the program) has the
-            // database open, it is waiting for the lock.
+            // Once the program has the database open, it is waiting for the lock.
+            if (!RunsTheBatchRun(pid))
+                return false;
             std::error_code error;
             const fs::path proc = "/proc/" + std::to_string(pid);
-            if (fs::read_symlink(proc / "exe", error) != fs::canonical(TORVANE_PROGRAM, error))
-                return false;
             for (const auto& fd : fs::directory_iterator(proc / "fd", error))
                 if (fs::read_symlink(fd.path(), error) == database)
                     return true;
