@@ -16,6 +16,9 @@
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// Written content is sent on its way to the disk in pieces of this size while the rest is still
+// being written, so that forcing it there at the end waits for the last piece only.
+constexpr uint64_t kSendToDisk = 8 << 20;
 // Symbolic links followed before giving up, as the system does.
 constexpr int kMaxLinks = 40;
 
@@ -162,6 +165,13 @@ void ReplacingFile::WriteAll(std::string_view bytes)
     if (const int error = ado::detail::WriteFully(m_fd, bytes))
         Fail("write", error);
     m_flushed += bytes.size();
+    if (m_flushed - m_unsent >= kSendToDisk) {
+        // Only starts the writing; a file system that cannot is forced to the disk at the end
+        // all the same, so what this reports does not matter.
+        ::sync_file_range(m_fd, static_cast<off_t>(m_unsent), static_cast<off_t>(m_flushed - m_unsent),
+                          SYNC_FILE_RANGE_WRITE);
+        m_unsent = m_flushed;
+    }
 }
 
 void ReplacingFile::Patch(uint64_t position, std::string_view bytes)

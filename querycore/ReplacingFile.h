@@ -70,5 +70,7 @@ private:
     Access m_access;
     bool m_committed = false;
     uint64_t m_flushed = 0;
+    // Where the content not yet sent on its way to the disk begins.
+    uint64_t m_unsent = 0;
     std::string m_buffer;
 };
