@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -31,8 +32,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -529,6 +532,50 @@ TEST(CommandLineWithDisplay, TheDisplayOpensWithoutLoadingAnOpenGLLibraryUnlessT
     };
     EXPECT_EQ(loadedLibraries(nullptr).find("libGL"), std::string::npos);
     EXPECT_NE(loadedLibraries("legacy").find("libGL"), std::string::npos);
+}
+
+// The desktop's recent-files list learns of the file the program opens, not of the files its own
+// recent list only names: listing them at start-up is not using them.
+TEST(CommandLineWithDisplay, OnlyTheOpenedFileGoesToTheDesktopsRecentFiles)
+{
+    REQUIRE_DISPLAY();
+    const fs::path folder = NewTempPath("-recent");
+    fs::create_directories(folder / "config" / "torvane");
+    fs::create_directories(folder / "data");
+    const fs::path opened = folder / "opened.sql";
+    const fs::path listed = folder / "listed.sql";
+    // Long enough for the toolkit to write the desktop's list while the run goes on.
+    WriteFile(opened, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000000) "
+                      "SELECT count(*) AS n FROM c\n");
+    WriteFile(listed, "SELECT 2\n");
+    WriteFile(folder / "config" / "torvane" / "Torvane 5.0.conf",
+              "[Recent\\ File\\ List]\nFile1=" + listed.string() + "\n");
+    const auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> config = keep("XDG_CONFIG_HOME");
+    const std::optional<std::string> data = keep("XDG_DATA_HOME");
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const Outcome outcome = RunProgram({"-C", "Provider=MSDASQL;" + torvane::test::NewSqliteConnectionString(), "-i",
+                                        opened.string(), "-o", (folder / "r.csv").string()},
+                                       true);
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}}) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n3000000\r\n");
+    const std::string desktopList = FileBytes(folder / "data" / "recently-used.xbel");
+    EXPECT_NE(desktopList.find("opened.sql"), std::string::npos) << desktopList;
+    EXPECT_EQ(desktopList.find("listed.sql"), std::string::npos) << desktopList;
+    // The program's own list keeps both, the opened file on top.
+    const std::string settings = FileBytes(folder / "config" / "torvane" / "Torvane 5.0.conf");
+    EXPECT_NE(settings.find("File1=" + opened.string() + "\nFile2=" + listed.string() + "\n"), std::string::npos)
+        << settings;
 }
 
 // An X display of the test's own, on a free display number, for as long as the object lives:
