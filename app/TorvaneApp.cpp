@@ -37,7 +37,6 @@
 #include <wx/utils.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -91,21 +90,6 @@ CTorvaneApp::CTorvaneApp()
 }
 
 CTorvaneApp::~CTorvaneApp() = default;
-
-// Opening the display, the toolkit asks the display's OpenGL driver which visuals it supports,
-// which loads that driver (and, with a software one, a compiler library): a third of a start's
-// time and tens of megabytes, for windows that never draw with OpenGL. The toolkit's own switch
-// turns the probe off while the display opens; the user's setting, when there is one, stays, and
-// the switch is gone again before any program is started from here.
-bool CTorvaneApp::Initialize(int& argc, wxChar** argv)
-{
-    constexpr const char* kGlSwitch = "GDK_GL";
-    const bool probeOff = std::getenv(kGlSwitch) == nullptr && setenv(kGlSwitch, "disable", 0) == 0;
-    const bool ok = wxApp::Initialize(argc, argv);
-    if (probeOff)
-        unsetenv(kGlSwitch);
-    return ok;
-}
 
 bool CTorvaneApp::OnInit()
 {

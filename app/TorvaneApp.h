@@ -28,8 +28,6 @@ public:
     CTorvaneApp();
     ~CTorvaneApp() override;
 
-    // Opens the display without the toolkit's OpenGL probe (below), unless the user set one.
-    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;

@@ -2,9 +2,7 @@
 // one-line script in its query window and ending (torvane -C -i -o), against a bare window of the
 // same toolkit (a frame holding a styled text control, ending once it painted), in the same run.
 // Both are whole processes, library loading included: what a person waits for. Prints the best of
-// five runs of each and their ratio (goal: at most 1.5). The program opens its display without the
-// toolkit's OpenGL probe, so the bare window is also timed without it (GDK_GL=disable): the ratio
-// to that one shows the program's own start-up work alone.
+// five runs of each and their ratio (goal: at most 1.5).
 //
 // Without a display it runs itself under xvfb-run.
 #include "BenchSupport.h"
@@ -42,36 +40,27 @@ try {
                                               std::string("Provider=MSDASQL;Driver=SQLite3;Database=") + TORVANE_SAMPLE_DB,
                                               "-i", script, "-o", (dir / "out.csv").string()};
     const std::vector<std::string> bare = {TORVANE_BARE_WINDOW};
-    const std::vector<std::string> bareWithoutGl = {"/usr/bin/env", "GDK_GL=disable", TORVANE_BARE_WINDOW};
 
     double programBest = 1e300;
     double bareBest = 1e300;
-    double bareWithoutGlBest = 1e300;
     long programKb = 0;
     long bareKb = 0;
-    long bareWithoutGlKb = 0;
     // Taken in turns, so a passing load weighs on both alike.
     for (int i = 0; i < kRuns; ++i) {
         Measure b = RunOnDisplay(bare);
-        Measure g = RunOnDisplay(bareWithoutGl);
         Measure p = RunOnDisplay(program);
         bareBest = std::min(bareBest, b.seconds);
-        bareWithoutGlBest = std::min(bareWithoutGlBest, g.seconds);
         programBest = std::min(programBest, p.seconds);
         bareKb = std::max(bareKb, b.peakKb);
-        bareWithoutGlKb = std::max(bareWithoutGlKb, g.peakKb);
         programKb = std::max(programKb, p.peakKb);
     }
     std::filesystem::remove_all(dir);
     fmt::print("{:<52} {:>9} {:>9}\n", "start", "seconds", "peak MB");
     fmt::print("{:<52} {:>9.3f} {:>9.1f}\n", "bare window (frame + styled text, first paint)", bareBest,
                bareKb / 1024.0);
-    fmt::print("{:<52} {:>9.3f} {:>9.1f}\n", "bare window without the OpenGL probe", bareWithoutGlBest,
-               bareWithoutGlKb / 1024.0);
     fmt::print("{:<52} {:>9.3f} {:>9.1f}\n", "torvane: query window on the sample, SELECT 1, end", programBest,
                programKb / 1024.0);
     fmt::print("program / bare window: {:.2f} (goal <= 1.5)\n", programBest / bareBest);
-    fmt::print("program / bare window without the OpenGL probe: {:.2f}\n", programBest / bareWithoutGlBest);
     return 0;
 } catch (const std::exception& e) {
     fmt::print(stderr, "bench_startup: {}\n", e.what());

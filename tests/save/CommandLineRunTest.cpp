@@ -498,42 +498,6 @@ TEST(CommandLineWithDisplay, TheWindowRunsAndClosesTheProgram)
     EXPECT_EQ(FileBytes(folder / "count.csv"), "n\r\n1\r\n1\r\n");
 }
 
-// The window program opens the display without the toolkit's OpenGL probe, which would load the
-// display's GL driver for windows that never draw with it; a GDK_GL setting of the user's own is
-// left to the toolkit, and then the probe runs as it would in any other program.
-TEST(CommandLineWithDisplay, TheDisplayOpensWithoutLoadingAnOpenGLLibraryUnlessTheUserSetsGdkGl)
-{
-    REQUIRE_DISPLAY();
-    const fs::path folder = NewTempPath("-gl");
-    fs::create_directory(folder);
-    const std::string sqlite = torvane::test::NewSqliteConnectionString();
-    const std::string input = (folder / "in.sql").string();
-    WriteFile(input, "SELECT 1 AS n\n");
-    const auto loadedLibraries = [&](const char* userSetting) {
-        const fs::path log = folder / "loaded";
-        fs::remove_all(log);
-        fs::create_directory(log);
-        setenv("LD_DEBUG", "files", 1);
-        setenv("LD_DEBUG_OUTPUT", (log / "ld").c_str(), 1);
-        if (userSetting)
-            setenv("GDK_GL", userSetting, 1);
-        const Outcome outcome =
-            RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, true);
-        unsetenv("LD_DEBUG");
-        unsetenv("LD_DEBUG_OUTPUT");
-        unsetenv("GDK_GL");
-        EXPECT_EQ(outcome.status, 0) << outcome.errors;
-        EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n1\r\n");
-        std::string loaded;
-        for (const auto& entry : fs::directory_iterator(log))
-            loaded += FileBytes(entry.path());
-        EXPECT_NE(loaded.find("libgtk"), std::string::npos) << "the loader wrote no list of the window program";
-        return loaded;
-    };
-    EXPECT_EQ(loadedLibraries(nullptr).find("libGL"), std::string::npos);
-    EXPECT_NE(loadedLibraries("legacy").find("libGL"), std::string::npos);
-}
-
 // The desktop's recent-files list learns of the file the program opens, not of the files its own
 // recent list only names: listing them at start-up is not using them.
 TEST(CommandLineWithDisplay, OnlyTheOpenedFileGoesToTheDesktopsRecentFiles)
