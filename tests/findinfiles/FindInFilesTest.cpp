@@ -28,6 +28,18 @@ namespace {
 
 const std::string kLongLineNeedleTail = " needle at the end";
 
+// One search of the .txt files of a folder.
+struct Search {
+    const char* findWhat;
+    bool matchCase;
+    bool wholeWord;
+
+    std::string Trace() const
+    {
+        return std::string(findWhat) + (matchCase ? " case" : "") + (wholeWord ? " word" : "");
+    }
+};
+
 class FindInFilesTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -69,6 +81,15 @@ protected:
         request.filesOfType = wxString::FromUTF8(filesOfType);
         request.lookIn = wxString::FromUTF8(R());
         request.lookInSubfolders = false;
+        return request;
+    }
+
+    static CFindInFilesRequest Request(const Search& search, const fs::path& folder)
+    {
+        CFindInFilesRequest request = Request(search.findWhat, "*.txt");
+        request.lookIn = wxString::FromUTF8(folder.string());
+        request.matchCase = search.matchCase;
+        request.matchWholeWord = search.wholeWord;
         return request;
     }
 
@@ -527,20 +548,13 @@ TEST_F(FindInFilesTest, WindowsGiveTheReportOfTheWholeFile)
     ASSERT_TRUE(CQueryFileCodec::Encode(text, QueryFileEncoding::Utf16LEBom, utf16));
     WriteFile(folder / "unpaired.txt", utf16.substr(0, 5000) + std::string("\x00\xD8", 2) + utf16.substr(5000));
     WriteFile(folder / "nul.txt", utf16.substr(2, 5000) + std::string(2, '\0') + utf16.substr(5002));
-    const struct {
-        const char* findWhat;
-        bool matchCase;
-        bool wholeWord;
-    } searches[] = {
+    const Search searches[] = {
         {"needle", false, false}, {"NEEDLE", false, true}, {"needle", true, true}, {"caf\xC3\xA9", true, false},
         {"CAF\xC3\x89", false, true}, {"b\nb", false, false},
     };
     for (const auto& s : searches) {
-        SCOPED_TRACE(std::string(s.findWhat) + (s.matchCase ? " case" : "") + (s.wholeWord ? " word" : ""));
-        CFindInFilesRequest request = Request(s.findWhat, "*.txt");
-        request.lookIn = wxString::FromUTF8(folder.string());
-        request.matchCase = s.matchCase;
-        request.matchWholeWord = s.wholeWord;
+        SCOPED_TRACE(s.Trace());
+        CFindInFilesRequest request = Request(s, folder);
         CFindInFiles whole(request);
         const std::vector<std::string> wholeReport = Lines(RunToEnd(whole));
         for (const size_t limit : {size_t{256}, size_t{301}}) {
@@ -603,18 +617,11 @@ TEST_F(FindInFilesTest, HitsAreThoseOfALineByLineSearch)
             text += "last select";
         WriteFile(folder / ("f" + std::to_string(f) + ".txt"), text);
     }
-    const struct {
-        const char* findWhat;
-        bool matchCase;
-        bool wholeWord;
-    } searches[] = {{"select", false, false}, {"seLect", true, false}, {"id", false, true}, {"caf\xC3\xA9", false, false},
+    const Search searches[] = {{"select", false, false}, {"seLect", true, false}, {"id", false, true}, {"caf\xC3\xA9", false, false},
                     {"x\ry", true, false}};
     for (const auto& s : searches) {
-        SCOPED_TRACE(std::string(s.findWhat) + (s.matchCase ? " case" : "") + (s.wholeWord ? " word" : ""));
-        CFindInFilesRequest request = Request(s.findWhat, "*.txt");
-        request.lookIn = wxString::FromUTF8(folder.string());
-        request.matchCase = s.matchCase;
-        request.matchWholeWord = s.wholeWord;
+        SCOPED_TRACE(s.Trace());
+        CFindInFilesRequest request = Request(s, folder);
         CFindInFiles search(request);
         const std::vector<std::string> report = Lines(RunToEnd(search));
         const COccurrenceFinder finder(s.findWhat, s.matchCase, s.wholeWord);
