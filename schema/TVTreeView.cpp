@@ -300,9 +300,12 @@ void CTVTreeView::DrawRow(wxDC& dc, TreeItem item, int x, int y, bool paper)
         }
     }
     if (level > 0 && m_pStore->HasButton(item)) {
+        // The boxed plus and minus that go with the tree's lines, on screen as on paper; the
+        // theme's arrow would also cost the first paint the loading of its vector image.
         const int size = 11;
         const wxRect button(x + (level - 1) * m_nIndent + (m_nIndent - size) / 2, middle - size / 2, size, size);
-        renderer.DrawTreeItemButton(this, dc, button, m_pStore->IsExpanded(item) ? int(wxCONTROL_EXPANDED) : 0);
+        wxRendererNative::GetGeneric().DrawTreeItemButton(this, dc, button,
+                                                          m_pStore->IsExpanded(item) ? int(wxCONTROL_EXPANDED) : 0);
     }
     if (m_pImages) {
         int width = 0, height = 0;
