@@ -7,6 +7,7 @@
 #include "common/EditHelpers.h"
 #include "common/FlatToolBar.h"
 #include "common/ItemComboBoxEx.h"
+#include "common/PixelHeightFont.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
 #include "MSHFlexGrid.h"
@@ -45,7 +46,7 @@ int PaneTextWidth(wxWindow* window, const wxString& text)
 const wxFont& SharedListFont(bool tahoma)
 {
     static const wxFont font = [tahoma] {
-        wxFont f(wxFontInfo(wxSize(0, 11)).FaceName(tahoma ? "Tahoma" : "Lucida Console"));
+        wxFont f = PixelHeightFont(wxFontInfo().FaceName(tahoma ? "Tahoma" : "Lucida Console"), 11);
         f.SetWeight(wxFONTWEIGHT_NORMAL);
         return f;
     }();

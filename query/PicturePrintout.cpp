@@ -1,5 +1,6 @@
 #include "PicturePrintout.h"
 
+#include "common/PixelHeightFont.h"
 #include "common/ProfileFont.h"
 
 #include <wx/datetime.h>
@@ -34,7 +35,7 @@ CPicturePrintout::CPicturePrintout(const wxString& header, const wxFont& titleFo
 wxFont CPicturePrintout::TitleFont(const LogFont& stored)
 {
     if (stored.lfHeight == 0)
-        return wxFont(wxFontInfo(wxSize(0, 12)).Family(wxFONTFAMILY_SWISS).Bold());
+        return PixelHeightFont(wxFontInfo().Family(wxFONTFAMILY_SWISS).Bold(), 12);
     LogFont title = stored;
     title.lfHeight = stored.lfHeight - 1;
     title.lfWeight = 700;
@@ -44,7 +45,7 @@ wxFont CPicturePrintout::TitleFont(const LogFont& stored)
 wxFont CPicturePrintout::FooterFont(const LogFont& stored)
 {
     if (stored.lfHeight == 0)
-        return wxFont(wxFontInfo(wxSize(0, 11)).Family(wxFONTFAMILY_SWISS));
+        return PixelHeightFont(wxFontInfo().Family(wxFONTFAMILY_SWISS), 11);
     LogFont footer = stored;
     footer.lfWeight = 400;
     return footer.ToFont();
