@@ -1,28 +1,61 @@
 #include "PrintDestinations.h"
 
+#include "LazyLibrary.h"
 #include "MessageBox.h"
 
 #include <cups/cups.h>
 
+namespace {
+
+// The print system's client and the libraries it needs (TLS, Kerberos, service discovery) are
+// opened on the first question about printers, not on every start.
+struct CupsCalls {
+    decltype(&cupsGetDests2) getDests2 = nullptr;
+    decltype(&cupsGetDest) getDest = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+};
+
+// nullptr when the client cannot be opened: then there is no queue.
+const CupsCalls* Cups()
+{
+    static const CupsCalls calls = [] {
+        static CLazyLibrary library("libcups.so.2");
+        CupsCalls c;
+        c.getDests2 = library.Get<std::remove_pointer_t<decltype(c.getDests2)>>("cupsGetDests2");
+        c.getDest = library.Get<std::remove_pointer_t<decltype(c.getDest)>>("cupsGetDest");
+        c.freeDests = library.Get<std::remove_pointer_t<decltype(c.freeDests)>>("cupsFreeDests");
+        return c;
+    }();
+    return calls.getDests2 && calls.getDest && calls.freeDests ? &calls : nullptr;
+}
+
+} // namespace
+
 std::vector<wxString> CPrintDestinations::List()
 {
     std::vector<wxString> names;
+    const CupsCalls* cups = Cups();
+    if (!cups)
+        return names;
     cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i)
         names.push_back(wxString::FromUTF8(dests[i].name));
-    cupsFreeDests(count, dests);
+    cups->freeDests(count, dests);
     return names;
 }
 
 wxString CPrintDestinations::Default()
 {
+    const CupsCalls* cups = Cups();
+    if (!cups)
+        return wxString();
     cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
     wxString name;
-    if (cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests))
+    if (cups_dest_t* dest = cups->getDest(nullptr, nullptr, count, dests))
         name = wxString::FromUTF8(dest->name);
-    cupsFreeDests(count, dests);
+    cups->freeDests(count, dests);
     return name;
 }
 
