@@ -1,6 +1,7 @@
 #include "SheetDataWriter.h"
 
 #include "Utf8.h"
+#include "WorkbookLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +64,9 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 SheetDataWriter::SheetDataWriter(lxw_worksheet* sheet, lxw_format* format, std::function<void(std::string_view)> write)
     : m_sheet(sheet), m_write(std::move(write))
 {
-    if (const int index = lxw_format_get_xf_index(format); index != 0) {
+    // The export opened the library before it made the format.
+    const WorkbookCalls* lxw = WorkbookLibrary();
+    if (const int index = lxw ? lxw->formatIndex(format) : 0; index != 0) {
         m_style = " s=\"";
         AppendNumber(m_style, static_cast<unsigned long>(index));
         m_style += '"';

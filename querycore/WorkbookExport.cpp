@@ -5,10 +5,10 @@
 #include "ReplacingFile.h"
 #include "SheetDataWriter.h"
 #include "Utf8.h"
+#include "WorkbookLibrary.h"
 #include "WorkbookPacking.h"
 
 #include <fmt/format.h>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,15 +89,21 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
         return false;
     }
 
+    std::string why;
+    const WorkbookCalls* lxw = WorkbookLibrary(&why);
+    if (!lxw) {
+        errorText = Quoted(target) + "The workbook could not be created: " + why;
+        return false;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     // The library opens the file by name: it writes the copy that replaces the target.
-    lxw_workbook* book = workbook_new_opt(out->PathForWriter().c_str(), &options);
+    lxw_workbook* book = lxw->newWorkbook(out->PathForWriter().c_str(), &options);
     const auto fail = [&](std::string text) {
         if (book) {
             // Closing is the only way to free the workbook; what it writes goes with the copy.
-            workbook_close(book);
+            lxw->close(book);
             book = nullptr;
         }
         errorText = std::move(text);
@@ -111,15 +117,15 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
     if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
         base.resize(dot);
     const std::string sheetName = SheetNameFor(base);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.empty() ? nullptr : sheetName.c_str());
+    lxw_worksheet* sheet = lxw->addWorksheet(book, sheetName.empty() ? nullptr : sheetName.c_str());
     if (!sheet)
-        sheet = workbook_add_worksheet(book, nullptr);
+        sheet = lxw->addWorksheet(book, nullptr);
     if (!sheet)
         return fail(Quoted(target) + "The worksheet could not be created.");
-    lxw_format* cellFormat = workbook_add_format(book);
-    format_set_num_format_index(cellFormat, 49); // the built-in text format, "@"
-    format_set_align(cellFormat, LXW_ALIGN_LEFT);
-    format_set_align(cellFormat, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format* cellFormat = lxw->addFormat(book);
+    lxw->setNumberFormat(cellFormat, 49); // the built-in text format, "@"
+    lxw->setAlign(cellFormat, LXW_ALIGN_LEFT);
+    lxw->setAlign(cellFormat, LXW_ALIGN_VERTICAL_CENTER);
 
     std::vector<long> widths(columnCount > 0 ? static_cast<size_t>(std::min(columnCount, kMaxColumns)) : 0, 0);
     std::vector<std::string> fields;
@@ -171,19 +177,19 @@ bool ExportToExcel(const std::string& path, bool freezeHeader, const std::string
     for (size_t c = 0; c < widths.size(); ++c) {
         // As wide as the longest text and a little margin; a worksheet column is at most 255 wide.
         const double width = static_cast<double>(std::clamp(widths[c] + 2, 3L, 255L));
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, cellFormat);
+        lxw->setColumn(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, cellFormat);
     }
     if (freezeHeader && row > 0)
-        worksheet_freeze_panes(sheet, 1, 0);
+        lxw->freezePanes(sheet, 1, 0);
     lxw_error closed;
     {
         // The workbook's only sheet.
         const FastPackingScope packing(*packedRows, "xl/worksheets/sheet1.xml");
-        closed = workbook_close(book);
+        closed = lxw->close(book);
     }
     book = nullptr;
     if (closed != LXW_NO_ERROR)
-        return fail(Quoted(target) + lxw_strerror(closed));
+        return fail(Quoted(target) + lxw->errorText(closed));
     try {
         out->Commit();
     } catch (const std::filesystem::filesystem_error& e) {

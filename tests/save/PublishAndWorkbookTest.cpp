@@ -28,6 +28,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -46,6 +47,21 @@ namespace {
 
 using namespace std::chrono_literals;
 using Rows = std::vector<std::vector<std::string>>;
+
+// The general purpose flags of a zip part's local header; nullopt when the file has no such part.
+std::optional<unsigned> ZipPartFlags(const std::string& zip, const std::string& part)
+{
+    const auto le16 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos && at + 30 <= zip.size();
+         at = zip.find("PK\x03\x04", at + 4)) {
+        if (zip.compare(at + 30, le16(at + 26), part) == 0 && le16(at + 26) == part.size())
+            return le16(at + 6);
+    }
+    return std::nullopt;
+}
 
 struct Page {
     std::string title;
@@ -308,6 +324,11 @@ TEST_F(WorkbookFileTest, ALargeSheetIsPackedWholeWithGapsAndEmptyRowsInPlace)
     ASSERT_FALSE(workbook.empty()) << error;
     const Workbook book = ReadWorkbook(workbook);
     EXPECT_EQ(book.dimension, "A1:D" + std::to_string(kRows + 1));
+    // Packed by the program's own parallel packer, which packs at the fastest level (both
+    // level bits of the part's flags set), not by the library's single-threaded default.
+    const std::optional<unsigned> flags = ZipPartFlags(FileBytes(workbook), "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(flags.has_value());
+    EXPECT_EQ(*flags & 6u, 6u);
     ASSERT_EQ(book.rows.size(), expected.size());
     for (size_t r = 0; r < expected.size(); ++r)
         ASSERT_EQ(book.rows[r], expected[r]) << "row " << r + 1;
