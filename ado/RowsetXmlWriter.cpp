@@ -3,6 +3,7 @@
 #include "OdbcError.h"
 #include "PersistValues.h"
 #include "Unicode.h"
+#include "platform/LazyLibrary.h"
 
 #include <libxml/tree.h>
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 namespace ado {
 
@@ -112,11 +114,21 @@ std::optional<std::string> AppendEscaped(std::string& out, std::string_view text
     return std::nullopt;
 }
 
+// libxml2 answers what an XML name is; it is opened on the first rowset written, not on every
+// start. Without it no name counts as one, and every column takes a generated attribute name.
+decltype(&xmlValidateNCName) ValidateNCName()
+{
+    static CLazyLibrary library("libxml2.so.2");
+    static const auto validate = library.Get<std::remove_pointer_t<decltype(&xmlValidateNCName)>>("xmlValidateNCName");
+    return validate;
+}
+
 // A name that can stand as an attribute of z:row: an XML name without a colon (the part
 // before a colon would be read as a namespace prefix) and not in the reserved "xml" space.
 bool IsAttributeName(const std::string& name)
 {
-    if (name.empty() || xmlValidateNCName(reinterpret_cast<const xmlChar*>(name.c_str()), 0) != 0)
+    const auto validate = ValidateNCName();
+    if (name.empty() || !validate || validate(reinterpret_cast<const xmlChar*>(name.c_str()), 0) != 0)
         return false;
     return !(name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l');
 }

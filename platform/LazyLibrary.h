@@ -12,7 +12,10 @@
 #include <mutex>
 #include <string>
 
-class CLazyLibrary {
+// Each shared library and program that uses it has its own copy (it comes from a static
+// library), kept out of their interfaces: exported, a program would be bound to whichever shared
+// library offered it first, and load that library for it.
+class [[gnu::visibility("hidden")]] CLazyLibrary {
 public:
     // `soname` is the library's file name as the dynamic loader looks it up ("libcups.so.2").
     // With `global` its symbols, and those of the libraries it needs, join the program's global

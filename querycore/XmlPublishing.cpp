@@ -3,6 +3,7 @@
 #include "common/FileException.h"
 #include "common/FileHelpers.h"
 #include "ReplacingFile.h"
+#include "platform/LazyLibrary.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -132,6 +134,53 @@ void InsertXmlStylesheetLink(const std::string& xmlPath, const std::string& styl
 
 namespace {
 
+// libxml2 and libxslt (with the Unicode library libxml2 needs) are opened on the first page
+// rendered, not on every start.
+struct XsltCalls {
+    decltype(&xmlInitParser) initParser = nullptr;
+    decltype(&xmlSetGenericErrorFunc) setXmlErrors = nullptr;
+    decltype(&xmlReadFile) readFile = nullptr;
+    decltype(&xmlFreeDoc) freeDoc = nullptr;
+    xmlFreeFunc* free = nullptr; // the library's variable
+    decltype(&xsltSetGenericErrorFunc) setXsltErrors = nullptr;
+    decltype(&xsltParseStylesheetDoc) parseStylesheet = nullptr;
+    decltype(&xsltApplyStylesheet) applyStylesheet = nullptr;
+    decltype(&xsltSaveResultToString) saveResult = nullptr;
+    decltype(&xsltFreeStylesheet) freeStylesheet = nullptr;
+};
+
+template <class Call>
+void Find(CLazyLibrary& library, Call& call, const char* name, std::string& missing)
+{
+    call = library.Get<std::remove_pointer_t<Call>>(name);
+    if (!call && missing.empty())
+        missing = library.Error();
+}
+
+// nullptr when either library cannot be opened or lacks a call; `why` then says why.
+const XsltCalls* Xslt(std::string& why)
+{
+    static std::string missing;
+    static const XsltCalls calls = [] {
+        static CLazyLibrary xml("libxml2.so.2");
+        static CLazyLibrary xslt("libxslt.so.1");
+        XsltCalls c;
+        Find(xml, c.initParser, "xmlInitParser", missing);
+        Find(xml, c.setXmlErrors, "xmlSetGenericErrorFunc", missing);
+        Find(xml, c.readFile, "xmlReadFile", missing);
+        Find(xml, c.freeDoc, "xmlFreeDoc", missing);
+        Find(xml, c.free, "xmlFree", missing);
+        Find(xslt, c.setXsltErrors, "xsltSetGenericErrorFunc", missing);
+        Find(xslt, c.parseStylesheet, "xsltParseStylesheetDoc", missing);
+        Find(xslt, c.applyStylesheet, "xsltApplyStylesheet", missing);
+        Find(xslt, c.saveResult, "xsltSaveResultToString", missing);
+        Find(xslt, c.freeStylesheet, "xsltFreeStylesheet", missing);
+        return c;
+    }();
+    why = missing;
+    return missing.empty() ? &calls : nullptr;
+}
+
 // The messages libxml2 and libxslt report on this thread while one rendering runs.
 struct CollectedErrors {
     std::string text;
@@ -148,16 +197,18 @@ struct CollectedErrors {
             self->text += line;
     }
 
-    CollectedErrors()
+    explicit CollectedErrors(const XsltCalls& calls) : m_calls(calls)
     {
-        xmlSetGenericErrorFunc(this, &CollectedErrors::Collect);
-        xsltSetGenericErrorFunc(this, &CollectedErrors::Collect);
+        m_calls.setXmlErrors(this, &CollectedErrors::Collect);
+        m_calls.setXsltErrors(this, &CollectedErrors::Collect);
     }
     ~CollectedErrors()
     {
-        xmlSetGenericErrorFunc(nullptr, nullptr);
-        xsltSetGenericErrorFunc(nullptr, nullptr);
+        m_calls.setXmlErrors(nullptr, nullptr);
+        m_calls.setXsltErrors(nullptr, nullptr);
     }
+    CollectedErrors(const CollectedErrors&) = delete;
+    CollectedErrors& operator=(const CollectedErrors&) = delete;
 
     [[noreturn]] void Throw(const std::string& what) const
     {
@@ -169,44 +220,47 @@ struct CollectedErrors {
             message += "\n" + detail;
         throw message;
     }
-};
 
-struct DocFree {
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
-struct StylesheetFree {
-    void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+private:
+    const XsltCalls& m_calls;
 };
 
 } // namespace
 
 void RenderPublishedHtml(const std::string& xmlPath, const std::string& stylesheetPath, const std::string& htmlPath)
 {
+    std::string why;
+    const XsltCalls* x = Xslt(why);
+    if (!x)
+        throw "'" + htmlPath + "'.\nThe XML transformer could not be opened: " + why;
     // The library's global tables are made once, before any thread parses.
     static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
-    CollectedErrors errors;
+    std::call_once(init, [x] { x->initParser(); });
+    CollectedErrors errors(*x);
+    const auto freeDoc = [x](xmlDocPtr doc) { x->freeDoc(doc); };
+    const auto freeStylesheet = [x](xsltStylesheetPtr style) { x->freeStylesheet(style); };
+    using Doc = std::unique_ptr<xmlDoc, decltype(freeDoc)>;
     // The rowset format's "#RowsetSchema" namespace is not an absolute address: a warning only.
     const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
-    std::unique_ptr<xmlDoc, DocFree> styleDoc(xmlReadFile(stylesheetPath.c_str(), nullptr, options));
+    Doc styleDoc(x->readFile(stylesheetPath.c_str(), nullptr, options), freeDoc);
     if (!styleDoc)
         errors.Throw("'" + stylesheetPath + "'.\nThe stylesheet could not be read.");
-    std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
+    std::unique_ptr<xsltStylesheet, decltype(freeStylesheet)> style(x->parseStylesheet(styleDoc.get()), freeStylesheet);
     if (!style)
         errors.Throw("'" + stylesheetPath + "'.\nThe stylesheet could not be read.");
     styleDoc.release(); // the stylesheet owns it now
-    std::unique_ptr<xmlDoc, DocFree> data(xmlReadFile(xmlPath.c_str(), nullptr, options));
+    Doc data(x->readFile(xmlPath.c_str(), nullptr, options), freeDoc);
     if (!data)
         errors.Throw("'" + xmlPath + "'.\nThe XML file could not be read.");
-    std::unique_ptr<xmlDoc, DocFree> page(xsltApplyStylesheet(style.get(), data.get(), nullptr));
+    Doc page(x->applyStylesheet(style.get(), data.get(), nullptr), freeDoc);
     if (!page)
         errors.Throw("'" + xmlPath + "'.\nThe stylesheet could not be applied.");
     ReplacingFile out(htmlPath);
     xmlChar* bytes = nullptr;
     int size = 0;
-    if (xsltSaveResultToString(&bytes, &size, page.get(), style.get()) != 0)
+    if (x->saveResult(&bytes, &size, page.get(), style.get()) != 0)
         errors.Throw("'" + htmlPath + "'.\nThe page could not be written.");
-    const std::unique_ptr<xmlChar, decltype(xmlFree)> owned(bytes, xmlFree);
+    const std::unique_ptr<xmlChar, xmlFreeFunc> owned(bytes, *x->free);
     if (bytes)
         out.Write(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
     out.Commit();

@@ -172,7 +172,9 @@ TEST_P(CommandLineRunTest, WithoutADisplayTheBatchRunWritesItsFilesAndSaysSo)
 
 // A run without a display must not wait for the window toolkit to load: the dynamic loader's
 // own list of the files it opened names none of the toolkit's libraries, for a plain run and for
-// one that makes the workbook.
+// one that makes the workbook. Nor for the libraries of commands it does not use: the plain run
+// opens neither the workbook writer nor the XML libraries, which the workbook run opens when it
+// makes the workbook.
 TEST_P(CommandLineRunTest, WithoutADisplayNoWindowToolkitLibraryIsLoaded)
 {
 #ifdef TORVANE_SANITIZED
@@ -195,8 +197,11 @@ TEST_P(CommandLineRunTest, WithoutADisplayNoWindowToolkitLibraryIsLoaded)
         for (const auto& entry : fs::directory_iterator(log))
             loaded += FileBytes(entry.path());
         ASSERT_NE(loaded.find("libtorvane_ado"), std::string::npos) << "the loader wrote no list";
-        for (const char* toolkit : {"libgtk", "libgdk", "libwx_gtk", "libtorvane_platform.so"})
+        for (const char* toolkit : {"libgtk", "libgdk", "libwx_gtk", "libtorvane_platform.so", "libcups"})
             EXPECT_EQ(loaded.find(toolkit), std::string::npos) << toolkit;
+        for (const char* rare : {"libxml2", "libxslt"})
+            EXPECT_EQ(loaded.find(rare), std::string::npos) << rare;
+        EXPECT_EQ(loaded.find("libxlsxwriter") != std::string::npos, !extra.empty());
     }
 }
 
