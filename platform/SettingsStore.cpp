@@ -261,8 +261,11 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         }
     }
     std::unique_ptr<CSettingsDocument> document;
-    if (stamp == m_stamp && m_snapshot->IsPlain() && bytes.size() <= CSettingsDocument::kMaxBytes)
+    std::string before;
+    if (stamp == m_stamp && m_snapshot->IsPlain() && bytes.size() <= CSettingsDocument::kMaxBytes) {
+        before = bytes;
         document = std::make_unique<CSettingsDocument>(std::move(bytes));
+    }
     Editor editor(document.get(), document ? nullptr : ParseConfig(bytes));
     change(editor);
     // Unwritten, the change is not kept: reads go on answering from the file.
@@ -276,7 +279,12 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
             return false;
         m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     } else {
-        if (!ReplaceFile(document->Bytes()))
+        // A change that leaves the file as it was (a list saved as it was loaded) writes no new
+        // copy and waits for no disk.
+        const std::string after = document->Bytes();
+        if (after == before)
+            return true;
+        if (!ReplaceFile(after))
             return false;
         for (const Editor::Step& step : editor.m_steps) {
             if (step.kind == Editor::Kind::Write)

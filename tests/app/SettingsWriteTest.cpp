@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,4 +188,31 @@ TEST(SettingsWrites, TheStoresWritesFollowEachOtherAsTheLibrarysDo)
     EXPECT_EQ(store.GetProfileString("Connections\\Server 4", "Login"), " lead");
     EXPECT_FALSE(store.HasKey("Connections\\Server 3", "Login"));
     EXPECT_EQ(store.GetKeys("Connections\\Server 2"), std::vector<wxString>{"Port"});
+}
+
+TEST(SettingsWrites, AChangeThatLeavesTheFileAsItWasWritesNothing)
+{
+    // Writing the values the file holds (a recent-file list saved as it was loaded), deleting a
+    // key that is not there: the file stays the very file it was, not a new copy of it.
+    const std::string file = "[Recent File List]\nFile1=/a.sql\nFile2=/b.sql\n[Configure]\nBeep=0\n";
+    const std::string path = g_env->Path("unchanged.conf");
+    WriteWholeFile(path, file);
+    CSettingsStore store(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::vector<wxString> answers;
+    ASSERT_TRUE(StoreWrites(store,
+                            {{Step::Write, "Recent File List", "File1", "/a.sql"},
+                             {Step::Write, "Recent File List", "File2", "/b.sql"},
+                             {Step::Delete, "Recent File List", "File3", ""}},
+                            answers));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadWholeFile(path), file);
+    // A real change still replaces it.
+    ASSERT_TRUE(StoreWrites(store, {{Step::Write, "Configure", "Beep", "1"}}, answers));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(store.GetProfileString("Configure", "Beep"), "1");
 }
