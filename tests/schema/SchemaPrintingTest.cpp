@@ -32,6 +32,7 @@
 #include <wx/modalhook.h>
 #include <wx/print.h>
 #include <wx/stc/stc.h>
+#include <wx/toplevel.h>
 
 #include <sstream>
 
@@ -438,8 +439,17 @@ TEST_P(SchemaPrinting, PreviewShowsThePagesAndGivesThePaneBack)
     EXPECT_EQ(x, 0);
     const wxRect caret = m_view->GetItemRect(focus, false);
     EXPECT_TRUE(m_view->GetClientRect().Contains(caret.GetTopLeft())) << caret.y;
-    // The toolkit hands the focus over when its own events come round.
-    EXPECT_TRUE(PumpUntil([this] { return m_view->HasFocus(); }, Scaled(10s)));
+    // The toolkit hands the focus over when its own events come round. Tests run side by side on
+    // one display: a window another test opens meanwhile takes the display's focus from the
+    // program's window, which keeps the tree as its focus and gives it back when brought up again.
+    auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view));
+    EXPECT_TRUE(PumpUntil(
+        [this, top] {
+            if (!top->IsActive())
+                top->Raise();
+            return m_view->HasFocus();
+        },
+        Scaled(10s)));
 }
 
 TEST_P(SchemaPrinting, TheChecksSayWhyNothingPrints)
