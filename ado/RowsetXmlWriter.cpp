@@ -13,7 +13,6 @@
 #include <limits>
 #include <optional>
 #include <set>
-#include <type_traits>
 
 namespace ado {
 
@@ -119,8 +118,9 @@ std::optional<std::string> AppendEscaped(std::string& out, std::string_view text
 decltype(&xmlValidateNCName) ValidateNCName()
 {
     static CLazyLibrary library("libxml2.so.2");
-    static const auto validate = library.Get<std::remove_pointer_t<decltype(&xmlValidateNCName)>>("xmlValidateNCName");
-    return validate;
+    static decltype(&xmlValidateNCName) validate = nullptr;
+    static const bool found = library.Find(validate, "xmlValidateNCName");
+    return found ? validate : nullptr;
 }
 
 // A name that can stand as an attribute of z:row: an XML name without a colon (the part

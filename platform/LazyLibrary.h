@@ -11,6 +11,7 @@
 
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 // Each shared library and program that uses it has its own copy (it comes from a static
 // library), kept out of their interfaces: exported, a program would be bound to whichever shared
@@ -30,6 +31,15 @@ public:
     Function* Get(const char* name)
     {
         return reinterpret_cast<Function*>(Symbol(name));
+    }
+
+    // Sets `call`, a pointer to a function (or to a variable) of the library, to the one of that
+    // name; false, with the reason in Error(), when there is none.
+    template <class Call>
+    bool Find(Call& call, const char* name)
+    {
+        call = Get<std::remove_pointer_t<Call>>(name);
+        return call != nullptr;
     }
 
     // Why the library or the last function asked for could not be found; empty when it was.

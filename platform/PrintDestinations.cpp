@@ -18,15 +18,12 @@ struct CupsCalls {
 // nullptr when the client cannot be opened: then there is no queue.
 const CupsCalls* Cups()
 {
-    static const CupsCalls calls = [] {
-        static CLazyLibrary library("libcups.so.2");
-        CupsCalls c;
-        c.getDests2 = library.Get<std::remove_pointer_t<decltype(c.getDests2)>>("cupsGetDests2");
-        c.getDest = library.Get<std::remove_pointer_t<decltype(c.getDest)>>("cupsGetDest");
-        c.freeDests = library.Get<std::remove_pointer_t<decltype(c.freeDests)>>("cupsFreeDests");
-        return c;
-    }();
-    return calls.getDests2 && calls.getDest && calls.freeDests ? &calls : nullptr;
+    static CLazyLibrary library("libcups.so.2");
+    static CupsCalls calls;
+    static const bool found = library.Find(calls.getDests2, "cupsGetDests2") &&
+                              library.Find(calls.getDest, "cupsGetDest") &&
+                              library.Find(calls.freeDests, "cupsFreeDests");
+    return found ? &calls : nullptr;
 }
 
 } // namespace

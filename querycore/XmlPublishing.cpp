@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,36 +148,23 @@ struct XsltCalls {
     decltype(&xsltFreeStylesheet) freeStylesheet = nullptr;
 };
 
-template <class Call>
-void Find(CLazyLibrary& library, Call& call, const char* name, std::string& missing)
-{
-    call = library.Get<std::remove_pointer_t<Call>>(name);
-    if (!call && missing.empty())
-        missing = library.Error();
-}
-
 // nullptr when either library cannot be opened or lacks a call; `why` then says why.
 const XsltCalls* Xslt(std::string& why)
 {
-    static std::string missing;
-    static const XsltCalls calls = [] {
-        static CLazyLibrary xml("libxml2.so.2");
-        static CLazyLibrary xslt("libxslt.so.1");
-        XsltCalls c;
-        Find(xml, c.initParser, "xmlInitParser", missing);
-        Find(xml, c.setXmlErrors, "xmlSetGenericErrorFunc", missing);
-        Find(xml, c.readFile, "xmlReadFile", missing);
-        Find(xml, c.freeDoc, "xmlFreeDoc", missing);
-        Find(xml, c.free, "xmlFree", missing);
-        Find(xslt, c.setXsltErrors, "xsltSetGenericErrorFunc", missing);
-        Find(xslt, c.parseStylesheet, "xsltParseStylesheetDoc", missing);
-        Find(xslt, c.applyStylesheet, "xsltApplyStylesheet", missing);
-        Find(xslt, c.saveResult, "xsltSaveResultToString", missing);
-        Find(xslt, c.freeStylesheet, "xsltFreeStylesheet", missing);
-        return c;
-    }();
-    why = missing;
-    return missing.empty() ? &calls : nullptr;
+    static CLazyLibrary xml("libxml2.so.2");
+    static CLazyLibrary xslt("libxslt.so.1");
+    static XsltCalls c;
+    static const bool found =
+        xml.Find(c.initParser, "xmlInitParser") && xml.Find(c.setXmlErrors, "xmlSetGenericErrorFunc") &&
+        xml.Find(c.readFile, "xmlReadFile") && xml.Find(c.freeDoc, "xmlFreeDoc") && xml.Find(c.free, "xmlFree") &&
+        xslt.Find(c.setXsltErrors, "xsltSetGenericErrorFunc") && xslt.Find(c.parseStylesheet, "xsltParseStylesheetDoc") &&
+        xslt.Find(c.applyStylesheet, "xsltApplyStylesheet") && xslt.Find(c.saveResult, "xsltSaveResultToString") &&
+        xslt.Find(c.freeStylesheet, "xsltFreeStylesheet");
+    if (found)
+        return &c;
+    // The calls are looked up in order and the first missing one ends the lookup.
+    why = xml.Error().empty() ? xslt.Error() : xml.Error();
+    return nullptr;
 }
 
 // The messages libxml2 and libxslt report on this thread while one rendering runs.
