@@ -7,6 +7,7 @@
 #include "editor/GotoLineDlg.h"
 #include "editor/TorvaneDoc.h"
 #include "MainMenuBar.h"
+#include "MainStatusBar.h"
 #include "MDIClientWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -239,6 +240,13 @@ bool CMainFrame::TryAfter(wxEvent& event)
     }
     static_cast<wxUpdateUIEvent&>(event).Enable(false);
     return true;
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new CMainStatusBar(this, id, style, name, kPaneMessage);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 bool CMainFrame::CreateStatusBarPanes()

@@ -137,6 +137,7 @@ protected:
     bool TryAfter(wxEvent& event) override;
 
 private:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
     bool CreateStatusBarPanes();
 
     // The steps of NewQueryWindow.

@@ -38,7 +38,9 @@ constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
 // which the window would wait on for long once it is large. Room is made ahead while the
 // document is empty or small, and beyond that four times what is needed at once: address space
-// only, its memory is taken as the text comes.
+// only, its memory is taken as the text comes. A text under a megabyte grows in the document's
+// own steps: their copies cost less than making the room, which reads the process's mappings.
+constexpr size_t kRoomFrom = 1024 * 1024;
 constexpr size_t kFirstRoom = 64 * 1024 * 1024;
 constexpr size_t kRoomGrowth = 4;
 constexpr int kResultSetPane = 3;
@@ -164,7 +166,7 @@ void CResultsText::MakeRoom(size_t more)
     if (!view)
         return;
     const size_t needed = static_cast<size_t>(view->GetLength()) + m_nPendingLength + more;
-    if (needed <= m_nRoom)
+    if (needed <= m_nRoom || needed < kRoomFrom)
         return;
     m_nRoom = std::max(kFirstRoom, needed * kRoomGrowth);
     const int room = static_cast<int>(std::min<size_t>(m_nRoom, std::numeric_limits<int>::max()));
