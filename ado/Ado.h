@@ -41,6 +41,10 @@ typedef std::shared_ptr<Property> PropertyPtr;
 // The version of the object model whose behaviour the layer follows.
 inline constexpr const char* kVersion = "2.8";
 
+// CommitTrans or RollbackTrans found no transaction to end: none was begun, or the database
+// ended it by itself (the connection is then back in autocommit mode). Nothing was pending.
+inline constexpr HRESULT kErrNoTransaction = static_cast<HRESULT>(0x8004D00E);
+
 class Error {
 public:
     virtual ~Error() = default;
@@ -149,6 +153,7 @@ public:
 
     // Returns the nesting level (1).
     virtual long BeginTrans() = 0;
+    // Throw kErrNoTransaction when there is no transaction to end (see there).
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
 

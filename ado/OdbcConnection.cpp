@@ -20,9 +20,21 @@ namespace {
 
 constexpr const char* kBadInitString = "Format of the initialization string is not valid.";
 constexpr HRESULT kTransactionExists = static_cast<HRESULT>(0x8004D013);
-constexpr HRESULT kNoTransaction = static_cast<HRESULT>(0x8004D00E);
+constexpr HRESULT kNoTransaction = kErrNoTransaction;
 
 std::u16string Wide(std::string_view s) { return ToWide(s); }
+
+// A failed end of a transaction that says there was none left: SQLite rolls a transaction back
+// by itself when a statement in it is interrupted or fails in some ways (an interrupted wait
+// for a lock), and the user's own COMMIT or ROLLBACK ends it too; the driver does not notice.
+bool TransactionWasGone(const DriverTraits& traits, const ErrorRecord& error)
+{
+    if (traits.family != DriverFamily::SQLite)
+        return false;
+    const std::string& text = error.description;
+    return text.find("cannot commit - no transaction is active") != std::string::npos ||
+           text.find("cannot rollback - no transaction is active") != std::string::npos;
+}
 SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
 // Several notices of one call come as one record joined by ";"; each becomes its own message.
@@ -502,8 +514,19 @@ void OdbcConnection::EndTransaction(SQLSMALLINT completion)
         throw _com_error(kNoTransaction, r.description, r.source);
     }
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion);
-    if (!SQL_SUCCEEDED(rc))
+    if (!SQL_SUCCEEDED(rc)) {
+        std::vector<ErrorRecord> records =
+            ReadDiagnostics(SQL_HANDLE_DBC, m_hdbc, kNoTransaction, m_traits.bytesInWideMessages);
+        if (!records.empty() && TransactionWasGone(m_traits, records.front())) {
+            // The database ended the transaction by itself: the connection goes back to
+            // autocommit, as after any end. Refused, the next BeginTrans turns it off again.
+            SQLSetConnectAttrW(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            m_inTransaction = false;
+            m_errors->Set(records);
+            throw _com_error(kNoTransaction, records.front().description, records.front().source);
+        }
         ThrowFromHandle(SQL_HANDLE_DBC, m_hdbc);
+    }
     if (rc == SQL_SUCCESS_WITH_INFO)
         ReportInfo(SQL_HANDLE_DBC, m_hdbc);
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0)))

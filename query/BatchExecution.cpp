@@ -79,7 +79,8 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
                                  CWindowConnection& connection, COutputMode& output)
     : m_window(window), m_pRun(std::move(run)), m_run(*m_pRun), m_connection(connection), m_output(output),
       m_transactions(window.GetRunWindow(), connection, m_view,
-                     [this](const wxString& text) { SetMainStatusText(text); }),
+                     [this](const wxString& text) { SetMainStatusText(text); },
+                     [this] { return ReleaseHeldConnection(); }),
       m_text(window, m_run, m_view, output, connection),
       m_timer(m_view, connection, window.GetQueryStatusBar(), [this] { OnTimer(); }),
       m_loop(m_run, [this] { return m_fnPageFileUsage(); }), m_pCancelTicket(std::make_shared<CCancelTicket>())

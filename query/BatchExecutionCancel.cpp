@@ -236,6 +236,9 @@ void CBatchExecution::OnDestroy()
 {
     m_cancelGrace.Stop();
     m_timer.KillExecTimer();
-    m_transactions.EndEmptyTransaction();
+    // A statement the window stopped waiting for may still hold the connection; what it left
+    // pending ends with the connection.
+    if (!m_run.IsConnectionHeld())
+        m_transactions.EndEmptyTransaction();
     UnadviseConnectionEvents();
 }

@@ -70,8 +70,18 @@ void CTransactionControl::StartTransactionMode()
         m_strTransactionError = m_session.BeginError();
 }
 
+bool CTransactionControl::IsConnectionFree() const
+{
+    return !m_connectionFree || m_connectionFree();
+}
+
 bool CTransactionControl::EndTransaction(bool commit, bool showErrors)
 {
+    if (!IsConnectionFree()) {
+        if (showErrors)
+            TVMessageBox(kTransactionHeldByCanceledBatch, wxOK | wxICON_EXCLAMATION, &m_window);
+        return false;
+    }
     wxBusyCursor wait;
     SetMainStatusText("Please wait...");
     wxString text;
@@ -88,6 +98,11 @@ bool CTransactionControl::ConfirmPendingTransactions()
 {
     if (!HasPendingTransaction(m_connection.m_bAutoCommit, IsTransactionOpen(), m_view.m_bStatementInTransaction))
         return true;
+    // Neither answer could be carried out now: the window stays until the statement returns.
+    if (!IsConnectionFree()) {
+        TVMessageBox(kTransactionHeldByCanceledBatch, wxOK | wxICON_EXCLAMATION, &m_window);
+        return false;
+    }
     switch (TVMessageBox(kPendingQuestion, wxYES_NO | wxCANCEL | wxICON_QUESTION, &m_window)) {
     case wxID_YES:
         // A failed commit leaves the work where it is: the window stays open with the error shown.

@@ -24,14 +24,22 @@ wxString GetAutocommitExplanation(bool autoCommitRequested, bool autoCommit, boo
 // transaction the window holds open.
 bool HasPendingTransaction(bool autoCommit, bool transactionOpen, bool statementInTransaction);
 
+// Shown instead of ending the transaction while the statement of a cancelled run still waits in
+// the driver: a commit or rollback would wait for it on the window's thread.
+inline constexpr const char* kTransactionHeldByCanceledBatch =
+    "The canceled query batch still waits at the data source and holds the connection: its "
+    "transaction can be neither committed nor rolled back now.\n\n"
+    "Close the window again once the batch has ended.";
+
 class CTransactionControl {
 public:
     // window: the parent of the questions and messages; showMainStatus: the main window's
-    // status text.
+    // status text; connectionFree: true when no statement of an ended run holds the connection
+    // any longer (it may let go of one that has returned).
     CTransactionControl(wxWindow& window, CWindowConnection& connection, CRunViewState& view,
-                        std::function<void(const wxString&)> showMainStatus)
+                        std::function<void(const wxString&)> showMainStatus, std::function<bool()> connectionFree)
         : m_window(window), m_connection(connection), m_view(view), m_session(connection),
-          m_showMainStatus(std::move(showMainStatus))
+          m_showMainStatus(std::move(showMainStatus)), m_connectionFree(std::move(connectionFree))
     {
     }
 
@@ -47,11 +55,14 @@ public:
     // text is kept for the autocommit pane. True on success.
     bool BeginTransaction(bool show);
     // Commits or rolls back the window's transaction; show: a failure is shown. On failure the
-    // transaction stays recorded as open. True on success.
+    // transaction stays recorded as open. While a cancelled run's statement holds the
+    // connection nothing is called on it: that fails with kTransactionHeldByCanceledBatch.
+    // True on success.
     bool EndTransaction(bool commit, bool showErrors);
     // Before the window closes: asks whether to commit a transaction in which statements ran.
-    // False keeps the window open: the user cancelled, or the commit or rollback the user chose
-    // failed (its error was shown; nothing else is ended behind the user's back).
+    // False keeps the window open: the user cancelled, the commit or rollback the user chose
+    // failed (its error was shown; nothing else is ended behind the user's back), or a
+    // cancelled run's statement still holds the connection (said instead of asking).
     bool ConfirmPendingTransactions();
     // When the window goes: a transaction in which no statement ran is rolled back silently.
     void EndEmptyTransaction();
@@ -64,10 +75,12 @@ public:
 
 private:
     void SetMainStatusText(const wxString& text);
+    bool IsConnectionFree() const;
 
     wxWindow& m_window;
     CWindowConnection& m_connection;
     CRunViewState& m_view;
     CQuerySession m_session;
     std::function<void(const wxString&)> m_showMainStatus;
+    std::function<bool()> m_connectionFree;
 };

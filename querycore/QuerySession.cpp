@@ -66,10 +66,17 @@ bool CQuerySession::EndTransaction(bool commit, wxString& error)
 {
     const bool ended = CallConnection(
         [commit](ado::Connection& c) {
-            if (commit)
-                c.CommitTrans();
-            else
-                c.RollbackTrans();
+            try {
+                if (commit)
+                    c.CommitTrans();
+                else
+                    c.RollbackTrans();
+            } catch (const _com_error& e) {
+                // The database ended the transaction already: nothing is left to commit or
+                // roll back.
+                if (e.Error() != ado::kErrNoTransaction)
+                    throw;
+            }
         },
         error);
     if (ended)

@@ -35,7 +35,8 @@ public:
 
     // Begins the transaction unless one is open; the failure's text in error.
     bool BeginTransaction(wxString& error);
-    // Commits or rolls back; the transaction stays recorded as open on failure.
+    // Commits or rolls back; the transaction stays recorded as open on failure. A transaction
+    // the database ended by itself has nothing pending: it counts as ended.
     bool EndTransaction(bool commit, wxString& error);
 
     bool IsTransactionOpen() const { return m_bTransactionOpen; }

@@ -149,6 +149,39 @@ TEST_P(AdoConnection, TransactionsCommitRollBackAndCloseRollsBack)
     EXPECT_EQ(Scalar(other, "select count(*) from tx where id = 4"), "0");
 }
 
+// The user's own ROLLBACK ends the transaction behind the layer's back (as SQLite does by itself
+// when a statement in it is interrupted). Ending it then finds nothing pending: either the driver
+// takes the end quietly, or the layer says there was no transaction; either way the connection is
+// back in autocommit mode and can begin the next one.
+TEST_P(AdoConnection, EndingATransactionTheDatabaseAlreadyEndedFindsNothingPending)
+{
+    auto cn = Connect(ConnectionString());
+    cn->Execute("create table tx (id integer)");
+    auto other = Connect(ConnectionString());
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        cn->BeginTrans();
+        cn->Execute("insert into tx values (1)");
+        cn->Execute("rollback");
+        const HRESULT error = ErrorOf([&] { commit ? cn->CommitTrans() : cn->RollbackTrans(); });
+        if (IsSqlite()) {
+            EXPECT_EQ(error, kErrNoTransaction);
+            const std::string text = cn->GetErrors()->GetItem(0)->GetDescription();
+            EXPECT_NE(text.find(commit ? "cannot commit - no transaction is active"
+                                       : "cannot rollback - no transaction is active"),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(error, S_OK);
+        }
+        cn->Execute("insert into tx values (2)");
+        EXPECT_EQ(Scalar(other, "select count(*) from tx"), "1") << "autocommit is on again";
+        cn->Execute("delete from tx");
+    }
+    EXPECT_EQ(cn->BeginTrans(), 1);
+    cn->RollbackTrans();
+}
+
 TEST_P(AdoConnection, IsolationLevelReadsBackWhatTheDriverUses)
 {
     auto cn = Connect(ConnectionString());

@@ -1,5 +1,5 @@
 // The program as a person starts, leaves and asks for help: File > Exit while queries run, on
-// SQLite and PostgreSQL; the messages the program prints when it starts on a display; the readme
+// SQLite and PostgreSQL, and after a cancelled statement waited in vain; the messages the program prints when it starts on a display; the readme
 // the Help menu opens, shipped and installed beside the program.
 #include "GuiSupport.h"
 #include "TempEnvironment.h"
@@ -16,7 +16,10 @@
 #include "query/ChildFrame.h"
 #include "query/ResultView.h"
 #include "query/SchemaPane.h"
+#include "query/TransactionControl.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/SqliteLockHolder.h"
+#include "tests/support/StoppedBackend.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/window/LongQuery.h"
 
@@ -28,8 +31,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +176,97 @@ TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAs
     }
     expected.push_back("Save changes to Untitled_1?");
     EXPECT_EQ(texts, expected);
+}
+
+// A statement waits at the data source (for a PostgreSQL server process stopped with SIGSTOP, or
+// for another process's lock on the SQLite file) and is cancelled; its window keeps a pending
+// transaction. File > Exit while the statement still holds the connection: the program neither
+// waits for the server nor commits or rolls back anything; it says why and goes on running,
+// the window with it. Once the statement has returned, Exit asks about the transaction and the
+// program ends on Yes, also where the database ended the transaction by itself.
+TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabaseEnded)
+{
+    settings::WriteInt(settings::Startup, 2);
+    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", 0);
+    ASSERT_TRUE(TheApp().InitInstance());
+    CMainFrame* main = TheApp().GetMainFrame();
+    ASSERT_TRUE(main);
+    const std::string connect = m_connect.utf8_string();
+    torvane::test::ExecDirect(connect, "CREATE TABLE nums (i integer)");
+    torvane::test::ExecDirect(connect, "INSERT INTO nums VALUES (5)");
+    CChildFrame* idle = Open("select 1");
+    CChildFrame* frame = Open("select 'exit marker'");
+    ASSERT_TRUE(idle && frame);
+    const auto run = [frame](const wxString& sql) {
+        frame->GetQueryView()->GetEditCtrl()->SetText(sql);
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        frame->GetEventHandler()->ProcessEvent(execute);
+    };
+    run("select 'exit marker'");
+    ASSERT_TRUE(Pump(HangMs(15000), [frame] { return !frame->IsExecuting(); }));
+
+    std::unique_ptr<torvane::test::CStoppedBackend> stopped;
+    std::unique_ptr<torvane::test::CSqliteLockHolder> holder;
+    if (IsPostgres()) {
+        // The server process of the window's connection: the one whose last query was the marker.
+        auto other = ado::Connection::Create();
+        other->Open(connect);
+        auto rs = other->Execute("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND pid <> pg_backend_pid() AND query = 'select ''exit marker'''");
+        ASSERT_FALSE(rs->IsEOF());
+        stopped = std::make_unique<torvane::test::CStoppedBackend>(
+            static_cast<pid_t>(std::stol(rs->GetCollect(0L).ToString())), std::chrono::seconds(60));
+        ASSERT_TRUE(stopped->Stopped());
+    } else {
+        holder = std::make_unique<torvane::test::CSqliteLockHolder>(torvane::test::SqliteDatabasePath(connect),
+                                                                    std::chrono::seconds(15));
+        ASSERT_TRUE(holder->Holding());
+    }
+    run("update nums set i=i where i=5");
+    // Past a second of elapsed time the statement waits; Stop ends the run without it.
+    ASSERT_TRUE(Pump(HangMs(15000), [frame] {
+        return !frame->GetQueryStatusBar()->GetStatusText(2).StartsWith("Exec time: 00:00:00");
+    }));
+    ASSERT_TRUE(frame->IsExecuting());
+    wxCommandEvent cancel(wxEVT_MENU, ID_QUERY_CANCEL);
+    frame->GetEventHandler()->ProcessEvent(cancel);
+    ASSERT_TRUE(Pump(HangMs(15000), [frame] { return !frame->IsExecuting(); }));
+    idle->GetQueryDoc()->Modify(false);
+    frame->GetQueryDoc()->Modify(false);
+    frame->Activate();
+    Pump(50);
+
+    wxWeakRef<wxWindow> mainWindow(main);
+    const auto exit = [main] {
+        wxCommandEvent command(wxEVT_MENU, ID_APP_EXIT);
+        main->GetEventHandler()->ProcessEvent(command);
+    };
+    {
+        CMessageScript answers;
+        exit();
+        Pump(50);
+        if (stopped)
+            EXPECT_FALSE(stopped->WatchdogFired()) << "Exit waited for the stopped server";
+        EXPECT_EQ(answers.Texts(), std::vector<wxString>{kTransactionHeldByCanceledBatch});
+        ASSERT_TRUE(mainWindow) << "the program ended";
+        EXPECT_FALSE(main->IsExitPending());
+        EXPECT_EQ(main->GetQueryWindows(), (std::vector<CChildFrame*>{idle, frame}));
+    }
+    if (stopped)
+        stopped->Continue();
+    else
+        holder->Release();
+    // Once the statement has returned, Exit asks (answered Yes) and the program ends.
+    CMessageScript answers;
+    ASSERT_TRUE(Pump(HangMs(20000), [&] {
+        if (mainWindow)
+            exit();
+        return !mainWindow;
+    })) << (answers.Texts().empty() ? wxString() : answers.Texts().back());
+    std::vector<wxString> texts = answers.Texts();
+    texts.erase(std::remove(texts.begin(), texts.end(), wxString(kTransactionHeldByCanceledBatch)), texts.end());
+    ASSERT_EQ(texts.size(), 1u) << (texts.empty() ? wxString() : texts.back());
+    EXPECT_TRUE(texts[0].StartsWith("There may be uncommited transactions pending.")) << texts[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ExitTest, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),

@@ -1,6 +1,8 @@
 // Query windows with autocommit off: the one transaction that runs accumulate in, the question
-// before closing, and what a failed commit leaves; the autocommit pane's explanation; the
-// Results in Text switch and its warning.
+// before closing, and what a failed commit leaves; closing while a cancelled statement still
+// holds the connection (a PostgreSQL server process stopped with SIGSTOP), and after the
+// database ended the transaction by itself (a SQLite lock held by another process); the
+// autocommit pane's explanation; the Results in Text switch and its warning.
 #include "app/MainFrame.h"
 #include "app/TorvaneApp.h"
 #include "common/CommandIds.h"
@@ -12,7 +14,10 @@
 #include "query/ChildFrame.h"
 #include "query/QueryKeyRouting.h"
 #include "query/ResultView.h"
+#include "query/TransactionControl.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/SqliteLockHolder.h"
+#include "tests/support/StoppedBackend.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/QueryWindowTest.h"
@@ -82,6 +87,65 @@ protected:
     {
         const auto& windows = Main().GetQueryWindows();
         return std::find(windows.begin(), windows.end(), frame) != windows.end();
+    }
+
+    // Executes the text and presses Stop once the run is under way; true when the run then ended
+    // (cancelled) although its statement had not returned.
+    static bool RunAndStop(CChildFrame* frame, const wxString& sql)
+    {
+        frame->GetQueryView()->GetEditCtrl()->SetText(sql);
+        Command(frame, ID_QUERY_EXECUTE);
+        // Past a second of elapsed time: the statement waits at the data source.
+        if (!PumpUntil([frame] { return !window_test::StatusPane(*frame, 2).StartsWith("Exec time: 00:00:00"); },
+                       kHang) ||
+            !frame->IsExecuting())
+            return false;
+        Command(frame, ID_QUERY_CANCEL);
+        const bool ended = PumpUntil([frame] { return !frame->IsExecuting(); }, kHang);
+        frame->GetQueryDoc()->Modify(false);
+        return ended && window_test::StatusPane(*frame, 0) == "Query batch canceled";
+    }
+    static void Command(CChildFrame* frame, int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // Closes the window as a person does who was told to close it again later: again and again,
+    // each time told that the cancelled batch still holds the connection, until the close asks
+    // about the transaction (answered Cancel). False when it never came to that.
+    static bool CloseUntilAsked(CChildFrame* frame)
+    {
+        bool asked = false;
+        bool onlyHeld = true;
+        PumpUntil(
+            [&] {
+                CMessageScript messages{wxID_CANCEL};
+                Disconnect(frame);
+                for (const wxString& text : messages.Texts()) {
+                    asked = asked || text == kPendingQuestion;
+                    onlyHeld = onlyHeld && (text == kPendingQuestion || text == kTransactionHeldByCanceledBatch);
+                }
+                return asked || !onlyHeld || !IsOpen(frame);
+            },
+            kHang);
+        EXPECT_TRUE(onlyHeld) << "a message other than the question or the held connection's";
+        return asked && onlyHeld && IsOpen(frame);
+    }
+    // File > Disconnect on the window, made the active one first.
+    static void Disconnect(CChildFrame* frame)
+    {
+        frame->Activate();
+        Pump();
+        window_test::ChooseMenuItem("File", "Disconnect", ID_FILE_DISCONNECT);
+    }
+
+    // The number on the last line of the window's text output.
+    static long LastNumber(CChildFrame* frame)
+    {
+        const wxString text = frame->GetResultView()->GetText();
+        long value = 0;
+        return text.AfterLast('\n').Trim().ToLong(&value) ? value : 0;
     }
 };
 
@@ -185,6 +249,88 @@ TEST_P(TransactionWindowTest, AFailedCommitKeepsTheWindowOpenWithTheError)
         EXPECT_EQ(messages.Texts(), std::vector<wxString>{kPendingQuestion});
         EXPECT_EQ(Count("u"), "0");
     }
+}
+
+// The statement of a cancelled run waits for a server that does not answer: the window let it go
+// after the cancel's grace, and it goes on holding the connection. Closing the window then must
+// neither wait for the server (a commit or rollback would queue behind the statement on the
+// window's thread) nor report anything as done: the window stays and says why. Once the statement
+// has returned, closing asks again and does what the person chose.
+TEST_P(TransactionWindowTest, ClosingWhileACanceledStatementHoldsTheConnectionWaitsForNeither)
+{
+    if (!IsPostgres())
+        GTEST_SKIP() << "a server process to stop is PostgreSQL's";
+    Exec("CREATE TABLE t (id integer)");
+    struct Case {
+        const char* name;
+        int answer;
+        const char* committed;
+    };
+    for (const Case& c : {Case{"Yes commits", wxID_YES, "1"}, Case{"No rolls back", wxID_NO, "0"}}) {
+        SCOPED_TRACE(c.name);
+        Exec("DELETE FROM t");
+        CChildFrame* frame = Open();
+        ASSERT_TRUE(frame);
+        Run(frame, "INSERT INTO t VALUES (1); SELECT pg_backend_pid()");
+        const long backend = LastNumber(frame);
+        ASSERT_GT(backend, 0) << frame->GetResultView()->GetText();
+        {
+            CStoppedBackend stopped(static_cast<pid_t>(backend), 60s);
+            ASSERT_TRUE(stopped.Stopped());
+            ASSERT_TRUE(RunAndStop(frame, "SELECT 2")) << window_test::StatusPane(*frame, 0);
+
+            // Both ways of closing it: the window answers at once and stays, saying why.
+            for (const bool all : {false, true}) {
+                SCOPED_TRACE(all ? "Disconnect All" : "Disconnect");
+                CMessageScript messages{wxID_OK};
+                if (all)
+                    window_test::ChooseMenuItem("File", "Disconnect All", ID_FILE_CLOSE_ALL);
+                else
+                    Disconnect(frame);
+                Pump();
+                EXPECT_FALSE(stopped.WatchdogFired()) << "the close waited for the stopped server";
+                EXPECT_EQ(messages.Texts(), std::vector<wxString>{kTransactionHeldByCanceledBatch});
+                ASSERT_TRUE(IsOpen(frame));
+            }
+            EXPECT_EQ(Count("t"), "0") << "nothing is committed meanwhile";
+        }
+        // The server goes on, the statement returns: the close asks, and does what was chosen.
+        ASSERT_TRUE(CloseUntilAsked(frame));
+        CMessageScript messages{c.answer};
+        Disconnect(frame);
+        ASSERT_TRUE(PumpUntil([frame] { return !IsOpen(frame); }, kHang));
+        EXPECT_EQ(messages.Texts(), std::vector<wxString>{kPendingQuestion});
+        EXPECT_EQ(Count("t"), c.committed);
+    }
+}
+
+// A write waits for another process's lock on the SQLite file and is cancelled: SQLite rolls the
+// transaction back by itself once the write gives up, and the driver's commit and rollback then
+// fail with "no transaction is active". Nothing is pending: the window closes whatever the
+// answer.
+TEST_P(TransactionWindowTest, AfterTheDatabaseEndedTheTransactionClosingEndsIt)
+{
+    if (!IsSqlite())
+        GTEST_SKIP() << "the file lock is SQLite's";
+    Exec("CREATE TABLE nums (i integer)");
+    Exec("INSERT INTO nums VALUES (5)");
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        CChildFrame* frame = Open();
+        ASSERT_TRUE(frame);
+        {
+            CSqliteLockHolder holder(SqliteDatabasePath(ConnectionString()), 15s);
+            ASSERT_TRUE(holder.Holding());
+            ASSERT_TRUE(RunAndStop(frame, "update nums set i=i where i=5"));
+        }
+        ASSERT_TRUE(CloseUntilAsked(frame));
+        CMessageScript messages{answer};
+        Disconnect(frame);
+        ASSERT_TRUE(PumpUntil([frame] { return !IsOpen(frame); }, kHang))
+            << (messages.Texts().empty() ? wxString() : messages.Texts().back());
+        EXPECT_EQ(messages.Texts(), std::vector<wxString>{kPendingQuestion});
+    }
+    EXPECT_EQ(Count("nums"), "1");
 }
 
 TEST_P(TransactionWindowTest, TheAutocommitPaneExplainsItself)
