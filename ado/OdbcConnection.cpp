@@ -518,8 +518,16 @@ void OdbcConnection::EndTransaction(SQLSMALLINT completion)
         std::vector<ErrorRecord> records =
             ReadDiagnostics(SQL_HANDLE_DBC, m_hdbc, kNoTransaction, m_traits.bytesInWideMessages);
         if (!records.empty() && TransactionWasGone(m_traits, records.front())) {
-            // The database ended the transaction by itself: the connection goes back to
-            // autocommit, as after any end. Refused, the next BeginTrans turns it off again.
+            // The database ended the transaction by itself, but the driver still counts the one
+            // it began and would begin no other: every later statement would commit at once. A
+            // transaction begun for it to end brings it back in step.
+            try {
+                RunOnOwnStatement("BEGIN");
+            } catch (const _com_error&) {
+                // The driver began one itself: the rollback ends that one.
+            }
+            SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+            // Back to autocommit, as after any end. Refused, the next BeginTrans turns it off again.
             SQLSetConnectAttrW(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
             m_inTransaction = false;
             m_errors->Set(records);

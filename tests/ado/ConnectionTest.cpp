@@ -176,10 +176,13 @@ TEST_P(AdoConnection, EndingATransactionTheDatabaseAlreadyEndedFindsNothingPendi
         }
         cn->Execute("insert into tx values (2)");
         EXPECT_EQ(Scalar(other, "select count(*) from tx"), "1") << "autocommit is on again";
+        // The next transaction is one: what ran in it is undone.
+        EXPECT_EQ(cn->BeginTrans(), 1);
+        cn->Execute("insert into tx values (3)");
+        cn->RollbackTrans();
+        EXPECT_EQ(Scalar(other, "select count(*) from tx"), "1");
         cn->Execute("delete from tx");
     }
-    EXPECT_EQ(cn->BeginTrans(), 1);
-    cn->RollbackTrans();
 }
 
 TEST_P(AdoConnection, IsolationLevelReadsBackWhatTheDriverUses)

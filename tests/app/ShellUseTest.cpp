@@ -195,24 +195,23 @@ TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabase
     torvane::test::ExecDirect(connect, "CREATE TABLE nums (i integer)");
     torvane::test::ExecDirect(connect, "INSERT INTO nums VALUES (5)");
     CChildFrame* idle = Open("select 1");
-    CChildFrame* frame = Open("select 'exit marker'");
+    CChildFrame* frame = Open(wxString());
     ASSERT_TRUE(idle && frame);
     const auto run = [frame](const wxString& sql) {
         frame->GetQueryView()->GetEditCtrl()->SetText(sql);
         wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
         frame->GetEventHandler()->ProcessEvent(execute);
     };
-    run("select 'exit marker'");
+    run(IsPostgres() ? "set application_name = 'exit marker'" : "select 1");
     ASSERT_TRUE(Pump(HangMs(15000), [frame] { return !frame->IsExecuting(); }));
 
     std::unique_ptr<torvane::test::CStoppedBackend> stopped;
     std::unique_ptr<torvane::test::CSqliteLockHolder> holder;
     if (IsPostgres()) {
-        // The server process of the window's connection: the one whose last query was the marker.
+        // The server process of the window's connection, which the marker named.
         auto other = ado::Connection::Create();
         other->Open(connect);
-        auto rs = other->Execute("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                                 "AND pid <> pg_backend_pid() AND query = 'select ''exit marker'''");
+        auto rs = other->Execute("SELECT pid FROM pg_stat_activity WHERE application_name = 'exit marker'");
         ASSERT_FALSE(rs->IsEOF());
         stopped = std::make_unique<torvane::test::CStoppedBackend>(
             static_cast<pid_t>(std::stol(rs->GetCollect(0L).ToString())), std::chrono::seconds(60));
@@ -245,8 +244,9 @@ TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabase
         CMessageScript answers;
         exit();
         Pump(50);
-        if (stopped)
+        if (stopped) {
             EXPECT_FALSE(stopped->WatchdogFired()) << "Exit waited for the stopped server";
+        }
         EXPECT_EQ(answers.Texts(), std::vector<wxString>{kTransactionHeldByCanceledBatch});
         ASSERT_TRUE(mainWindow) << "the program ended";
         EXPECT_FALSE(main->IsExitPending());
