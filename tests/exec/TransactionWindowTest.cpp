@@ -282,7 +282,8 @@ TEST_P(TransactionWindowTest, ClosingWhileACanceledStatementHoldsTheConnectionWa
             // Both ways of closing it: the window answers at once and stays, saying why.
             for (const bool all : {false, true}) {
                 SCOPED_TRACE(all ? "Disconnect All" : "Disconnect");
-                CMessageScript messages{wxID_OK};
+                // The person's answer, should the question come: only the notice may.
+                CMessageScript messages{c.answer};
                 if (all)
                     window_test::ChooseMenuItem("File", "Disconnect All", ID_FILE_CLOSE_ALL);
                 else
