@@ -171,9 +171,6 @@ void StopTheWait(wxDialog& wait, StopBy by)
 
 class ConnectWaitTest : public ShellTest {
 protected:
-    // The wait window shows for real: it ends by itself, or the test stops it through the display.
-    CDialogShowing m_waitShows{[](wxDialog& dialog) { return dynamic_cast<CConnectionWaitDlg*>(&dialog) != nullptr; }};
-
     void SetUp() override
     {
         ShellTest::SetUp();
