@@ -4,6 +4,7 @@
 #include "common/ErrorText.h"
 #include "common/ItemComboBoxEx.h"
 #include "ConnectPromptDlg.h"
+#include "ConnectionWaitDlg.h"
 #include "DataLinkDlg.h"
 #include "editor/QryView.h"
 #include "PaneDropTarget.h"
@@ -13,6 +14,7 @@
 #include "querycore/ConnectRules.h"
 #include "querycore/ConnectStringUtil.h"
 #include "querycore/GridWorker.h"
+#include "querycore/QuerySession.h"
 #include "QueryHost.h"
 #include "QueryKeyRouting.h"
 #include "QueryMenuBar.h"
@@ -45,7 +47,8 @@ const char* const kLowResources =
     "Low Resources.\nNinety percent or more of your system resources are in use. To free up system resources, "
     "quit any programs that you are not using. If you do not, your computer may stop responding.";
 
-// The user cancelled the login prompt; the connection fails without a message.
+// The user cancelled the login prompt, or stopped the wait for the open; the connection fails
+// without a message.
 struct PromptCancelled {
 };
 
@@ -241,6 +244,19 @@ void CChildFrame::ShowSchemaPane(bool show)
 
 // ---- Opening the connection ----
 
+namespace {
+
+// What the first reads on a newly opened connection learn, away from the window until they end.
+struct COpenedConnection {
+    explicit COpenedConnection(const CConnectionInfo& window) : info(window) {}
+    CConnectionInfo info;
+    bool asyncSupported = false;
+    long state = 0;
+    bool infoRead = false;
+};
+
+} // namespace
+
 bool CChildFrame::OpenConnection(const std::optional<wxString>& connect, bool promptEdit,
                                  const std::optional<wxString>& database)
 {
@@ -256,18 +272,30 @@ bool CChildFrame::OpenConnection(const std::optional<wxString>& connect, bool pr
     }
     wxBusyCursor wait;
     SetMainStatusText(kEstablishing);
+    // The probe and the reads that follow may wait at the server (or for a locked file) as long
+    // as the open did.
+    auto opened = std::make_shared<COpenedConnection>(m_connection);
     try {
-        m_connection.m_bAsyncSupported = m_connection.ProbeAsyncExecution();
-        m_connection.m_nConnectionState = m_connection.m_pConnection->GetState();
+        const bool over = AwaitConnection([opened] {
+            CConnectionInfo& info = opened->info;
+            opened->asyncSupported = info.ProbeAsyncExecution();
+            opened->state = info.m_pConnection->GetState();
+            CQuerySession(info).PrepareOpenedConnection();
+            opened->infoRead = info.ReadConnectionInfo();
+        });
+        if (!over) {
+            SetMainStatusText(wxString());
+            return false;
+        }
     } catch (const _com_error& e) {
         SetMainStatusText(wxString());
         TVMessageBox(GetComErrorText(e), wxOK | wxICON_STOP, this);
         return false;
     }
+    m_connection.m_bAsyncSupported = opened->asyncSupported;
+    m_connection.m_nConnectionState = opened->state;
 
-    m_pExecution->Transactions().Session().PrepareOpenedConnection();
-
-    LoadConnectionInfo(database);
+    LoadConnectionInfo(opened->info, opened->infoRead, database);
 
     m_connection.m_nCacheSize = ClampCacheSize(m_connection.m_nCacheSize);
     try {
@@ -297,6 +325,21 @@ bool CChildFrame::OpenConnection(const std::optional<wxString>& connect, bool pr
     return true;
 }
 
+bool CChildFrame::AwaitConnection(std::function<void()> work)
+{
+    const std::shared_ptr<CConnectionAttempt> attempt =
+        CConnectionAttempt::Start(m_connection.m_pConnection, std::move(work));
+    if (!CConnectionWaitDlg::Wait(this, attempt)) {
+        // The attempt closes the connection once the driver lets it go; the window has none.
+        m_connection.m_pCommand.reset();
+        m_connection.m_pRecordset.reset();
+        m_connection.m_pConnection.reset();
+        return false;
+    }
+    attempt->Take();
+    return true;
+}
+
 void CChildFrame::SetPromptProperty()
 {
     m_bPromptComplete = true;
@@ -319,7 +362,10 @@ void CChildFrame::OpenWithPrompt(const wxString& connectString)
         else if (cancelled)
             throw PromptCancelled();
     }
-    m_connection.m_pConnection->Open(completed.utf8_string());
+    const ado::ConnectionPtr connection = m_connection.m_pConnection;
+    const std::string text = completed.utf8_string();
+    if (!AwaitConnection([connection, text] { connection->Open(text); }))
+        throw PromptCancelled();
 }
 
 bool CChildFrame::Connect(const std::optional<wxString>& connect, bool promptEdit)
@@ -405,9 +451,10 @@ wxString CChildFrame::GetConnectionString() const
     return m_strConnectString;
 }
 
-bool CChildFrame::LoadConnectionInfo(const std::optional<wxString>& database)
+bool CChildFrame::LoadConnectionInfo(const CConnectionInfo& read, bool ok, const std::optional<wxString>& database)
 {
-    const bool ok = m_connection.ReadConnectionInfo();
+    static_cast<CConnectionInfo&>(m_connection) = read;
+    OnQuotesChanged();
     FillDatabaseList(database);
     return ok;
 }

@@ -74,9 +74,9 @@ public:
     CTorvaneDoc* OpenWindowOnSameConnection(const std::optional<wxString>& path);
     // Each file in a new window on the same connection; stops at the first that fails.
     void OpenDroppedFiles(const std::vector<wxString>& files);
-    // Reads the connection information and fills the database list; false when something
-    // unexpected stopped it.
-    bool LoadConnectionInfo(const std::optional<wxString>& database);
+    // Takes the connection information read on the new connection (ok: false when something
+    // unexpected stopped the reads) and fills the database list; returns ok.
+    bool LoadConnectionInfo(const CConnectionInfo& read, bool ok, const std::optional<wxString>& database);
 
     // The connection and what is known of it.
     CWindowConnection& Connection() override { return m_connection; }
@@ -347,6 +347,10 @@ private:
     // One open attempt; with the prompt set, login attributes the string lacks are asked for
     // first.
     void OpenWithPrompt(const wxString& connectString);
+    // Runs work on the window's connection on a thread of its own while the window waits (the
+    // work alone uses the connection meanwhile); rethrows its failure. False when the user
+    // stopped the wait: the window then has no connection, the attempt closes it on its own.
+    bool AwaitConnection(std::function<void()> work);
     void FillDatabaseList(const std::optional<wxString>& database);
     void CreateDatabaseListImages();
     void BindDatabaseCommands();

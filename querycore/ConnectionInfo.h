@@ -13,6 +13,9 @@ class CConnectionInfo : public CQueryWindowSettings {
 public:
     explicit CConnectionInfo(CSettingsStore& store) : CQueryWindowSettings(store) {}
     virtual ~CConnectionInfo() = default;
+    // A copy is read on another thread while its window waits, and handed back whole.
+    CConnectionInfo(const CConnectionInfo&) = default;
+    CConnectionInfo& operator=(const CConnectionInfo&) = default;
 
     // Reads the connection's properties, derives the flags, normalises the batch separator,
     // reads the quotes and probes for a T-SQL server. Every property is read on its own, so a

@@ -5,6 +5,7 @@
 
 #include "app/TorvaneApp.h"
 #include "platform/MessageBox.h"
+#include "query/ConnectionWaitDlg.h"
 #include "tests/support/WxAssertFailures.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,11 @@ int main(int argc, char** argv)
     }
     // No box may wait for an answer that never comes; tests that look at messages script their own.
     CMessageScript unattended;
-    // Nor may a dialog: one that no test answers fails the test and is cancelled. Registered
-    // first, it is asked last, after the answerers of the tests.
-    CDialogAnswerer unanswered([](wxDialog&) { return true; },
+    // Nor may a dialog: one that no test answers (or lets show) fails the test and is cancelled.
+    // Registered first, it is asked last, after the answerers of the tests. The wait for a
+    // connection that takes long on a loaded machine ends by itself.
+    CDialogShowing connectWaits([](wxDialog& dialog) { return dynamic_cast<CConnectionWaitDlg*>(&dialog) != nullptr; });
+    CDialogAnswerer unanswered([](wxDialog& dialog) { return !CDialogShowing::Allows(dialog); },
                                [](wxDialog& dialog) {
                                    ADD_FAILURE() << "unanswered dialog \"" << dialog.GetTitle().utf8_string() << "\"";
                                    return static_cast<int>(wxID_CANCEL);

@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <memory>
 
 bool Pump(int milliseconds, const std::function<bool()>& until)
@@ -62,6 +63,32 @@ int CDialogAnswerer::Enter(wxDialog* dialog)
         return wxID_NONE;
     ++m_answered;
     return m_action(*dialog);
+}
+
+namespace {
+
+std::vector<CDialogShowing*>& Showings()
+{
+    static std::vector<CDialogShowing*> showings;
+    return showings;
+}
+
+} // namespace
+
+CDialogShowing::CDialogShowing(std::function<bool(wxDialog&)> matches) : m_matches(std::move(matches))
+{
+    Showings().push_back(this);
+}
+
+CDialogShowing::~CDialogShowing()
+{
+    std::erase(Showings(), this);
+}
+
+bool CDialogShowing::Allows(wxDialog& dialog)
+{
+    return std::any_of(Showings().begin(), Showings().end(),
+                       [&dialog](CDialogShowing* showing) { return showing->m_matches(dialog); });
 }
 
 CDataLinkAnswer::CDataLinkAnswer(const wxString& connect)

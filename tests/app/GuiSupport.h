@@ -36,6 +36,23 @@ private:
     int m_answered = 0;
 };
 
+// Lets the modal dialogs that match show for real while the object lives, instead of being
+// cancelled as unanswered: for a dialog that ends by itself, or that the test ends through the
+// display.
+class CDialogShowing {
+public:
+    explicit CDialogShowing(std::function<bool(wxDialog&)> matches);
+    ~CDialogShowing();
+    CDialogShowing(const CDialogShowing&) = delete;
+    CDialogShowing& operator=(const CDialogShowing&) = delete;
+
+    // A test lets this dialog show.
+    static bool Allows(wxDialog& dialog);
+
+private:
+    std::function<bool(wxDialog&)> m_matches;
+};
+
 // The data link dialog: answered with the connect string, or cancelled when it is empty.
 class CDataLinkAnswer : public CDialogAnswerer {
 public:

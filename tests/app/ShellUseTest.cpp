@@ -206,7 +206,7 @@ TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabase
     ASSERT_TRUE(Pump(HangMs(15000), [frame] { return !frame->IsExecuting(); }));
 
     std::unique_ptr<torvane::test::CStoppedBackend> stopped;
-    std::unique_ptr<torvane::test::CSqliteLockHolder> holder;
+    std::unique_ptr<torvane::test::SqliteLockHolder> holder;
     if (IsPostgres()) {
         // The server process of the window's connection, which the marker named.
         auto other = ado::Connection::Create();
@@ -217,9 +217,7 @@ TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabase
             static_cast<pid_t>(std::stol(rs->GetCollect(0L).ToString())), std::chrono::seconds(60));
         ASSERT_TRUE(stopped->Stopped());
     } else {
-        holder = std::make_unique<torvane::test::CSqliteLockHolder>(torvane::test::SqliteDatabasePath(connect),
-                                                                    std::chrono::seconds(15));
-        ASSERT_TRUE(holder->Holding());
+        holder = std::make_unique<torvane::test::SqliteLockHolder>(torvane::test::SqliteDatabasePath(connect));
     }
     run("update nums set i=i where i=5");
     // Past a second of elapsed time the statement waits; Stop ends the run without it.

@@ -320,8 +320,7 @@ TEST_P(TransactionWindowTest, AfterTheDatabaseEndedTheTransactionClosingEndsIt)
         CChildFrame* frame = Open();
         ASSERT_TRUE(frame);
         {
-            CSqliteLockHolder holder(SqliteDatabasePath(ConnectionString()), 15s);
-            ASSERT_TRUE(holder.Holding());
+            SqliteLockHolder holder(SqliteDatabasePath(ConnectionString()));
             ASSERT_TRUE(RunAndStop(frame, "update nums set i=i where i=5"));
         }
         ASSERT_TRUE(CloseUntilAsked(frame));

@@ -5,6 +5,7 @@
 #include "querycore/DataLinkFile.h"
 #include "tests/persist/AdtgReader.h"
 #include "tests/persist/RowsetXmlReader.h"
+#include "tests/support/SilentServer.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
@@ -13,14 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -42,6 +39,7 @@ using namespace std::chrono_literals;
 using torvane::test::DatabaseTest;
 using torvane::test::FileBytes;
 using torvane::test::NewTempPath;
+using torvane::test::SilentServer;
 using torvane::test::Names;
 using torvane::test::WriteFile;
 
@@ -918,46 +916,6 @@ TEST(CommandLineDatabasePath, BracesInThePathOpenThatFile)
     EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n42\r\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"in.sql", "r.csv", "we{ir}d.db"}));
 }
-
-// A server that accepts connections and never says a word.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listener, 8) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no listening socket");
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer()
-    {
-        for (int fd : m_accepted)
-            close(fd);
-        close(m_listener);
-    }
-    int Port() const { return m_port; }
-    // True once a client has connected.
-    bool Connected()
-    {
-        pollfd waiting{m_listener, POLLIN, 0};
-        if (poll(&waiting, 1, 0) == 1) {
-            const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                m_accepted.push_back(fd);
-        }
-        return !m_accepted.empty();
-    }
-
-private:
-    int m_listener = -1;
-    int m_port = 0;
-    std::vector<int> m_accepted;
-};
 
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 

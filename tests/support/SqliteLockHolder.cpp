@@ -1,104 +1,83 @@
 #include "SqliteLockHolder.h"
 
+#include "TestDatabases.h"
 #include "TestTiming.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
+#include <stdexcept>
 
 extern char** environ;
 
 namespace torvane::test {
 
-namespace {
+using namespace std::chrono_literals;
 
-bool WriteAll(int fd, const std::string& text)
+bool SqliteFileLocked(const std::string& file)
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+    try {
+        // A busy time-out of 1 ms: the answer comes at once.
+        ExecDirect("Driver=SQLite3;Database=" + file + ";Timeout=1;", "SELECT count(*) FROM sqlite_master");
+        return false;
+    } catch (const std::runtime_error& e) {
+        return std::string(e.what()).find("locked") != std::string::npos;
     }
-    return true;
 }
 
-} // namespace
-
-CSqliteLockHolder::CSqliteLockHolder(const std::string& databasePath, std::chrono::milliseconds bound)
+SqliteLockHolder::SqliteLockHolder(const std::string& file, const std::string& table)
 {
-    int toShell[2] = {-1, -1}, fromShell[2] = {-1, -1};
-    if (pipe2(toShell, O_CLOEXEC) != 0)
-        return;
-    if (pipe2(fromShell, O_CLOEXEC) != 0) {
-        close(toShell[0]);
-        close(toShell[1]);
-        return;
-    }
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for the sqlite3 shell");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toShell[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromShell[1], STDOUT_FILENO);
-    std::string path = databasePath;
-    char program[] = "sqlite3";
-    char* argv[] = {program, path.data(), nullptr};
-    const bool started = posix_spawnp(&m_pid, "sqlite3", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "sqlite3";
+    std::string batch = "-batch";
+    std::string path = file;
+    char* argv[] = {program.data(), batch.data(), path.data(), nullptr};
+    const int spawned = posix_spawnp(&m_pid, "sqlite3", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(toShell[0]);
-    close(fromShell[1]);
-    m_input = toShell[1];
-    if (!started) {
-        m_pid = -1;
-        close(fromShell[0]);
-        return;
+    close(input[0]);
+    if (spawned != 0) {
+        close(input[1]);
+        throw std::runtime_error("the sqlite3 shell could not be started");
     }
-    // The shell answers the marker only once BEGIN EXCLUSIVE has taken the lock.
-    WriteAll(m_input, "BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-    std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + Scaled(bound);
-    while (output.find("locked\n") == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd fd{fromShell[0], POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t n = read(fromShell[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        output.append(buffer, static_cast<size_t>(n));
+    m_input = input[1];
+    const std::string statements =
+        "BEGIN EXCLUSIVE;\n" + (table.empty() ? std::string() : "INSERT INTO " + table + " DEFAULT VALUES;\n");
+    if (write(m_input, statements.data(), statements.size()) != static_cast<ssize_t>(statements.size()) ||
+        !WaitFor([&file] { return SqliteFileLocked(file); }, 15000ms)) {
+        Release();
+        throw std::runtime_error("the sqlite3 shell did not lock " + file);
     }
-    close(fromShell[0]);
-    m_holding = output.find("locked\n") != std::string::npos;
 }
 
-CSqliteLockHolder::~CSqliteLockHolder()
+SqliteLockHolder::~SqliteLockHolder()
 {
     Release();
 }
 
-void CSqliteLockHolder::Release()
+void SqliteLockHolder::Release()
 {
     if (m_input >= 0) {
-        WriteAll(m_input, "ROLLBACK;\n.quit\n");
+        // At the end of its input the shell ends, and the open transaction is rolled back.
         close(m_input);
         m_input = -1;
     }
-    if (m_pid > 0) {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
+    if (m_pid <= 0)
+        return;
+    int status = 0;
+    if (!WaitFor([this, &status] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 15000ms)) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
     }
-    m_holding = false;
+    m_pid = -1;
 }
 
 std::string SqliteDatabasePath(const std::string& connectionString)

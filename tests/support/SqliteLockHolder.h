@@ -1,34 +1,37 @@
-// Another process holding a SQLite database file locked: the sqlite3 shell, started on the file,
-// in a transaction begun with BEGIN EXCLUSIVE. Connections of the process under test that want
-// to read or write the file wait for the lock meanwhile. Test thread only.
+// Another program holding a SQLite database file locked: the sqlite3 shell in a process of its
+// own, inside BEGIN EXCLUSIVE (with a write made when a table is named), kept alive until Release
+// (or the destructor) ends its input and waits for it to go, which lets the lock go. Connections
+// of the process under test that want to read or write the file wait for the lock meanwhile.
+// Test thread only.
 #pragma once
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 
 namespace torvane::test {
 
-class CSqliteLockHolder {
+class SqliteLockHolder {
 public:
-    // Starts the shell on the file and waits until it holds the lock; Holding() says whether it
-    // came to that within the bound (scaled).
-    CSqliteLockHolder(const std::string& databasePath, std::chrono::milliseconds bound);
-    // Releases the lock and waits for the shell to end.
-    ~CSqliteLockHolder();
-    CSqliteLockHolder(const CSqliteLockHolder&) = delete;
-    CSqliteLockHolder& operator=(const CSqliteLockHolder&) = delete;
+    // Starts the shell on the file and returns once the lock is held, as a reader through the
+    // SQLite ODBC driver finds it; table, when given, is a table of the file that gets a row
+    // inside the transaction. Throws std::runtime_error when the shell could not be started or
+    // did not take the lock.
+    explicit SqliteLockHolder(const std::string& file, const std::string& table = std::string());
+    ~SqliteLockHolder();
+    SqliteLockHolder(const SqliteLockHolder&) = delete;
+    SqliteLockHolder& operator=(const SqliteLockHolder&) = delete;
 
-    bool Holding() const { return m_holding; }
-    // Rolls its transaction back and ends the shell; the lock is gone when this returns.
+    // Ends the shell and with it the lock, once the process has gone.
     void Release();
 
 private:
     pid_t m_pid = -1;
     int m_input = -1;
-    bool m_holding = false;
 };
+
+// True when a reader through the driver finds the file locked.
+bool SqliteFileLocked(const std::string& file);
 
 // The file a "Driver=SQLite3;Database=<path>;" connection string names.
 std::string SqliteDatabasePath(const std::string& connectionString);

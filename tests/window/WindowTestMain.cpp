@@ -2,6 +2,7 @@
 
 #include "app/TorvaneApp.h"
 #include "platform/SettingsStore.h"
+#include "query/ConnectionWaitDlg.h"
 #include "tests/support/PrivateFolders.h"
 #include "tests/support/WxAssertFailures.h"
 
@@ -181,6 +182,9 @@ void DialogScript::Poll()
 
 int CancelModalDialogs::Enter(wxDialog* dialog)
 {
+    // The wait for a connection that takes long on a loaded machine ends by itself.
+    if (dynamic_cast<CConnectionWaitDlg*>(dialog))
+        return wxID_NONE;
     m_titles.push_back(dialog ? dialog->GetTitle() : wxString());
     return wxID_CANCEL;
 }

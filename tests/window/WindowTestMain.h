@@ -64,7 +64,8 @@ private:
 };
 
 // Answers every modal dialog (the program's own, the file, font and print dialogs) with Cancel
-// before it shows, for as long as it lives, and remembers the title of each.
+// before it shows, for as long as it lives, and remembers the title of each; only the wait for a
+// connection shows, as it ends by itself.
 class CancelModalDialogs : public wxModalDialogHook {
 public:
     CancelModalDialogs() { Register(); }
