@@ -23,19 +23,20 @@ constexpr HRESULT kTransactionExists = static_cast<HRESULT>(0x8004D013);
 constexpr HRESULT kNoTransaction = kErrNoTransaction;
 
 std::u16string Wide(std::string_view s) { return ToWide(s); }
+SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
 // A failed end of a transaction that says there was none left: SQLite rolls a transaction back
 // by itself when a statement in it is interrupted or fails in some ways (an interrupted wait
 // for a lock), and the user's own COMMIT or ROLLBACK ends it too; the driver does not notice.
+// Its message carries SQLite's own text and code (SQLITE_ERROR).
 bool TransactionWasGone(const DriverTraits& traits, const ErrorRecord& error)
 {
-    if (traits.family != DriverFamily::SQLite)
+    if (traits.family != DriverFamily::SQLite || error.nativeError != 1)
         return false;
     const std::string& text = error.description;
     return text.find("cannot commit - no transaction is active") != std::string::npos ||
            text.find("cannot rollback - no transaction is active") != std::string::npos;
 }
-SQLWCHAR* W(std::u16string& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 
 // Several notices of one call come as one record joined by ";"; each becomes its own message.
 std::vector<ErrorRecord> SplitNotices(std::vector<ErrorRecord> records)
