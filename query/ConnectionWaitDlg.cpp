@@ -17,8 +17,11 @@ constexpr std::chrono::milliseconds kWithoutLoop{50};
 // From then on the windows paint; the wait window shows only for an attempt still going after
 // this long, so that an ordinary connect to a server does not flash it.
 constexpr std::chrono::milliseconds kWindowAfter{500};
-// How often the waiting looks whether the attempt is over: soon enough to pass unnoticed.
-constexpr int kPollMilliseconds = 20;
+// How often the waiting looks whether the attempt is over: before the wait window shows, often
+// enough that an open just over the first wait costs next to nothing more; then soon enough to
+// pass unnoticed.
+constexpr int kLoopPollMilliseconds = 5;
+constexpr int kWindowPollMilliseconds = 50;
 
 // The busy cursor of the callers, lifted while the wait window is up: its Stop button must look
 // as clickable as it is.
@@ -69,7 +72,7 @@ CConnectionWaitDlg::CConnectionWaitDlg(wxWindow* parent, std::shared_ptr<CConnec
 
 int CConnectionWaitDlg::ShowModal()
 {
-    m_poll.Start(kPollMilliseconds);
+    m_poll.Start(kWindowPollMilliseconds);
     const int result = wxDialog::ShowModal();
     m_poll.Stop();
     return result;
@@ -92,7 +95,7 @@ bool CConnectionWaitDlg::Wait(wxWindow* parent, const std::shared_ptr<CConnectio
                 (IsOver(*attempt) || std::chrono::steady_clock::now() >= windowAt))
                 loop.Exit();
         });
-        poll.Start(kPollMilliseconds);
+        poll.Start(kLoopPollMilliseconds);
         loop.Run();
         poll.Stop();
     }

@@ -49,8 +49,10 @@ SqliteLockHolder::SqliteLockHolder(const std::string& file, const std::string& t
         throw std::runtime_error("the sqlite3 shell could not be started");
     }
     m_input = input[1];
-    const std::string statements =
-        "BEGIN EXCLUSIVE;\n" + (table.empty() ? std::string() : "INSERT INTO " + table + " DEFAULT VALUES;\n");
+    // The shell waits its turn too: the reader that looks for the lock may be inside the file
+    // just then.
+    const std::string statements = ".timeout 15000\nBEGIN EXCLUSIVE;\n" +
+                                   (table.empty() ? std::string() : "INSERT INTO " + table + " DEFAULT VALUES;\n");
     if (write(m_input, statements.data(), statements.size()) != static_cast<ssize_t>(statements.size()) ||
         !WaitFor([&file] { return SqliteFileLocked(file); }, 15000ms)) {
         Release();
