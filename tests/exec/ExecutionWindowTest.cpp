@@ -260,12 +260,20 @@ TEST_P(ExecWindowTest, ACancelAtABatchBoundaryStopsTheRun)
     for (int attempt = 0; attempt < 20; ++attempt) {
         SCOPED_TRACE(attempt);
         Editor(frame).SetText("SELECT 1 AS a\nGO\nSELECT 2 AS b\nGO\n" + longQuery);
-        Start(frame);
+        // On a loaded machine the statement of the run before may be back at the database but not
+        // yet at the window, whose cancel had let it go: Execute says so and starts nothing until
+        // it is.
+        ASSERT_TRUE(PumpUntil(
+            [frame] {
+                Start(frame);
+                return frame->IsExecuting();
+            },
+            kHang));
         // The cancel lands at a different moment of the short batches each time.
         ASSERT_TRUE(PumpUntil([frame, attempt] { return attempt % 4 == 0 || !Output(frame).empty(); }, kHang));
         Cancel(frame);
         ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang)) << "the run went on";
-        EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
+        EXPECT_EQ(Pane(frame, 0), "Query batch canceled") << Output(frame);
         ASSERT_TRUE(PumpUntil([this] { return !window_test::LongQueryRunning(GetParam().driver, m_connect); }, kHang));
     }
 }

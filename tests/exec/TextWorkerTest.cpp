@@ -39,7 +39,7 @@ public:
     bool Wait()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, 10s, [this] { return m_done; });
+        return m_cv.wait_for(lock, torvane::test::Scaled(10s), [this] { return m_done; });
     }
     long m_recordsAffected = -1;
     bool m_failed = false;
@@ -308,21 +308,80 @@ TEST_P(TextWorkerTest, ACancelThatOutlivesItsRunStopsNothing)
     EXPECT_FALSE(m_state->IsStopRequested());
 }
 
+// A statement of the connection under test that waits for a lock another connection of the test
+// holds, so that it runs for as long as the test wants and then ends by itself: on PostgreSQL an
+// advisory lock; on SQLite a read transaction, which keeps the statement's insert from
+// committing (the insert holds the lock that keeps new readers out while it waits).
+class LockWait {
+public:
+    LockWait(torvane::test::Driver driver, const std::string& connect) : m_driver(driver), m_connect(connect)
+    {
+        if (IsSqlite())
+            torvane::test::ExecDirect(connect, "CREATE TABLE lock_waits (x integer)");
+        m_holder = ado::Connection::Create();
+        m_holder->Open(connect);
+        if (IsSqlite()) {
+            m_holder->Execute("BEGIN");
+            m_holder->Execute("SELECT count(*) FROM lock_waits");
+        } else {
+            m_holder->Execute("SELECT pg_advisory_lock(7306)");
+        }
+    }
+    ~LockWait() { Release(); }
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    std::string Statement() const
+    {
+        return IsSqlite() ? "INSERT INTO lock_waits VALUES (1)" : "SELECT pg_advisory_xact_lock(7306)";
+    }
+
+    // The statement waits for the lock, as a third connection sees it.
+    bool StatementWaits() const
+    {
+        try {
+            if (!IsSqlite()) {
+                torvane::test::ExecDirect(m_connect,
+                                          "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_stat_activity WHERE datname = "
+                                          "current_database() AND pid <> pg_backend_pid() AND wait_event_type = "
+                                          "'Lock' AND query LIKE '%pg_advisory_xact_lock(%') THEN RAISE EXCEPTION "
+                                          "'not waiting'; END IF; END $$");
+                return true;
+            }
+            const std::string separator = m_connect.back() != ';' ? ";" : "";
+            torvane::test::ExecDirect(m_connect + separator + "Timeout=1;", "SELECT count(*) FROM lock_waits");
+            return false;
+        } catch (const std::runtime_error& e) {
+            return IsSqlite() && std::string(e.what()).find("locked") != std::string::npos;
+        }
+    }
+
+    // The holder goes, and its lock with it: the statement goes on to its end.
+    void Release()
+    {
+        if (m_holder && (m_holder->GetState() & ado::adStateOpen))
+            m_holder->Close();
+    }
+
+private:
+    bool IsSqlite() const { return m_driver == torvane::test::Driver::SQLite; }
+
+    torvane::test::Driver m_driver;
+    std::string m_connect;
+    ado::ConnectionPtr m_holder;
+};
+
 // The next run's statement runs on the same connection when the cancel of the run before comes
 // (its thread was slow to start, or the server slow to answer): it runs on to its end.
 TEST_P(TextWorkerTest, ACancelThatOutlivesItsRunLeavesTheNextRunsStatementAlone)
 {
     m_state->ClearStop();
     m_state->SetRunningConnection(m_connection);
-    // Long enough to be running when the late cancel comes, short enough to end by itself.
-    CExecutionBlock block =
-        Block(GetParam() == torvane::test::Driver::PostgreSQL
-                  ? "select pg_sleep(3)"
-                  : "with recursive c(x) as (select count(*) from sqlite_master union all select x + 1 from c "
-                    "where x < 30000000) select count(*) from c");
+    // Running when the late cancel comes, and ending once the test lets it.
+    LockWait lock(GetParam(), ConnectionString());
+    CExecutionBlock block = Block(lock.Statement());
     auto worker = std::async(std::launch::async, [&block] { return RunTextBatch(block); });
-    ASSERT_TRUE(torvane::test::WaitFor(
-        [this] { return window_test::LongQueryRunning(GetParam(), ConnectionString()); }, 15s))
+    ASSERT_TRUE(torvane::test::WaitFor([&lock] { return lock.StatementWaits(); }, 15s))
         << "the statement did not start";
 
     auto ticket = std::make_shared<CCancelTicket>();
@@ -331,6 +390,7 @@ TEST_P(TextWorkerTest, ACancelThatOutlivesItsRunLeavesTheNextRunsStatementAlone)
         ticket->live = false; // its run ended
     }
     CancelQueryThreadProc({m_state, block.recordset, m_connection, true, -1, ticket});
+    lock.Release();
     ASSERT_EQ(worker.wait_for(torvane::test::Scaled(60s)), std::future_status::ready);
     EXPECT_EQ(worker.get(), 0) << m_state->CopyTextOutput();
     EXPECT_FALSE(m_state->IsStopRequested());
@@ -347,7 +407,7 @@ TEST_P(TextWorkerTest, TheWaitForACancelIsBounded)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 500ms);
     // Only a wait that ignores its bound takes this long, however loaded the machine.
-    EXPECT_LT(took, 10s);
+    EXPECT_LT(took, torvane::test::Scaled(10s));
     m_state->SetCancelling(false);
 }
 
