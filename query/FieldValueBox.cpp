@@ -6,7 +6,7 @@
 #include <wx/dataobj.h>
 
 CFieldValueBox::CFieldValueBox(wxWindow* parent, wxWindowID id, bool wrap, const wxSize& size)
-    : wxStyledTextCtrl(parent, id, wxDefaultPosition, size)
+    : wxStyledTextCtrl(parent, id, wxDefaultPosition, size, wxBORDER_SUNKEN)
 {
     SetMarginWidth(1, 0);
     SetUndoCollection(false);

@@ -17,7 +17,7 @@ class CDisplayBreaks {
 public:
     // Long enough that ordinary lines are left whole; short enough that a box lays a line out
     // at once.
-    static constexpr size_t kRun = 2000;
+    static constexpr size_t kRun = 1000;
 
     // The text as the box shows it; the breaks added are remembered until the next call.
     std::string Insert(std::string_view text, size_t run = kRun);

@@ -95,7 +95,9 @@ TEST(DisplayBreaks, AValueOfHundredsOfThousandsOfCharactersGetsShortLines)
     EXPECT_EQ(longest, CDisplayBreaks::kRun);
     EXPECT_EQ(shown.size(), text.size() + text.size() / CDisplayBreaks::kRun - 1);
     EXPECT_EQ(breaks.Remove(shown, 0), text);
-    EXPECT_EQ(breaks.Remove(std::string_view(shown).substr(1990, 40), 1990), text.substr(1990, 39));
+    // A stretch across the first break.
+    const size_t from = CDisplayBreaks::kRun - 10;
+    EXPECT_EQ(breaks.Remove(std::string_view(shown).substr(from, 40), from), text.substr(from, 39));
     EXPECT_EQ(breaks.ShownPosition(text.size() - 1), shown.size() - 1);
 }
 

@@ -37,10 +37,10 @@ constexpr size_t kLength = 800000;
 using ContentsDriver = window_test::CModalDialogDriver<CGridViewContentsDlg>;
 using Step = ContentsDriver::Step;
 
-// Positions of characters across the value: its ends, either side of every 2,000th character
-// near the start, and some far in.
-const std::vector<long> kSampled = {0,      1,      2,      1998,   1999,   2000,   2001,   3999,  4000,
-                                    4001,   100000, 100001, 123457, 399999, 400000, 400001, 799998, 799999};
+// Positions of characters across the value: its ends, either side of the 1,000th, 2,000th and
+// 4,000th characters (where a box may cut lines that are too long for it), and some far in.
+const std::vector<long> kSampled = {0,    1,    2,    999,    1000,   1001,   1999,   2000,   2001,   3999,  4000,
+                                    4001, 100000, 100001, 123457, 399999, 400000, 400001, 799998, 799999};
 
 // What is wrong with where the box draws the sampled characters, or "": each must come after the
 // one before it in reading order (further right on the same line, or on a line below), so that no
