@@ -153,6 +153,11 @@ TEST_P(ViewContentsUseTest, AVeryLongValueReadsAndCopiesWholeInBothWrapModes)
             partCopied = grid_test::ClipboardText();
             return partCopied.size() > 2500 && partCopied != value.utf8_string();
         },
+        // Tab goes on from the box to the dialog's other controls, and Escape closes it.
+        press(WXK_TAB, wxMOD_NONE),
+        [](CGridViewContentsDlg& dialog) {
+            return window_test::HasFocusIn(&dialog) && !window_test::HasFocusIn(dialog.GetVisibleBox());
+        },
         press(WXK_ESCAPE, wxMOD_NONE)};
     ContentsDriver driver(steps, kWait);
 
