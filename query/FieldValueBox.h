@@ -1,5 +1,5 @@
-// The read-only box of View Contents that shows one field's value, wrapped by character or on
-// lines that scroll sideways. Values of any length show at once and read cleanly: lines too
+// A read-only box that shows a value (a field's in View Contents, a connection string), wrapped
+// by character (never with a hyphen drawn in) or on lines that scroll sideways. Values of any length show at once and read cleanly: lines too
 // long for the control to lay out quickly are cut for the display only (CDisplayBreaks), and
 // the value (GetValue), Copy and text dragged out of the box are the value itself.
 //
