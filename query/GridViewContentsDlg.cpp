@@ -3,6 +3,7 @@
 #include "common/CommandIds.h"
 #include "common/DialogLayout.h"
 #include "common/SettingsTable.h"
+#include "FieldValueBox.h"
 #include "MSHFlexGrid.h"
 
 #include <wx/button.h>
@@ -10,7 +11,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 CGridViewContentsDlg::CGridViewContentsDlg(wxWindow* parent, std::function<void()> rowShown)
     : wxDialog(parent, wxID_ANY, "View Contents", wxDefaultPosition, wxDefaultSize,
@@ -22,10 +22,8 @@ CGridViewContentsDlg::CGridViewContentsDlg(wxWindow* parent, std::function<void(
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, "&Field value:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     auto* boxes = new wxBoxSizer(wxVERTICAL);
-    const long style = wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2;
-    m_pNoWrap = new wxTextCtrl(this, kNoWrapId, wxString(), wxDefaultPosition, wxSize(560, 300),
-                               style | wxTE_DONTWRAP | wxHSCROLL);
-    m_pWrap = new wxTextCtrl(this, kWrapId, wxString(), wxDefaultPosition, wxSize(560, 300), style | wxTE_WORDWRAP);
+    m_pNoWrap = new CFieldValueBox(this, kNoWrapId, false, wxSize(560, 300));
+    m_pWrap = new CFieldValueBox(this, kWrapId, true, wxSize(560, 300));
     boxes->Add(m_pNoWrap, 1, wxEXPAND);
     boxes->Add(m_pWrap, 1, wxEXPAND);
     sizer->Add(boxes, 1, wxEXPAND | wxALL, 10);
@@ -63,7 +61,7 @@ CGridViewContentsDlg::~CGridViewContentsDlg()
     settings::WriteInt(settings::GridViewContents, m_pWordWrap->GetValue() ? 1 : 0);
 }
 
-wxTextCtrl* CGridViewContentsDlg::GetVisibleBox() const
+CFieldValueBox* CGridViewContentsDlg::GetVisibleBox() const
 {
     return m_bWordWrap ? m_pWrap : m_pNoWrap;
 }
@@ -86,13 +84,11 @@ void CGridViewContentsDlg::ShowValue()
     if (!m_pGrid)
         return;
     const wxString text = m_pGrid->GetTextMatrix(m_nRow, m_nCol);
-    wxTextCtrl* shown = GetVisibleBox();
-    wxTextCtrl* hidden = shown == m_pWrap ? m_pNoWrap : m_pWrap;
-    shown->ChangeValue(text);
-    shown->SetInsertionPoint(0);
-    shown->ShowPosition(0);
+    CFieldValueBox* shown = GetVisibleBox();
+    CFieldValueBox* hidden = shown == m_pWrap ? m_pNoWrap : m_pWrap;
+    shown->ShowText(text);
     hidden->Hide();
-    hidden->ChangeValue(wxString());
+    hidden->ShowText(wxString());
     shown->Show();
     Layout();
     Refresh();
@@ -148,7 +144,7 @@ void CGridViewContentsDlg::OnWordWrap(wxCommandEvent&)
 
 void CGridViewContentsDlg::OnBoxContextMenu(wxContextMenuEvent& event)
 {
-    wxTextCtrl* box = GetVisibleBox();
+    CFieldValueBox* box = GetVisibleBox();
     wxMenu menu;
     menu.Append(wxID_UNDO, "&Undo")->Enable(false);
     menu.AppendSeparator();

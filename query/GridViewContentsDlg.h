@@ -1,8 +1,11 @@
 // View Contents: the whole value of a results grid's current cell in a large box, with Next and
 // Previous to walk down its column and a word-wrap switch that is remembered ("Grid"/"View
 // contents"). The box is one of two read-only texts in the same place, one wrapping and one not,
-// of which one is shown. Next and Previous make the row shown the grid's current row.
+// of which one is shown; both show values of any length at once. Next and Previous make the row
+// shown the grid's current row.
 #pragma once
+
+#include "FieldValueBox.h"
 
 #include <wx/dialog.h>
 
@@ -12,7 +15,6 @@ class CMSHFlexGrid;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
-class wxTextCtrl;
 
 class CGridViewContentsDlg : public wxDialog {
 public:
@@ -32,7 +34,7 @@ public:
 
     int GetRowShown() const { return m_nRow; }
     // The box shown and its text.
-    wxTextCtrl* GetVisibleBox() const;
+    CFieldValueBox* GetVisibleBox() const;
     wxButton* GetNextButton() const { return m_pNext; }
     wxButton* GetPreviousButton() const { return m_pPrevious; }
     wxCheckBox* GetWordWrapBox() const { return m_pWordWrap; }
@@ -53,8 +55,8 @@ private:
     // Scrolls the grid to the row, makes it current, and enables Next and Previous.
     void SetButtons();
 
-    wxTextCtrl* m_pNoWrap;
-    wxTextCtrl* m_pWrap;
+    CFieldValueBox* m_pNoWrap;
+    CFieldValueBox* m_pWrap;
     wxButton* m_pNext;
     wxButton* m_pPrevious;
     wxCheckBox* m_pWordWrap;

@@ -1,15 +1,14 @@
 #include "ConnectStringPage.h"
 
+#include "query/FieldValueBox.h"
 #include "schemacore/ConnectionStringMask.h"
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
 CConnectStringPage::CConnectStringPage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
-    m_pEdit = new wxTextCtrl(this, 1016, wxString(), wxDefaultPosition, wxDefaultSize,
-                             wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_SUNKEN);
+    m_pEdit = new CFieldValueBox(this, 1016, true, wxDefaultSize);
     auto* page = new wxBoxSizer(wxVERTICAL);
     page->Add(m_pEdit, 1, wxEXPAND | wxALL, 6);
     SetSizer(page);
@@ -21,7 +20,7 @@ CConnectStringPage::CConnectStringPage(wxWindow* parent) : wxPanel(parent, wxID_
 
 void CConnectStringPage::SetConnectString(const wxString& text)
 {
-    m_pEdit->ChangeValue(MaskConnectionPasswords(text));
+    m_pEdit->ShowText(MaskConnectionPasswords(text));
 }
 
 void CConnectStringPage::OnContextMenu(wxContextMenuEvent& event)
@@ -40,7 +39,7 @@ void CConnectStringPage::OnContextMenu(wxContextMenuEvent& event)
     long from = 0, to = 0;
     m_pEdit->GetSelection(&from, &to);
     menu.Enable(wxID_COPY, from != to);
-    menu.Enable(wxID_SELECTALL, !m_pEdit->GetValue().empty());
+    menu.Enable(wxID_SELECTALL, m_pEdit->GetLength() > 0);
     wxPoint point = event.GetPosition();
     point = point == wxDefaultPosition ? wxPoint(m_pEdit->GetClientSize().x / 2, m_pEdit->GetClientSize().y / 2)
                                        : m_pEdit->ScreenToClient(point);
@@ -54,5 +53,5 @@ void CConnectStringPage::OnCopy(wxCommandEvent&)
 
 void CConnectStringPage::OnSelectAll(wxCommandEvent&)
 {
-    m_pEdit->SetSelection(-1, -1);
+    m_pEdit->SelectAll();
 }

@@ -1,10 +1,11 @@
 // The Connection String page of the properties sheet: the window's connection string with its
-// passwords masked, read-only, with a context menu of Copy and Select All. Window thread only.
+// passwords masked, read-only, wrapped at characters (a drawn hyphen where a long item wraps would
+// read as part of it), with a context menu of Copy and Select All. Window thread only.
 #pragma once
 
 #include <wx/panel.h>
 
-class wxTextCtrl;
+class CFieldValueBox;
 
 class CConnectStringPage : public wxPanel {
 public:
@@ -12,12 +13,12 @@ public:
 
     // Shows the string with every password masked.
     void SetConnectString(const wxString& text);
-    wxTextCtrl* GetEdit() const { return m_pEdit; }
+    CFieldValueBox* GetEdit() const { return m_pEdit; }
 
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
 
-    wxTextCtrl* m_pEdit = nullptr;
+    CFieldValueBox* m_pEdit = nullptr;
 };

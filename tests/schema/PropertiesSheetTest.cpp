@@ -6,6 +6,7 @@
 #include "common/ItemComboBoxEx.h"
 #include "common/SettingsTable.h"
 #include "query/ChildFrame.h"
+#include "query/FieldValueBox.h"
 #include "schema/ConnectStringPage.h"
 #include "schema/ConstraintsPage.h"
 #include "schema/IndexesKeysPage.h"
@@ -484,7 +485,7 @@ TEST_P(PropertiesSheetInputTest, ConnectionStringPopupOffersSelectAll)
     Pick("");
     CSchemaPropertiesSheet* sheet = Command(ID_SCHEMA_CONNECTION_STRING);
     ASSERT_TRUE(sheet);
-    wxTextCtrl& edit = *sheet->GetConnectStringPage()->GetEdit();
+    CFieldValueBox& edit = *sheet->GetConnectStringPage()->GetEdit();
     ASSERT_FALSE(edit.GetValue().empty());
     ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), edit));
     schema_test::CDisplayInput input;
