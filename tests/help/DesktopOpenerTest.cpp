@@ -117,6 +117,8 @@ TEST_P(DesktopOpenerKeyboard, ALinkTellsWhenNothingOpensIt)
         OwnDesktop desktop(c.handler);
         CMessageScript messages;
         std::vector<std::function<bool()>> steps = SqlOnTheWebSteps(m_highlight, ID_SQL_LINK_FIRST);
+        // Its address shows as the prompt once the item is selected.
+        steps.push_back(WaitStep([] { return MessagePane() == "https://docs.example.org/"; }));
         steps.push_back(PressStep(WXK_RETURN));
         ASSERT_TRUE(Run(steps));
         WaitForOutcome(c, desktop, messages);
