@@ -2,6 +2,7 @@
 
 #include "AppStrings.h"
 #include "common/ErrorText.h"
+#include "common/OpenFailureBox.h"
 #include "common/OpenAddress.h"
 #include "common/ShellOpen.h"
 #include "MainFrame.h"
@@ -300,19 +301,13 @@ void CConnectCommands::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event)
 
 void CConnectCommands::OnHelpReadme(wxCommandEvent&)
 {
-    wxString error;
-    if (!ShellOpenFile(TheApp().GetProgramFolder() + "/readme.htm", error))
-        ShowError(error);
+    ShellOpenFile(TheApp().GetProgramFolder() + "/readme.htm", ShowOpenFailure(m_pMainFrame));
 }
 
 void CConnectCommands::OpenInBrowser(const wxString& program, const wxString& address)
 {
-    wxString error;
-    if (ShellOpenFile(program, error, address))
-        return;
-    // The browser the desktop opens the readme with.
-    if (!ShellOpenFile(address, error))
-        ShowError(error);
+    // Then the desktop's opener, which opens it with the browser the desktop opens pages with.
+    OpenWithPrograms(address, {{program, false}, {"xdg-open", true}}, ShowOpenFailure(m_pMainFrame));
 }
 
 void CConnectCommands::OnHelpComments(wxCommandEvent&)

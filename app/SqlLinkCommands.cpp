@@ -2,6 +2,7 @@
 
 #include "common/CommandIds.h"
 #include "common/OpenAddress.h"
+#include "common/OpenFailureBox.h"
 #include "common/SqlLinkList.h"
 #include "OrganizeLinksDlg.h"
 #include "platform/MessageBox.h"
@@ -88,13 +89,7 @@ void CSqlLinkCommands::OnLinkCommand(wxCommandEvent& event)
     const auto link = m_linkCommands.find(event.GetId());
     if (link == m_linkCommands.end())
         return;
-    wxString error;
-    {
-        wxBusyCursor wait;
-        if (OpenAddress(CSqlLinkList::AddressToOpen(link->second.url), error))
-            return;
-    }
-    TVMessageBox(error, wxOK | wxICON_STOP, &m_mainFrame);
+    OpenAddress(CSqlLinkList::AddressToOpen(link->second.url), ShowOpenFailure(&m_mainFrame));
 }
 
 void CSqlLinkCommands::OnOrganize(wxCommandEvent&)

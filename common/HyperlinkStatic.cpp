@@ -3,7 +3,7 @@
 #include "OpenAddress.h"
 #include "platform/MessageBox.h"
 
-#include <wx/utils.h>
+#include <wx/weakref.h>
 
 const wxColour CHyperlinkStatic::kNormalColour(0, 0, 255);
 const wxColour CHyperlinkStatic::kVisitedColour(128, 0, 128);
@@ -18,17 +18,20 @@ CHyperlinkStatic::CHyperlinkStatic(wxWindow* parent, wxWindowID id, const wxStri
 
 void CHyperlinkStatic::OnClick(wxHyperlinkEvent&)
 {
-    // The control has taken the visited colour as the click ended; it keeps it only when the
-    // address opened.
-    wxString error;
-    bool opened = false;
-    {
-        wxBusyCursor wait;
-        opened = OpenAddress(GetURL(), error);
-    }
-    SetVisited(opened);
-    SetForegroundColour(opened ? kVisitedColour : kNormalColour);
+    // The control has taken the visited colour as the click ended; it keeps it only once the
+    // address has opened.
+    SetVisited(false);
+    SetForegroundColour(kNormalColour);
     Refresh();
-    if (!opened)
-        TVMessageBox(error, wxOK | wxICON_STOP, this);
+    OpenAddress(GetURL(), [link = wxWeakRef<CHyperlinkStatic>(this)](const wxString& error) {
+        if (!error.empty()) {
+            TVMessageBox(error, wxOK | wxICON_STOP, link.get());
+            return;
+        }
+        if (!link)
+            return;
+        link->SetVisited(true);
+        link->SetForegroundColour(kVisitedColour);
+        link->Refresh();
+    });
 }

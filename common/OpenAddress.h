@@ -3,10 +3,11 @@
 // runs a shell, so nothing in the address is taken as a command. Window thread only.
 #pragma once
 
-#include <wx/string.h>
+#include "ShellOpen.h"
 
 // The program tried when the desktop's opener fails.
 inline constexpr const char* kBrowserProgram = "x-www-browser";
 
-// True when a program took the address; otherwise false with the opener's error text.
-bool OpenAddress(const wxString& address, wxString& errorText);
+// The outcome (ShellOpen.h) is empty when a program took the address; otherwise it is the
+// opener's error text.
+void OpenAddress(const wxString& address, OpenOutcome outcome);

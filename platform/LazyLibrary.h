@@ -4,6 +4,12 @@
 // transformer): that is time a person waits for the first window and a batch run for its first
 // row.
 //
+// The library is looked for where the dynamic loader would look for it from the object that holds
+// this code (LD_LIBRARY_PATH, its run path, the system's folders), and taken from the first place
+// that holds it under the rule for plugins (TrustedPlace.h): a copy in a folder others can write,
+// such as a program folder opened to a group, or one others can write itself, is passed over.
+// The program's run path names its own folder, which the loader would search first for a bare name.
+//
 // Thread contract: any thread; the library opens once, on the first call that needs it, and stays
 // open for the life of the process. Errors: none thrown; a library that cannot be opened, or a
 // function it lacks, yields nullptr, and Error() says why.

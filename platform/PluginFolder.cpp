@@ -1,5 +1,7 @@
 #include "PluginFolder.h"
 
+#include "TrustedPlace.h"
+
 #include "com/Unknown.h"
 
 #include <dlfcn.h>
@@ -35,33 +37,6 @@ std::optional<std::string> RealPath(const std::string& path)
     return std::string(resolved);
 }
 
-// Why others could change what lies at path (a resolved path), or empty. writableWhenSticky:
-// a folder above the module folder, where a sticky bit keeps others from renaming our entries.
-std::string OthersCanChange(const std::string& path, const struct stat& st, bool writableWhenSticky)
-{
-    if (st.st_uid != 0 && st.st_uid != ::geteuid())
-        return fmt::format("{} belongs to another user (uid {})", path, st.st_uid);
-    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (othersWrite && !(writableWhenSticky && (st.st_mode & S_ISVTX)))
-        return fmt::format("{} can be written by users other than its owner (mode {:04o})", path,
-                           st.st_mode & 07777);
-    return {};
-}
-
-std::string FolderProblem(const std::string& folder)
-{
-    std::filesystem::path at(folder);
-    for (bool moduleFolder = true;; moduleFolder = false) {
-        struct stat st {};
-        if (::stat(at.c_str(), &st) != 0)
-            return fmt::format("{}: {}", at.string(), std::strerror(errno));
-        std::string problem = OthersCanChange(at.string(), st, !moduleFolder);
-        if (!problem.empty() || at == at.root_path())
-            return problem;
-        at = at.parent_path();
-    }
-}
-
 } // namespace
 
 PluginOpen OpenPluginLibrary(const std::string& path, const std::string& folder)
@@ -89,9 +64,9 @@ PluginOpen OpenPluginLibrary(const std::string& path, const std::string& folder)
         return NotLoaded(std::strerror(errno));
     if (!S_ISREG(st.st_mode))
         return Refused(*real + " is not a regular file");
-    std::string problem = OthersCanChange(*real, st, false);
+    std::string problem = WhyOthersCanChangeFile(*real, st);
     if (problem.empty())
-        problem = FolderProblem(*moduleFolder);
+        problem = WhyOthersCanChangeFolder(*moduleFolder);
     if (!problem.empty())
         return Refused(problem);
     // Never unmapped: windows and event handlers of the library may outlive its last object

@@ -7,6 +7,7 @@
 
 #include "common/CommandIds.h"
 #include "common/ErrorText.h"
+#include "common/OpenFailureBox.h"
 #include "common/TextPositions.h"
 #include "editor/QryView.h"
 #include "querycore/BatchFlow.h"
@@ -124,8 +125,11 @@ CBatchExecution::CBatchExecution(IRunWindow& window, std::shared_ptr<CQueryRunSt
     });
     mailbox.SetHandler<CSaveBatchDone>([this](const CSaveBatchDone& done) -> MessageAnswer {
         // The export/publish step leaves its file to open here: programs start from this thread.
-        const int openFailed = m_bBatchInFlight ? OpenExportResult(m_run) : 0;
-        OnBatchDone(done.failed || openFailed ? 1 : 0);
+        if (m_bBatchInFlight)
+            OpenExportResult(m_run, [this](const wxString& file) {
+                return ShowSavedFileOpenFailure(&m_window.GetRunWindow(), file);
+            });
+        OnBatchDone(done.failed ? 1 : 0);
         FocusAfterSaveBatch();
         return 0;
     });

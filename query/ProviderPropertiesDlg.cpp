@@ -8,7 +8,7 @@
 #include "common/ErrorText.h"
 #include "common/FileException.h"
 #include "common/FileHelpers.h"
-#include "common/ShellOpen.h"
+#include "common/OpenFailureBox.h"
 #include "platform/MessageBox.h"
 #include "querycore/ProviderPropertiesReport.h"
 
@@ -123,10 +123,8 @@ bool CProviderPropertiesDlg::WriteAndOpenReport()
         return false;
     }
     m_strReportPath = path;
-    wxString launchError;
-    if (!ShellOpenFile(path, launchError)) {
-        TVMessageBox("'" + path + "'.\n" + launchError, wxOK | wxICON_STOP, this);
-        return false;
-    }
+    // The dialog's work is done once the report is written: the box for an opener that fails
+    // stands over the query window.
+    ShellOpenFile(path, ShowSavedFileOpenFailure(GetParent(), path));
     return true;
 }

@@ -8,7 +8,7 @@
 #include "common/IdentifierText.h"
 #include "common/ProfileFont.h"
 #include "common/SettingsTable.h"
-#include "common/ShellOpen.h"
+#include "common/OpenFailureBox.h"
 #include "common/TVFontDialog.h"
 #include "ExportDialogs.h"
 #include "GridClipboardData.h"
@@ -556,12 +556,8 @@ bool CResultView::OpenGridExportInSpreadsheet(const wxString& path, const wxStri
         TVMessageBox(wxString::FromUTF8(error.empty() ? std::string("Errors occurred.") : error), wxOK | wxICON_STOP, this);
         return false;
     }
-    wxString launchError;
-    if (!ShellOpenFile(wxString::FromUTF8(workbook), launchError)) {
-        m_pFrame->SetFindStatusText(wxString());
-        TVMessageBox("'" + wxString::FromUTF8(workbook) + "'.\n" + launchError, wxOK | wxICON_STOP, this);
-        return false;
-    }
+    const wxString file = wxString::FromUTF8(workbook);
+    ShellOpenFile(file, ShowSavedFileOpenFailure(this, file));
     return true;
 }
 

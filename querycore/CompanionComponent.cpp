@@ -44,9 +44,9 @@ void* CreateComponentObject(const CLSID& clsid, const IID& iid, const std::strin
 {
     void* object = nullptr;
     HRESULT hr = CoCreateInstance(clsid, nullptr, iid, &object);
-    // A refused library is reported, not quietly replaced by the folder's own: the user learns
-    // that the registration points at something the program will not run.
-    if (FAILED(hr) && hr != E_ACCESSDENIED) {
+    // A registration refused because it names a library elsewhere (another installation's) is
+    // replaced by this program's own, as for any other failure; the library elsewhere never runs.
+    if (FAILED(hr)) {
         // Kept for the caller unless a new attempt gives its own.
         std::optional<ErrorInfo> info = GetErrorInfo();
         const std::string path = FindComponentLibrary(folder, libraryName);

@@ -25,9 +25,10 @@ bool RegisterServerDll(const std::string& path);
 bool IsComponentRegistered(const std::string& progId, const std::string& libraryName, const std::string& folder);
 
 // The component's interface iid, created by its CLSID. When creation fails and the library is
-// in folder and registers again, waits `pause` and tries once more; not when the registered
-// library was refused (E_ACCESSDENIED, see CoCreateInstance). Throws _com_error with the
-// thread's error information when it still fails.
+// in folder and registers again, waits `pause` and tries once more; also when the registered
+// library was refused (E_ACCESSDENIED, see CoCreateInstance: another installation registered its
+// own), which is never loaded. Throws _com_error with the thread's error information when it
+// still fails: the first failure's, when the folder's library could not register.
 // The interface pointer comes with one reference for the caller.
 void* CreateComponentObject(const CLSID& clsid, const IID& iid, const std::string& libraryName,
                             const std::string& folder, std::chrono::milliseconds pause);

@@ -4,7 +4,7 @@
 #include "QueryRunState.h"
 #include "common/ShellOpen.h"
 
-int OpenExportResult(CQueryRunState& state)
+void OpenExportResult(CQueryRunState& state, const std::function<OpenOutcome(const wxString& file)>& outcomeFor)
 {
     std::string file;
     std::string text;
@@ -13,12 +13,10 @@ int OpenExportResult(CQueryRunState& state)
         std::swap(text, step.openedText);
     });
     if (file.empty() || state.IsStopRequested())
-        return 0;
-    wxString errorText;
-    if (!ShellOpenFile(wxString::FromUTF8(file), errorText)) {
-        state.AppendError(true, "'" + wxString::FromUTF8(file) + "'.\n" + errorText, 0);
-        return 1;
-    }
+        return;
+    // The file is made whatever opens it: the success line stands, and a failure to open it is
+    // told on its own when the opener gives up.
     state.AppendOutput(true, wxString::FromUTF8(text));
-    return 0;
+    const wxString path = wxString::FromUTF8(file);
+    ShellOpenFile(path, outcomeFor(path));
 }

@@ -11,6 +11,9 @@
 #pragma once
 
 #include "SaveOptions.h"
+#include "common/ShellOpen.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -34,6 +37,6 @@ int RunExportStep(CExportBlock& block);
 // The thread procedure: RunExportStep, then CSaveBatchDone with the error flag.
 void ExportResultsThreadProc(std::shared_ptr<CExportBlock> block);
 
-// UI thread, on CSaveBatchDone: opens the file the step left, if any, and reports the success
-// line, or the launcher's error text as a run error (then returns 1). Returns 0 otherwise.
-int OpenExportResult(CQueryRunState& state);
+// UI thread, on CSaveBatchDone: reports the success line of the file the step left, if any, and
+// starts opening it; when nothing opens it, outcomeFor(the file) is told (ShellOpen.h).
+void OpenExportResult(CQueryRunState& state, const std::function<OpenOutcome(const wxString& file)>& outcomeFor);

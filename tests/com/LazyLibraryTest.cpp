@@ -1,8 +1,15 @@
 // Libraries opened on first use: a function is found in a library that opens, and a library or a
-// function that is not there gives nullptr and a reason instead of ending the program.
+// function that is not there gives nullptr and a reason instead of ending the program; a copy
+// planted where others can change it, on the program's run path, is passed over for the system's.
 #include "platform/LazyLibrary.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +45,61 @@ TEST(LazyLibrary, AGlobalLibraryLendsItsFunctionsToLaterLookups)
     CLazyLibrary global(soname, true);
     ASSERT_NE(global.Get<void()>(name), nullptr);
     EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr);
+}
+
+TEST(LazyLibrary, APlantedCopyOthersCanChangeIsPassedOverForTheSystemLibrary)
+{
+    namespace fs = std::filesystem;
+    const fs::path plant = PLANT_FOLDER;
+    const fs::path planted = plant / "libxslt.so.1";
+    const fs::path marker = plant.parent_path() / "lazy-plant-loaded";
+    setenv("TORVANE_TEST_MARKER", marker.c_str(), 1);
+    // The folder is made with the test program: the loader searches only the run-path folders
+    // that were there when the program started.
+    ASSERT_TRUE(fs::is_directory(plant));
+    const auto plantWith = [&](fs::perms folder, fs::perms file) {
+        fs::permissions(plant, fs::perms::owner_all);
+        fs::remove(planted);
+        fs::remove(marker);
+        fs::copy_file(MARKER_LIBRARY, planted);
+        fs::permissions(planted, file);
+        fs::permissions(plant, folder);
+    };
+    const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+
+    // What the plant does to a bare name, in a process of its own: loaded, it marks it.
+    plantWith(fs::perms::all, file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(dlopen("libxslt.so.1", RTLD_NOW | RTLD_LOCAL) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists(marker)) << "the bare name does not reach the plant: the test shows nothing";
+
+    const struct {
+        const char* name;
+        fs::perms folder, file;
+    } cases[] = {
+        {"folder others can write", fs::perms::all, file},
+        {"file others can write", mine, file | fs::perms::group_write | fs::perms::others_write},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plantWith(c.folder, c.file);
+        CLazyLibrary library("libxslt.so.1");
+        void* apply = reinterpret_cast<void*>(library.Get<void()>("xsltApplyStylesheet"));
+        ASSERT_NE(apply, nullptr) << library.Error();
+        EXPECT_FALSE(fs::exists(marker)) << "the planted library ran";
+        Dl_info info{};
+        ASSERT_TRUE(dladdr(apply, &info));
+        EXPECT_NE(fs::canonical(info.dli_fname).parent_path(), fs::canonical(plant)) << info.dli_fname;
+    }
+    fs::permissions(plant, mine);
+    fs::remove(planted);
+    fs::remove(marker);
+    unsetenv("TORVANE_TEST_MARKER");
 }

@@ -220,33 +220,50 @@ TEST_F(ComRuntimeTest, CreationRegistersAgainAndRetriesOnce)
     EXPECT_EQ(RegisteredPath(CLSID_ProviderTypes), Canonical(TAMSEL_LIBRARY));
 }
 
-TEST_F(ComRuntimeTest, ARegistrationNamingALibraryElsewhereRunsNothingAndIsNotReplaced)
+TEST_F(ComRuntimeTest, ARegistrationNamingALibraryElsewhereRunsNothingAndGivesWayToTheOwnFolders)
 {
     // The marker library, which marks that it was loaded, registered from elsewhere for the
-    // provider types class.
+    // provider types class, as another installation would register its own.
     const std::string folder = FolderWith("", "");
     const std::string planted = folder + kProviderTypesLibrary;
     std::filesystem::copy_file(MARKER_LIBRARY, planted);
     const std::string marker = folder + "loaded";
     setenv("TORVANE_TEST_MARKER", marker.c_str(), 1);
-    ASSERT_EQ(CallServerRegistration(TAMSEL_LIBRARY, true), S_OK);
-    CSettingsStore::Get().WriteProfileString(
-        "Classes\\CLSID\\" + CLSID_ProviderTypes.ToString() + "\\InprocServer32", "@", planted);
+    const std::string refusal = "HRESULT: 0x80070005; Error: Access is denied.\nSource: " + planted +
+                                "; Description: Cannot load " + planted + ": it is not in the program's module folder " +
+                                std::filesystem::canonical(GetModuleFolder()).string();
 
-    // Refused with the reason, though the module folder holds the class's own library.
-    try {
-        CreateComponent<IProviderTypes>(CLSID_ProviderTypes, IID_IProviderTypes, kProviderTypesLibrary,
-                                        GetModuleFolder(), 0ms);
-        FAIL() << "created from " << planted;
-    } catch (const _com_error& e) {
-        EXPECT_EQ(e.Error(), E_ACCESSDENIED);
-        EXPECT_EQ(GetComErrorText(e), "HRESULT: 0x80070005; Error: Access is denied.\nSource: " + planted +
-                                          "; Description: Cannot load " + planted +
-                                          ": it is not in the program's module folder " +
-                                          std::filesystem::canonical(GetModuleFolder()).string());
+    const struct {
+        const char* name;
+        std::string ownFolder;
+        bool created;
+    } cases[] = {
+        // The own folder's library registers in its place, and the object is made from it.
+        {"own library there", GetModuleFolder(), true},
+        // Nothing of its own to register: the refusal is told, the registration left alone.
+        {"no own library", FolderWith("", ""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CallServerRegistration(TAMSEL_LIBRARY, true), S_OK);
+        CSettingsStore::Get().WriteProfileString(
+            "Classes\\CLSID\\" + CLSID_ProviderTypes.ToString() + "\\InprocServer32", "@", planted);
+        ASSERT_TRUE(IsComponentRegistered(kProviderTypesProgID, kProviderTypesLibrary, c.ownFolder));
+        try {
+            ComPtr<IProviderTypes> types = CreateComponent<IProviderTypes>(
+                CLSID_ProviderTypes, IID_IProviderTypes, kProviderTypesLibrary, c.ownFolder, 0ms);
+            EXPECT_TRUE(c.created);
+            ASSERT_TRUE(types);
+            EXPECT_EQ(types->Display(nullptr), E_POINTER);
+            EXPECT_EQ(RegisteredPath(CLSID_ProviderTypes), Canonical(TAMSEL_LIBRARY));
+        } catch (const _com_error& e) {
+            EXPECT_FALSE(c.created) << GetComErrorText(e);
+            EXPECT_EQ(e.Error(), E_ACCESSDENIED);
+            EXPECT_EQ(GetComErrorText(e), refusal);
+            EXPECT_EQ(RegisteredPath(CLSID_ProviderTypes), planted);
+        }
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted library ran";
     }
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted library ran";
-    EXPECT_EQ(RegisteredPath(CLSID_ProviderTypes), planted) << "replaced without a word";
 
     // What the refusal kept from running: loaded, the library marks it.
     void* handle = dlopen(planted.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -9,7 +9,9 @@
 #include "query/ProviderPropertiesDlg.h"
 #include "query/ResultCommands.h"
 #include "tests/common/WxStringPrinter.h"
+#include "common/ShellOpen.h"
 #include "tests/modules/ModalSteps.h"
+#include "tests/support/OwnDesktop.h"
 #include "tests/modules/PluginWindowTest.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
@@ -213,6 +215,31 @@ TEST_P(ProviderPropertiesWindowTest, ALinkAtTheReportsNameIsLeftAloneAndTheRepor
     EXPECT_EQ(Mode(report), 0600u);
     EXPECT_EQ(FileBytes(report).rfind("Provider Properties\r\n", 0), 0u);
     EXPECT_TRUE(PumpUntil([&] { return WasOpened(report); }, Scaled(20s)));
+}
+
+TEST_P(ProviderPropertiesWindowTest, AReportThatNothingOpensIsKeptAndSaysSo)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "the opening does not depend on the driver";
+    torvane::test::OwnDesktop desktop(torvane::test::OwnDesktop::Handler::Fails);
+    CMessageScript messages;
+    ModalDialogWatch modalHook;
+    Steps run(modalHook, {[&] {
+        wxDialog* dialog = ShownModalDialog(IsProviderProperties);
+        if (!dialog || modalHook.Current() != dialog)
+            return false;
+        QueryEdit(*dialog)->SetValue("select name from people");
+        wxQueueEvent(dialog, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+        return true;
+    }});
+    ChooseMenuItem("Help", "Properties...", ID_PROVIDER_PROPERTIES);
+    EXPECT_TRUE(run.Done());
+    ASSERT_TRUE(PumpUntil([&] { return !messages.Shown().empty(); }, Scaled(60s))) << "nothing was said";
+    EXPECT_EQ(messages.Shown()[0].text,
+              "'" + wxString::FromUTF8(ReportPath()) + "' was saved, but nothing could open it.\n" + kHandlerFailed);
+    EXPECT_EQ(messages.Shown()[0].style & wxICON_MASK, wxICON_STOP);
+    EXPECT_EQ(FileBytes(ReportPath()).rfind("Provider Properties\r\n", 0), 0u);
+    EXPECT_EQ(desktop.HandedOver(), std::vector<std::string>{"handler: " + ReportPath()});
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(ProviderPropertiesWindowTest);

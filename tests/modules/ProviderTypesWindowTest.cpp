@@ -340,31 +340,38 @@ TEST_P(ProviderTypesInputTest, SortingKeepsTheChosenTypeAndEnterSavesTheReport)
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(ProviderTypesInputTest);
 
-TEST_P(ProviderTypesWindowTest, ALibraryRegisteredFromElsewhereIsRefusedWithItsReason)
+TEST_P(ProviderTypesWindowTest, ALibraryRegisteredByAnotherInstallationGivesWayToThisOnesOwn)
 {
     if (IsPostgres())
         GTEST_SKIP() << "the loader does not depend on the driver";
-    // A library that marks that it ran, registered from elsewhere for the class.
+    // Another installation's library, which marks that it ran, registered for the class.
     const std::filesystem::path folder = NewTempPath("-elsewhere");
     std::filesystem::create_directories(folder);
     const std::string planted = (folder / "libTamsel.so").string();
     std::filesystem::copy_file(MARKER_LIBRARY, planted);
     const std::filesystem::path marker = folder / "loaded";
     setenv("TORVANE_TEST_MARKER", marker.c_str(), 1);
-    CSettingsStore::Get().WriteProfileString(
-        "Classes\\CLSID\\" + CLSID_ProviderTypes.ToString() + "\\InprocServer32", "@", planted);
+    const wxString registration = "Classes\\CLSID\\" + CLSID_ProviderTypes.ToString() + "\\InprocServer32";
+    CSettingsStore::Get().WriteProfileString(registration, "@", planted);
 
+    ModalDialogWatch modalHook;
+    Steps steps(modalHook, {
+        [] {
+            wxDialog* types = ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "Provider Types"; });
+            if (!types)
+                return false;
+            types->EndModal(wxID_CANCEL);
+            return true;
+        },
+    });
     CMessageScript messages;
     ChooseToolsMenuItem("Types...", ID_PROVIDER_TYPES);
     unsetenv("TORVANE_TEST_MARKER");
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], "HRESULT: 0x80070005; Error: Access is denied.\nSource: " + planted +
-                                       "; Description: Cannot load " + planted +
-                                       ": it is not in the program's module folder " +
-                                       std::filesystem::canonical(GetModuleFolder()).string());
-    EXPECT_EQ(messages.Shown()[0].style & wxICON_MASK, wxICON_STOP);
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted library ran";
-    EXPECT_FALSE(ShownModalDialog([](wxDialog& d) { return d.GetTitle() == "Provider Types"; }));
+    EXPECT_TRUE(steps.Done()) << "the Provider Types dialog did not open";
+    EXPECT_TRUE(messages.Texts().empty()) << ::testing::PrintToString(messages.Texts());
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the other installation's library ran";
+    EXPECT_EQ(CSettingsStore::Get().GetProfileString(registration, "@"),
+              std::filesystem::canonical(TAMSEL_LIBRARY).string());
 }
 
 TEST_P(ProviderTypesWindowTest, DisplayShowsTheDialogAndGivesBackItsReference)

@@ -13,6 +13,8 @@
 #include "querycore/ExportOptions.h"
 #include "query/ResultView.h"
 #include "tests/common/WxStringPrinter.h"
+#include "common/ShellOpen.h"
+#include "tests/support/OwnDesktop.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
@@ -35,6 +37,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using torvane::test::OwnDesktop;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
@@ -225,6 +228,64 @@ TEST_P(SaveWindowTest, PublishingAndTheWorkbookEndTheRunByOpeningTheirFiles)
     EXPECT_TRUE(openedNext([&book](const std::string& path) { return path == book; }))
         << "the workbook was not opened; opened so far: " << ::testing::PrintToString(opened);
     EXPECT_EQ(FileBytes(m_folder / "book.csv"), "id;name\r\n1;cat\r\n");
+}
+
+TEST_P(SaveWindowTest, APublishedPageOrWorkbookThatNothingOpensIsKeptAndSaysSo)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    const struct {
+        const char* name;
+        OwnDesktop::Handler handler;
+        const char* told;
+    } cases[] = {
+        {"HandlerFails", OwnDesktop::Handler::Fails, kHandlerFailed},
+        {"NoneRegistered", OwnDesktop::Handler::None, kNoAssociation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDesktop desktop(c.handler);
+        CMessageScript messages;
+        const auto told = [&messages] {
+            return PumpUntil([&messages] { return !messages.Shown().empty(); }, Scaled(60s));
+        };
+
+        CSaveOptions options;
+        options.format = export_options::XML;
+        options.path = (m_folder / (std::string(c.name) + ".xml")).string();
+        options.publish = true;
+        frame->GetSaveAs().SetSaveOptions(options);
+        Editor(frame).SetText("SELECT id, name FROM pets");
+        frame->GetExecution().ExecuteQuery();
+        WaitForRun(frame);
+        const wxString output = Output(frame);
+        EXPECT_EQ(Pane(frame, 0), "Query batch completed") << output;
+        const wxString published = output.AfterLast('\n');
+        ASSERT_TRUE(published.StartsWith("Published ") && published.EndsWith(" successfully.")) << output;
+        EXPECT_TRUE(fs::exists(published.Mid(10).BeforeLast(' ').utf8_string()));
+        ASSERT_TRUE(told()) << "nothing was said about the page of " << published;
+        // The page rendered from it is what the browser is handed.
+        const wxString text = messages.Shown()[0].text;
+        const wxString ending = ".html' was saved, but nothing could open it.\n" + wxString(c.told);
+        ASSERT_TRUE(text.StartsWith("'") && text.EndsWith(ending)) << text;
+        EXPECT_TRUE(fs::exists(text.Mid(1, text.length() - ending.length() + 4).utf8_string())) << text;
+        EXPECT_EQ(messages.Shown()[0].style & wxICON_STOP, wxICON_STOP);
+        messages.Clear();
+
+        options = CSaveOptions();
+        options.format = export_options::Delimited;
+        options.path = (m_folder / (std::string(c.name) + ".csv")).string();
+        options.delimiter = ";";
+        options.exportToExcel = true;
+        frame->GetSaveAs().SetSaveOptions(options);
+        frame->GetExecution().ExecuteQuery();
+        WaitForRun(frame);
+        const wxString book = In(std::string(c.name) + ".xlsx");
+        EXPECT_TRUE(Output(frame).EndsWith("Exported " + book + " to Excel successfully.")) << Output(frame);
+        EXPECT_TRUE(fs::exists(book.utf8_string()));
+        ASSERT_TRUE(told()) << "nothing was said about " << book;
+        EXPECT_EQ(messages.Shown()[0].text, "'" + book + "' was saved, but nothing could open it.\n" + c.told);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveWindowTest,
