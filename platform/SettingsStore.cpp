@@ -17,10 +17,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
+
+const char* const kLockedText = "The settings file '%s' is locked by another program, which holds '%s.lock'; "
+                                "changes to the settings are not kept while it stays locked.";
 
 wxString ConfigFolder()
 {
@@ -43,18 +48,32 @@ std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
 }
 
 // The file's lock, held while a change reads and replaces the file. The lock file stays: a
-// lock on the settings file itself would be lost when the file is replaced.
+// lock on the settings file itself would be lost when the file is replaced. The lock is tried
+// every few milliseconds up to the wait given: a blocking wait would never end while the holder
+// is stopped.
 class CFileLock {
 public:
-    explicit CFileLock(const wxString& path)
+    CFileLock(const wxString& path, std::chrono::milliseconds wait)
         : m_fd(::open((path + ".lock").utf8_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            m_error = errno;
             return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno == EINTR)
+                continue;
             // A file system without locks still takes the change, unguarded.
-            if (errno != EINTR)
-                break;
+            if (errno != EWOULDBLOCK)
+                return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_busy = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     ~CFileLock()
@@ -65,10 +84,15 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    bool Opened() const { return m_fd >= 0; }
+    // The wait ran out with the lock held elsewhere.
+    bool Busy() const { return m_busy; }
+    // The error of opening the lock file; 0 when it opened.
+    int OpenError() const { return m_error; }
 
 private:
     int m_fd;
+    bool m_busy = false;
+    int m_error = 0;
 };
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -88,9 +112,10 @@ bool WriteAll(int fd, const char* data, size_t size)
 // Puts `bytes` in place of `target` (the file its symbolic links lead to): a complete copy,
 // forced to the disk, renamed over it. Where the file system allows, the copy has no name
 // until it is complete, so a process killed while writing leaves nothing behind.
-bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
+bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes, int& error)
 {
     namespace fs = std::filesystem;
+    error = 0;
     const fs::path folder = target.parent_path();
     const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::string named;
@@ -99,11 +124,15 @@ bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            error = errno;
             return false;
+        }
         named = name.data();
     }
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!ok)
+        error = errno;
     if (ok && named.empty()) {
         // Linked in under a passing name, then renamed over the target.
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
@@ -116,10 +145,14 @@ bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
                 break;
         }
         ok = !named.empty();
+        if (!ok)
+            error = errno;
     }
     ::close(fd);
-    if (ok)
-        ok = ::rename(named.c_str(), target.c_str()) == 0;
+    if (ok && ::rename(named.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
     if (!ok) {
         if (!named.empty())
             ::unlink(named.c_str());
@@ -228,25 +261,52 @@ void CSettingsStore::Refresh() const
     m_stamp = stamp;
 }
 
-bool CSettingsStore::ReplaceFile(const std::string& bytes)
+bool CSettingsStore::ReplaceFile(const std::string& bytes, int& error)
 {
     namespace fs = std::filesystem;
     fs::path target(m_path.utf8_string());
-    std::error_code error;
+    std::error_code linkError;
     // A settings file kept elsewhere through a symbolic link stays there.
-    if (fs::is_symlink(target, error)) {
-        target = fs::weakly_canonical(target, error);
-        if (error)
+    if (fs::is_symlink(target, linkError)) {
+        target = fs::weakly_canonical(target, linkError);
+        if (linkError) {
+            error = linkError.value();
             return false;
+        }
     }
-    return ReplaceWhole(target, bytes);
+    return ReplaceWhole(target, bytes, error);
+}
+
+void CSettingsStore::SetLockWait(std::chrono::milliseconds wait)
+{
+    std::lock_guard lock(m_mutex);
+    m_lockWait = wait;
+}
+
+bool CSettingsStore::LockTaken(bool busy, int openError)
+{
+    m_lockBusy = busy;
+    if (busy) {
+        TellNotKept(wxString::Format(kLockedText, m_path, m_path));
+        return false;
+    }
+    return openError == 0;
+}
+
+void CSettingsStore::TellNotKept(const wxString& why) const
+{
+    // Under wxLogNull the message would be lost, and so would the one chance to tell it.
+    if (m_notKeptTold || !wxLog::IsEnabled())
+        return;
+    m_notKeptTold = true;
+    wxLogWarning("%s", why);
 }
 
 bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
 {
     std::lock_guard lock(m_mutex);
-    CFileLock fileLock(m_path);
-    if (!fileLock.Opened())
+    CFileLock fileLock(m_path, m_lockBusy ? std::chrono::milliseconds(0) : m_lockWait);
+    if (!LockTaken(fileLock.Busy(), fileLock.OpenError()))
         return false;
     const wxString stamp = Stamp();
     std::string bytes;
@@ -275,7 +335,7 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
             return false;
         bytes.assign(out.GetLength(), '\0');
         out.CopyTo(bytes.data(), bytes.size());
-        if (!ReplaceFile(bytes))
+        if (int error = 0; !ReplaceFile(bytes, error))
             return false;
         m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     } else {
@@ -284,7 +344,7 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         const std::string after = document->Bytes();
         if (after == before)
             return true;
-        if (!ReplaceFile(after))
+        if (int error = 0; !ReplaceFile(after, error))
             return false;
         for (const Editor::Step& step : editor.m_steps) {
             if (step.kind == Editor::Kind::Write)
@@ -456,7 +516,9 @@ bool CSettingsStore::DeleteSection(const wxString& section)
 bool CSettingsStore::DeleteAll()
 {
     std::lock_guard lock(m_mutex);
-    CFileLock fileLock(m_path);
+    CFileLock fileLock(m_path, m_lockBusy ? std::chrono::milliseconds(0) : m_lockWait);
+    if (!LockTaken(fileLock.Busy(), fileLock.OpenError()))
+        return false;
     if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT)
         return false;
     m_snapshot = CSettingsSnapshot::Read(std::string_view(), m_path, false);
