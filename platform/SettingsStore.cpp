@@ -27,6 +27,12 @@ namespace {
 const char* const kLockedText = "The settings file '%s' is locked by another program, which holds '%s.lock'; "
                                 "changes to the settings are not kept while it stays locked.";
 
+wxString UnwritableText(const wxString& path, int error)
+{
+    return wxString::Format("The settings file '%s' cannot be written (%s); changes to the settings are not kept.",
+                            path, wxString::FromUTF8(std::strerror(error)));
+}
+
 wxString ConfigFolder()
 {
     wxString xdg;
@@ -203,8 +209,12 @@ CSettingsStore& CSettingsStore::Get()
 CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
 {
     wxFileName fn(filePath);
-    if (!fn.DirExists())
+    if (!fn.DirExists()) {
+        // A folder that cannot be made is told by the first write, with what it means for the
+        // settings.
+        wxLogNull quiet;
         wxFileName::Mkdir(fn.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    }
     m_stamp = Stamp();
     std::string bytes;
     m_snapshot = CSettingsSnapshot::Read(ReadBytes(bytes) ? bytes : std::string(), m_path, true);
@@ -290,7 +300,11 @@ bool CSettingsStore::LockTaken(bool busy, int openError)
         TellNotKept(wxString::Format(kLockedText, m_path, m_path));
         return false;
     }
-    return openError == 0;
+    if (openError != 0) {
+        TellNotKept(UnwritableText(m_path, openError));
+        return false;
+    }
+    return true;
 }
 
 void CSettingsStore::TellNotKept(const wxString& why) const
@@ -310,8 +324,12 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         return false;
     const wxString stamp = Stamp();
     std::string bytes;
-    if (!ReadBytes(bytes))
+    if (!ReadBytes(bytes)) {
+        TellNotKept(wxString::Format("The settings file '%s' cannot be read as it stands; changes to the settings are "
+                                     "not kept.",
+                                     m_path));
         return false;
+    }
     // The snapshot tells whether the file is in the plain form, once it is of the file as it
     // stands: read again when another copy has replaced the file.
     if (stamp != m_stamp) {
@@ -331,12 +349,16 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
     // Unwritten, the change is not kept: reads go on answering from the file.
     if (editor.m_config) {
         wxMemoryOutputStream out;
-        if (!editor.m_config->Save(out))
+        if (!editor.m_config->Save(out)) {
+            TellNotKept(UnwritableText(m_path, ENOMEM));
             return false;
+        }
         bytes.assign(out.GetLength(), '\0');
         out.CopyTo(bytes.data(), bytes.size());
-        if (int error = 0; !ReplaceFile(bytes, error))
+        if (int error = 0; !ReplaceFile(bytes, error)) {
+            TellNotKept(UnwritableText(m_path, error));
             return false;
+        }
         m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     } else {
         // A change that leaves the file as it was (a list saved as it was loaded) writes no new
@@ -344,8 +366,10 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         const std::string after = document->Bytes();
         if (after == before)
             return true;
-        if (int error = 0; !ReplaceFile(after, error))
+        if (int error = 0; !ReplaceFile(after, error)) {
+            TellNotKept(UnwritableText(m_path, error));
             return false;
+        }
         for (const Editor::Step& step : editor.m_steps) {
             if (step.kind == Editor::Kind::Write)
                 m_snapshot->Write(step.section, step.key, step.value);
@@ -519,8 +543,10 @@ bool CSettingsStore::DeleteAll()
     CFileLock fileLock(m_path, m_lockBusy ? std::chrono::milliseconds(0) : m_lockWait);
     if (!LockTaken(fileLock.Busy(), fileLock.OpenError()))
         return false;
-    if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT)
+    if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT) {
+        TellNotKept(UnwritableText(m_path, errno));
         return false;
+    }
     m_snapshot = CSettingsSnapshot::Read(std::string_view(), m_path, false);
     m_stamp = Stamp();
     return true;

@@ -15,9 +15,9 @@
 //
 // Thread: any thread; the store takes its own lock. Errors: a write that cannot take the file's
 // lock in time, cannot read the file as it stands, or cannot replace it, changes nothing and
-// returns false. The first write of a run that finds the lock held elsewhere tells through wxLog
-// (a box once the window program is idle, standard error in the batch run) which file it is and
-// that changes are not kept; later ones say nothing more. Reads never fail.
+// returns false. The first such write of a run tells through wxLog (a box once the window
+// program is idle, standard error in the batch run) which file it is, why, and that changes are
+// not kept; later ones say nothing more. Reads never fail.
 // Lines of the file the reader cannot take, and stored values a reader refuses, are reported
 // once each through wxLog, naming the file.
 #pragma once
@@ -131,8 +131,7 @@ private:
     // Puts `bytes` in place of the file; false with the system's error. Lock held.
     bool ReplaceFile(const std::string& bytes, int& error);
     // Whether a change may go on, given whether the wait for the file's lock ran out and the
-    // error of opening the lock file (0 when it opened); tells of a lock held elsewhere. The
-    // store's lock held.
+    // error of opening the lock file (0 when it opened); tells why not. The store's lock held.
     bool LockTaken(bool busy, int openError);
     // Says, the first time in the run that a change could not be kept, why.
     void TellNotKept(const wxString& why) const;

@@ -5,6 +5,7 @@
 #include "TempEnvironment.h"
 
 #include "platform/SettingsStore.h"
+#include "tests/common/WxStringPrinter.h"
 #include "tests/support/HeldLock.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +50,42 @@ TEST(SettingsNotKept, AWriteGivesUpOnALockAnotherProgramHoldsAndSaysSoOnce)
     EXPECT_TRUE(store.WriteProfileInt("Query", "Tab Size", 7));
     EXPECT_EQ(CSettingsStore(file).GetProfileInt("Query", "Tab Size", 4), 7);
     EXPECT_EQ(logged.Messages().size(), 1u);
+}
+
+// A settings file that cannot be written (even by root) or read: each write changes nothing,
+// and the first says so, naming the file and why.
+TEST(SettingsNotKept, AFileThatCannotBeWrittenIsToldOnceWithWhy)
+{
+    struct Case {
+        const char* name;
+        // Makes what stands in the way; the settings file's path.
+        std::string (*prepare)(const std::string& root);
+        const char* why;
+    } cases[] = {
+        {"a folder under a plain file",
+         [](const std::string& root) {
+             WriteWholeFile(root + "/plain", "x");
+             return root + "/plain/torvane/Torvane 5.0.conf";
+         },
+         "cannot be written (Not a directory); changes to the settings are not kept."},
+        {"a folder where the file should be",
+         [](const std::string& root) {
+             std::filesystem::create_directories(root + "/torvane/Torvane 5.0.conf");
+             return root + "/torvane/Torvane 5.0.conf";
+         },
+         "cannot be read as it stands; changes to the settings are not kept."},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = g_env->Path("not-kept-" + std::to_string(++run));
+        std::filesystem::create_directories(root);
+        const wxString file = wxString::FromUTF8(c.prepare(root));
+        CCapturedLog logged;
+        CSettingsStore store(file);
+        EXPECT_FALSE(store.WriteProfileInt("Query", "Tab Size", 6));
+        EXPECT_FALSE(store.WriteProfileInt("Result", "Tab Size", 6));
+        EXPECT_EQ(store.GetProfileInt("Query", "Tab Size", 4), 4);
+        EXPECT_EQ(logged.Messages(), std::vector<wxString>{"The settings file '" + file + "' " + c.why});
+    }
 }
