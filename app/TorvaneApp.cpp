@@ -233,6 +233,9 @@ bool CTorvaneApp::InitInstance()
             return false;
         m_pDocTemplate->SetMainFrame(m_pMainFrame);
         SetTopWindow(m_pMainFrame);
+        // From here on a window is up: a settings write that finds another copy holding the
+        // file's lock gives up before the window would stop painting.
+        CSettingsStore::Get().SetLockWait(CSettingsStore::kWindowLockWait);
 
         m_pMainFrame->DragAcceptFiles(true);
         m_channel.Listen([this](const wxString& command) {

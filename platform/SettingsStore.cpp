@@ -17,10 +17,21 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
+
+const char* const kLockedText = "The settings file '%s' is locked by another program, which holds '%s.lock'; "
+                                "changes to the settings are not kept while it stays locked.";
+
+wxString UnwritableText(const wxString& path, int error)
+{
+    return wxString::Format("The settings file '%s' cannot be written (%s); changes to the settings are not kept.",
+                            path, wxString::FromUTF8(std::strerror(error)));
+}
 
 wxString ConfigFolder()
 {
@@ -43,18 +54,32 @@ std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
 }
 
 // The file's lock, held while a change reads and replaces the file. The lock file stays: a
-// lock on the settings file itself would be lost when the file is replaced.
+// lock on the settings file itself would be lost when the file is replaced. The lock is tried
+// every few milliseconds up to the wait given: a blocking wait would never end while the holder
+// is stopped.
 class CFileLock {
 public:
-    explicit CFileLock(const wxString& path)
+    CFileLock(const wxString& path, std::chrono::milliseconds wait)
         : m_fd(::open((path + ".lock").utf8_string().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            m_error = errno;
             return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno == EINTR)
+                continue;
             // A file system without locks still takes the change, unguarded.
-            if (errno != EINTR)
-                break;
+            if (errno != EWOULDBLOCK)
+                return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_busy = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     ~CFileLock()
@@ -65,10 +90,15 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    bool Opened() const { return m_fd >= 0; }
+    // The wait ran out with the lock held elsewhere.
+    bool Busy() const { return m_busy; }
+    // The error of opening the lock file; 0 when it opened.
+    int OpenError() const { return m_error; }
 
 private:
     int m_fd;
+    bool m_busy = false;
+    int m_error = 0;
 };
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -88,9 +118,10 @@ bool WriteAll(int fd, const char* data, size_t size)
 // Puts `bytes` in place of `target` (the file its symbolic links lead to): a complete copy,
 // forced to the disk, renamed over it. Where the file system allows, the copy has no name
 // until it is complete, so a process killed while writing leaves nothing behind.
-bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
+bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes, int& error)
 {
     namespace fs = std::filesystem;
+    error = 0;
     const fs::path folder = target.parent_path();
     const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::string named;
@@ -99,11 +130,15 @@ bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            error = errno;
             return false;
+        }
         named = name.data();
     }
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!ok)
+        error = errno;
     if (ok && named.empty()) {
         // Linked in under a passing name, then renamed over the target.
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
@@ -116,10 +151,14 @@ bool ReplaceWhole(const std::filesystem::path& target, const std::string& bytes)
                 break;
         }
         ok = !named.empty();
+        if (!ok)
+            error = errno;
     }
     ::close(fd);
-    if (ok)
-        ok = ::rename(named.c_str(), target.c_str()) == 0;
+    if (ok && ::rename(named.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
     if (!ok) {
         if (!named.empty())
             ::unlink(named.c_str());
@@ -170,8 +209,12 @@ CSettingsStore& CSettingsStore::Get()
 CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
 {
     wxFileName fn(filePath);
-    if (!fn.DirExists())
+    if (!fn.DirExists()) {
+        // A folder that cannot be made is told by the first write, with what it means for the
+        // settings.
+        wxLogNull quiet;
         wxFileName::Mkdir(fn.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    }
     m_stamp = Stamp();
     std::string bytes;
     m_snapshot = CSettingsSnapshot::Read(ReadBytes(bytes) ? bytes : std::string(), m_path, true);
@@ -228,30 +271,65 @@ void CSettingsStore::Refresh() const
     m_stamp = stamp;
 }
 
-bool CSettingsStore::ReplaceFile(const std::string& bytes)
+bool CSettingsStore::ReplaceFile(const std::string& bytes, int& error)
 {
     namespace fs = std::filesystem;
     fs::path target(m_path.utf8_string());
-    std::error_code error;
+    std::error_code linkError;
     // A settings file kept elsewhere through a symbolic link stays there.
-    if (fs::is_symlink(target, error)) {
-        target = fs::weakly_canonical(target, error);
-        if (error)
+    if (fs::is_symlink(target, linkError)) {
+        target = fs::weakly_canonical(target, linkError);
+        if (linkError) {
+            error = linkError.value();
             return false;
+        }
     }
-    return ReplaceWhole(target, bytes);
+    return ReplaceWhole(target, bytes, error);
+}
+
+void CSettingsStore::SetLockWait(std::chrono::milliseconds wait)
+{
+    std::lock_guard lock(m_mutex);
+    m_lockWait = wait;
+}
+
+bool CSettingsStore::LockTaken(bool busy, int openError)
+{
+    m_lockBusy = busy;
+    if (busy) {
+        TellNotKept(wxString::Format(kLockedText, m_path, m_path));
+        return false;
+    }
+    if (openError != 0) {
+        TellNotKept(UnwritableText(m_path, openError));
+        return false;
+    }
+    return true;
+}
+
+void CSettingsStore::TellNotKept(const wxString& why) const
+{
+    // Under wxLogNull the message would be lost, and so would the one chance to tell it.
+    if (m_notKeptTold || !wxLog::IsEnabled())
+        return;
+    m_notKeptTold = true;
+    wxLogWarning("%s", why);
 }
 
 bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
 {
     std::lock_guard lock(m_mutex);
-    CFileLock fileLock(m_path);
-    if (!fileLock.Opened())
+    CFileLock fileLock(m_path, m_lockBusy ? std::chrono::milliseconds(0) : m_lockWait);
+    if (!LockTaken(fileLock.Busy(), fileLock.OpenError()))
         return false;
     const wxString stamp = Stamp();
     std::string bytes;
-    if (!ReadBytes(bytes))
+    if (!ReadBytes(bytes)) {
+        TellNotKept(wxString::Format("The settings file '%s' cannot be read as it stands; changes to the settings are "
+                                     "not kept.",
+                                     m_path));
         return false;
+    }
     // The snapshot tells whether the file is in the plain form, once it is of the file as it
     // stands: read again when another copy has replaced the file.
     if (stamp != m_stamp) {
@@ -271,12 +349,16 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
     // Unwritten, the change is not kept: reads go on answering from the file.
     if (editor.m_config) {
         wxMemoryOutputStream out;
-        if (!editor.m_config->Save(out))
+        if (!editor.m_config->Save(out)) {
+            TellNotKept(UnwritableText(m_path, ENOMEM));
             return false;
+        }
         bytes.assign(out.GetLength(), '\0');
         out.CopyTo(bytes.data(), bytes.size());
-        if (!ReplaceFile(bytes))
+        if (int error = 0; !ReplaceFile(bytes, error)) {
+            TellNotKept(UnwritableText(m_path, error));
             return false;
+        }
         m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     } else {
         // A change that leaves the file as it was (a list saved as it was loaded) writes no new
@@ -284,8 +366,10 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         const std::string after = document->Bytes();
         if (after == before)
             return true;
-        if (!ReplaceFile(after))
+        if (int error = 0; !ReplaceFile(after, error)) {
+            TellNotKept(UnwritableText(m_path, error));
             return false;
+        }
         for (const Editor::Step& step : editor.m_steps) {
             if (step.kind == Editor::Kind::Write)
                 m_snapshot->Write(step.section, step.key, step.value);
@@ -456,9 +540,13 @@ bool CSettingsStore::DeleteSection(const wxString& section)
 bool CSettingsStore::DeleteAll()
 {
     std::lock_guard lock(m_mutex);
-    CFileLock fileLock(m_path);
-    if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT)
+    CFileLock fileLock(m_path, m_lockBusy ? std::chrono::milliseconds(0) : m_lockWait);
+    if (!LockTaken(fileLock.Busy(), fileLock.OpenError()))
         return false;
+    if (::unlink(m_path.utf8_string().c_str()) != 0 && errno != ENOENT) {
+        TellNotKept(UnwritableText(m_path, errno));
+        return false;
+    }
     m_snapshot = CSettingsSnapshot::Read(std::string_view(), m_path, false);
     m_stamp = Stamp();
     return true;

@@ -10,14 +10,21 @@
 // bytes either way. Reads answer from the file as last read, read
 // again whenever another copy has replaced it.
 //
-// Thread: any thread; the store takes its own lock. Errors: a write that cannot read the file
-// as it stands, or cannot replace it, changes nothing and returns false; reads never fail.
+// A copy stopped while it holds the lock (Ctrl+Z, a hung disk) must not stop this one: a write
+// waits for the lock a bounded time only, then goes on without its change.
+//
+// Thread: any thread; the store takes its own lock. Errors: a write that cannot take the file's
+// lock in time, cannot read the file as it stands, or cannot replace it, changes nothing and
+// returns false. The first such write of a run tells through wxLog (a box once the window
+// program is idle, standard error in the batch run) which file it is, why, and that changes are
+// not kept; later ones say nothing more. Reads never fail.
 // Lines of the file the reader cannot take, and stored values a reader refuses, are reported
 // once each through wxLog, naming the file.
 #pragma once
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +49,15 @@ public:
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
     const wxString& GetFilePath() const { return m_path; }
+
+    // How long a write waits for another copy to let go of the file's lock. Another copy holds
+    // it only while it rewrites the file, so a few seconds is plenty where nothing needs to
+    // paint (a start before its window shows, the batch run); a window program with its windows
+    // up waits only as long as a window may stop painting. Once a wait has run out, later
+    // writes only try the lock, until one takes it again.
+    static constexpr std::chrono::milliseconds kStartLockWait{3000};
+    static constexpr std::chrono::milliseconds kWindowLockWait{100};
+    void SetLockWait(std::chrono::milliseconds wait);
 
     int GetProfileInt(const wxString& section, const wxString& key, int defaultValue) const;
     bool WriteProfileInt(const wxString& section, const wxString& key, int value);
@@ -112,12 +128,21 @@ private:
     bool ReadBytes(std::string& bytes) const;
     // The file's identity and time, to tell whether it was replaced.
     wxString Stamp() const;
-    // Puts `bytes` in place of the file. Lock held.
-    bool ReplaceFile(const std::string& bytes);
+    // Puts `bytes` in place of the file; false with the system's error. Lock held.
+    bool ReplaceFile(const std::string& bytes, int& error);
+    // Whether a change may go on, given whether the wait for the file's lock ran out and the
+    // error of opening the lock file (0 when it opened); tells why not. The store's lock held.
+    bool LockTaken(bool busy, int openError);
+    // Says, the first time in the run that a change could not be kept, why.
+    void TellNotKept(const wxString& why) const;
 
     wxString m_path;
     mutable std::recursive_mutex m_mutex;
     mutable std::unique_ptr<CSettingsSnapshot> m_snapshot;
     mutable wxString m_stamp;
     mutable std::set<wxString> m_reported;
+    std::chrono::milliseconds m_lockWait = kStartLockWait;
+    // The last wait for the file's lock ran out.
+    bool m_lockBusy = false;
+    mutable bool m_notKeptTold = false;
 };

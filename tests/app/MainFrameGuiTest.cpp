@@ -25,6 +25,7 @@
 #include "query/ConnectPromptDlg.h"
 #include "query/DataLinkDlg.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/HeldLock.h"
 #include "tests/window/LongQuery.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -974,6 +976,40 @@ TEST_F(MainFrameTest, RefusedSettingsAreToldOnce)
             ++count;
         EXPECT_EQ(count, 1u) << line;
     }
+}
+
+// Another program holding the settings file's lock (a copy stopped inside a settings write)
+// holds the start up a bounded time only: the main window shows and says once which file is
+// locked, and the writes of the running program (a repair written back by each query window)
+// wait no more.
+TEST_F(MainFrameTest, ASettingsLockHeldElsewhereStopsNeitherTheStartNorTheWindows)
+{
+    const wxString file = CSettingsStore::Get().GetFilePath();
+    // No file types to skip are stored yet: the main window writes them as it is made.
+    WriteWholeFile(file.utf8_string(), "[Configure]\nStartup=2\n[Query]\nTab Size=0\n");
+    torvane::test::CHeldLock other((file + ".lock").utf8_string());
+    ASSERT_TRUE(other.Held());
+    // Far beyond the program's own wait: only a start that waits for good gets this far.
+    other.ReleaseAfter(std::chrono::seconds(30));
+    CMessageScript script;
+    TheApp().SetCommandLine({});
+    const bool started = TheApp().InitInstance();
+    EXPECT_FALSE(other.Rescued()) << "the start waited until the other program let go of the lock";
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(Frame().IsShown());
+    const wxString locked = "The settings file '" + file + "' is locked by another program, which holds '" + file +
+                            ".lock'; changes to the settings are not kept while it stays locked.";
+    const auto told = [&script, &locked] {
+        const std::vector<wxString> texts = script.Texts();
+        return std::count_if(texts.begin(), texts.end(), [&locked](const wxString& text) { return text.Contains(locked); });
+    };
+    ASSERT_TRUE(Pump(HangMs(10000), [&] { return told() > 0; }));
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Open());
+    Pump(100);
+    EXPECT_FALSE(other.Rescued()) << "a query window waited until the other program let go of the lock";
+    EXPECT_EQ(told(), 1) << script.Texts().back();
+    EXPECT_EQ(ReadWholeFile(file.utf8_string()), "[Configure]\nStartup=2\n[Query]\nTab Size=0\n");
 }
 
 TEST_F(MainFrameTest, AWindowStoredLargerThanTheDisplayOpensInsideIt)

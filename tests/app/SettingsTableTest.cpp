@@ -1,5 +1,6 @@
 // The settings table: defaults, bounds and repairs, fonts, window placement and recent lists,
 // each read back from the store's real file.
+#include "CapturedLog.h"
 #include "TempEnvironment.h"
 
 #include "app/MruFileList.h"
@@ -419,21 +420,6 @@ int Wait(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Collects what is logged while it lives.
-class CLogged : public wxLog {
-public:
-    CLogged() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CLogged() override { wxLog::SetActiveTarget(m_previous); }
-    const std::vector<wxString>& Messages() const { return m_messages; }
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { m_messages.push_back(msg); }
-
-private:
-    wxLog* m_previous;
-    std::vector<wxString> m_messages;
-};
-
 } // namespace
 
 TEST(SettingsOfCopiesSideBySide, AWriteKeepsWhatAnotherCopyWroteMeanwhile)
@@ -555,7 +541,7 @@ TEST_F(SettingsTest, RefusedValuesAreToldOnceEachNamingTheFile)
     WriteWholeFile(m_path, "[Query]\nTab Size=0\n[Configure]\nCache Size=-2147483648\n"
                            "Batch Separator=G\\nO\nLoginTimeOut=4294967296\nBeep=yes\n"
                            "[Workspace]\nMax Files=17\n[Settings]\nWindowPos=0,1,-1,-1,-1,-1,10,20,810\n");
-    CLogged logged;
+    CCapturedLog logged;
     auto store = std::make_unique<CSettingsStore>(m_path);
     for (int twice = 0; twice < 2; ++twice) {
         EXPECT_EQ(settings::ReadInt(settings::QueryTabSize, *store), 4);
@@ -583,7 +569,7 @@ TEST_F(SettingsTest, RefusedValuesAreToldOnceEachNamingTheFile)
 TEST_F(SettingsTest, LinesTheReaderCannotTakeAreToldWithTheFilesName)
 {
     WriteWholeFile(m_path, "[Configure] junk\nBeep=1\n");
-    CLogged logged;
+    CCapturedLog logged;
     auto store = std::make_unique<CSettingsStore>(m_path);
     ASSERT_EQ(logged.Messages().size(), 1u);
     EXPECT_EQ(logged.Messages()[0], "file '" + wxString::FromUTF8(m_path) + "', line 1: 'junk' ignored after group header.");
@@ -698,7 +684,7 @@ TEST_F(SettingsTest, FilesBeyondThePlainFormReadAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteWholeFile(m_path, c.file);
-        CLogged logged;
+        CCapturedLog logged;
         auto store = Reopen();
         EXPECT_EQ(store->GetProfileString(c.section, c.key, "<none>"), c.value);
         EXPECT_EQ(logged.Messages().size(), c.reports);

@@ -24,6 +24,7 @@
 #include "querycore/OptionsSettings.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/grid/GridWindowFixture.h"
+#include "tests/support/HeldLock.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
@@ -587,6 +588,70 @@ TEST_P(OptionsUseTest, AFailedDefaultEditorRegistrationIsReportedAndStoredOff)
     EXPECT_EQ(settings::ReadInt(settings::DefaultEditor), 0);
     EXPECT_FALSE(CShellRegistration::IsRegistered());
     EXPECT_EQ(answers.Texts().size(), 1u) << answers.Texts().back();
+}
+
+// Another program holding the settings file's lock (a copy stopped inside a settings write): OK
+// in Options > Editor still changes the open window, says once, naming the file, that changes
+// are not kept, and no OK waits for the lock.
+TEST_P(OptionsUseTest, EditorOkWhileAnotherProgramHoldsTheSettingsLockSaysSoOnce)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    const wxString file = CSettingsStore::Get().GetFilePath();
+    const std::string before = SettingsFileBytes();
+    torvane::test::CHeldLock other((file + ".lock").utf8_string());
+    ASSERT_TRUE(other.Held());
+    // Far beyond the program's own wait: only an OK that waits for good gets this far.
+    other.ReleaseAfter(30s);
+    CMessageScript answers{wxID_OK};
+    for (const char* tab : {"6", "7"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(RunDialog("Editor...", ID_OPTIONS_EDITOR, Join({Fill(kTabSize, tab), Press(WXK_RETURN)})));
+        // The message comes once the program is idle again.
+        PumpUntil([&answers] { return !answers.Texts().empty(); }, kWait);
+    }
+    EXPECT_FALSE(other.Rescued()) << "OK waited until the other program let go of the lock";
+    EXPECT_EQ(answers.Texts(), std::vector<wxString>{"The settings file '" + file +
+                                                     "' is locked by another program, which holds '" + file +
+                                                     ".lock'; changes to the settings are not kept while it "
+                                                     "stays locked."});
+    EXPECT_EQ(frame->GetQueryView()->GetEditCtrl()->GetTabWidth(), 7);
+    EXPECT_EQ(SettingsFileBytes(), before);
+}
+
+// A settings folder that cannot be written (here a plain file stands in its place, which stops
+// root too): OK in Options > Editor still changes the open window, and says once, naming the
+// file, that changes are not kept.
+TEST_P(OptionsUseTest, EditorOkWhereTheSettingsCannotBeWrittenSaysSoOnce)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    const wxString file = CSettingsStore::Get().GetFilePath();
+    const std::string before = SettingsFileBytes();
+    const std::filesystem::path folder = std::filesystem::path(file.utf8_string()).parent_path();
+    const std::filesystem::path aside = folder.string() + "-aside";
+    std::filesystem::rename(folder, aside);
+    torvane::test::WriteFile(folder, "not a folder");
+    struct Restore {
+        std::filesystem::path folder, aside;
+        ~Restore()
+        {
+            std::filesystem::remove(folder);
+            std::filesystem::rename(aside, folder);
+        }
+    } restore{folder, aside};
+    CMessageScript answers{wxID_OK};
+    for (const char* tab : {"6", "7"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(RunDialog("Editor...", ID_OPTIONS_EDITOR, Join({Fill(kTabSize, tab), Press(WXK_RETURN)})));
+        // The message comes once the program is idle again.
+        PumpUntil([&answers] { return !answers.Texts().empty(); }, kWait);
+    }
+    EXPECT_EQ(answers.Texts(), std::vector<wxString>{"The settings file '" + file +
+                                                     "' cannot be written (Not a directory); changes to the "
+                                                     "settings are not kept."});
+    EXPECT_EQ(frame->GetQueryView()->GetEditCtrl()->GetTabWidth(), 7);
+    EXPECT_EQ(torvane::test::FileBytes(aside / std::filesystem::path(file.utf8_string()).filename()), before);
 }
 
 TEST_P(OptionsUseTest, AnotherCopysNewConnectionsStayWhenThisCopyConfirmsWorkspace)
