@@ -13,7 +13,10 @@
 #include "query/ChildFrame.h"
 #include "query/TVStatusBar.h"
 #include "querycore/QueryRunState.h"
+#include "common/ItemComboBoxEx.h"
+#include "schema/RelationshipsPage.h"
 #include "schema/SchemaFindProgressDlg.h"
+#include "schema/SchemaPropertiesSheet.h"
 #include "schema/SchemaView.h"
 #include "schemacore/CatalogReadThread.h"
 #include "schemacore/SchemaCommandIds.h"
@@ -398,6 +401,34 @@ TEST_P(SchemaReadWaitInputTest, RefreshExpandAllAndFindWaitingForALockCanBeStopp
         Pump();
         ASSERT_EQ(Children("Tables"), (std::vector<std::string>{Shown("items"), Shown("parts")}));
     }
+}
+
+TEST_P(SchemaReadWaitInputTest, APropertyPageWhoseReadIsStoppedShowsErrorsOccurred)
+{
+    Tree().Expand(Item("Tables"));
+    Pump();
+    const std::string items = "Tables|" + Shown("items");
+    ClickOn(items);
+    HoldLock();
+    CTimedSteps steps(EscOnceWaiting());
+    CMessageScript messages;
+    wxCommandEvent command(wxEVT_MENU, ID_SCHEMA_RELATIONSHIPS);
+    m_view->GetEventHandler()->ProcessEvent(command);
+    ASSERT_TRUE(PumpUntil([&] { return steps.Done() && !ShownWaitWindow(); }, Scaled(60s)));
+    CSchemaPropertiesSheetFrame* frame = CSchemaPropertiesSheetFrame::Get(nullptr, false);
+    ASSERT_TRUE(frame && frame->IsShown());
+    CRelationshipsPage& page = *frame->GetSheet()->GetRelationshipsPage();
+    ASSERT_TRUE(PumpUntil([&] { return page.IsLoaded(); }, Scaled(30s)));
+    // The page's own way of telling a failure: no message box.
+    ASSERT_EQ(page.GetNameCombo()->GetCount(), 1u);
+    EXPECT_EQ(page.GetNameCombo()->GetString(0), "<Errors occurred>");
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(m_bMainDisabledWhileWaiting);
+    // The sheet still keeps the main window disabled while it shows.
+    EXPECT_FALSE(window_test::Main().IsEnabled());
+    frame->ClosePropertiesFrame();
+    Pump();
+    EXPECT_TRUE(window_test::Main().IsEnabled());
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(SchemaReadWaitInputTest);
