@@ -174,8 +174,7 @@ public:
 
     // Cancels every statement of this connection that is executing or being read, whichever
     // Recordset (or Execute call) runs it; safe from any thread. Reaches a synchronous
-    // Execute, which has no Recordset yet that a caller could cancel, and an OpenSchema under
-    // way on another thread (its catalog call returns with the cancel error).
+    // Execute, which has no Recordset yet that a caller could cancel.
     virtual void Cancel() = 0;
 
     // The ODBC connection handle (SQLHDBC), for code that calls the driver manager directly.

@@ -43,8 +43,8 @@ public:
     CatalogStatement(const CatalogStatement&) = delete;
     CatalogStatement& operator=(const CatalogStatement&) = delete;
 
-    // Cancels every catalog statement of the connection that is under way: the call running on
-    // it returns with the driver's cancel error. A statement that starts later is not reached.
+    // Asks the driver to cancel every catalog statement of the connection that is under way (a
+    // driver may finish the call all the same). A statement that starts later is not reached.
     static void CancelAll(SQLHDBC hdbc);
 
     // Throws with the statement's diagnostics unless rc is a success.

@@ -29,8 +29,9 @@ public:
     // window painting, until the read ends or kStopGrace has passed.
     using Wait = std::function<bool()>;
     static constexpr std::chrono::milliseconds kWaitInterval{15};
-    // How long a stopped read is given to end after its cancel, before it is let go.
-    static constexpr std::chrono::milliseconds kStopGrace{1000};
+    // How long a stopped read is given to end after its cancel, before it is let go. Drivers
+    // whose cancel reaches a catalog call end it well within this; others hold it anyway.
+    static constexpr std::chrono::milliseconds kStopGrace{300};
 
     // Runs work on a worker thread (on this one when no thread can be had) while waiting through
     // wait; cancel is called once when the wait gives up. True when the work ended; false when it
