@@ -6,6 +6,8 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
 
 namespace ado::detail {
 
@@ -46,6 +48,12 @@ bool ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT column, SQLSMALLINT cType, CatalogS
     return true;
 }
 
+// The catalog statements that exist, by connection, so that a cancel reaches them. A statement
+// leaves before its handle is freed, and SQLCancel runs under the lock: it never meets a freed
+// handle.
+std::mutex g_liveMutex;
+std::multimap<SQLHDBC, SQLHSTMT> g_live;
+
 } // namespace
 
 std::tuple<SQLCHAR*, SQLSMALLINT> CatalogArg::Narrow()
@@ -69,12 +77,34 @@ CatalogStatement::CatalogStatement(SQLHDBC hdbc, const DriverTraits& traits, Err
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &m_hstmt);
     if (!SQL_SUCCEEDED(rc))
         ThrowOdbc(SQL_HANDLE_DBC, hdbc, &m_errors, "Errors occurred.", m_traits.bytesInWideMessages);
+    m_hdbc = hdbc;
+    std::lock_guard lock(g_liveMutex);
+    g_live.emplace(m_hdbc, m_hstmt);
 }
 
 CatalogStatement::~CatalogStatement()
 {
-    if (m_hstmt != SQL_NULL_HSTMT)
-        SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+    if (m_hstmt == SQL_NULL_HSTMT)
+        return;
+    {
+        std::lock_guard lock(g_liveMutex);
+        auto [first, last] = g_live.equal_range(m_hdbc);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == m_hstmt) {
+                g_live.erase(it);
+                break;
+            }
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+}
+
+void CatalogStatement::CancelAll(SQLHDBC hdbc)
+{
+    std::lock_guard lock(g_liveMutex);
+    auto [first, last] = g_live.equal_range(hdbc);
+    for (auto it = first; it != last; ++it)
+        SQLCancel(it->second);
 }
 
 void CatalogStatement::Check(SQLRETURN rc)

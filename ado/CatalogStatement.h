@@ -1,6 +1,9 @@
 // One ODBC statement used to read a catalog function or a metadata query, and the driver facts
 // that decide how such calls are made. The statement handle is freed on destruction, so an
 // error leaves the connection free for its next statement.
+//
+// Threads: a statement is used by one thread; CancelAll may be called from any thread while it
+// runs (a catalog read of a worker that the window stops).
 #pragma once
 
 #include "DriverTraits.h"
@@ -39,6 +42,10 @@ public:
     ~CatalogStatement();
     CatalogStatement(const CatalogStatement&) = delete;
     CatalogStatement& operator=(const CatalogStatement&) = delete;
+
+    // Asks the driver to cancel every catalog statement of the connection that is under way (a
+    // driver may finish the call all the same). A statement that starts later is not reached.
+    static void CancelAll(SQLHDBC hdbc);
 
     // Throws with the statement's diagnostics unless rc is a success.
     void Check(SQLRETURN rc);
@@ -83,6 +90,7 @@ private:
             return arg.Narrow();
     }
 
+    SQLHDBC m_hdbc = SQL_NULL_HDBC;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     // The columns of the current result, asked once per result (-1: not yet).
     SQLSMALLINT m_nResultColumns = -1;

@@ -1,5 +1,6 @@
 #include "OdbcConnection.h"
 
+#include "CatalogStatement.h"
 #include "Execution.h"
 #include "FileDsn.h"
 #include "OdbcEnvironment.h"
@@ -620,6 +621,11 @@ void OdbcConnection::Cancel()
 {
     for (auto& e : LiveExecutions())
         e->Cancel();
+    // The schema rowsets read their catalog functions on statements of their own; whether a
+    // catalog call returns early is the driver's (the SQLite and PostgreSQL drivers go on
+    // waiting for a lock).
+    if (m_hdbc != SQL_NULL_HDBC)
+        CatalogStatement::CancelAll(m_hdbc);
 }
 
 void OdbcConnection::ReportInfo(SQLSMALLINT handleType, SQLHANDLE handle)

@@ -290,6 +290,11 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
         f.SetFindStatusText(kConnectionStillHeld);
         return false;
     }
+    // Nor one that a schema read the user stopped still uses.
+    if (m_run.IsCatalogReadOut()) {
+        f.SetFindStatusText(kConnectionStillInUse);
+        return false;
+    }
     m_view.m_nQueryKind = options.queryKind;
     m_restoreResultsInText.reset();
     if (options.resultsInText && *options.resultsInText != (m_output.m_bResultsInText != 0)) {

@@ -153,6 +153,8 @@ public:
     // A run or a Find in Files search is under way: the one answer to whether the window is busy.
     bool IsBusy() const { return m_pRunState->IsBusy(); }
     CFrameMailbox& GetMailbox() const { return m_pRunState->Mailbox(); }
+    // The run's state the window shares with its workers (the schema pane's catalog reads too).
+    CQueryRunState& GetRunState() const { return *m_pRunState; }
 
     // Marks a loop of this window that pumps messages (Find in Files, the schema search) for as
     // long as it lives. A close or destruction asked for meanwhile waits until the last such

@@ -176,7 +176,7 @@ void CChildFrame::TrackSetOptions(const wxString& text)
 
 bool CChildFrame::IsProviderCommandEnabled() const
 {
-    return IsConnectionOpen() && !m_pRunState->IsBusy();
+    return IsConnectionOpen() && !m_pRunState->IsBusy() && !m_pRunState->IsCatalogReadOut();
 }
 
 void CChildFrame::DumpProviderList(int kind, const wxString& note)

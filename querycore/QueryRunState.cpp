@@ -69,6 +69,12 @@ void CQueryRunState::EndRun()
     SetRunningConnection(nullptr);
 }
 
+std::shared_ptr<const void> CQueryRunState::LeaseForCatalogRead()
+{
+    ++*m_pCatalogReads;
+    return std::shared_ptr<const void>(nullptr, [reads = m_pCatalogReads](const void*) { --*reads; });
+}
+
 void CQueryRunState::BeginSearch()
 {
     m_bStop = 0;

@@ -29,6 +29,11 @@
 // The longest a worker waits for a cancel that does not finish (a provider whose Cancel hangs).
 inline constexpr std::chrono::milliseconds kCancelWaitLimit{5000};
 
+// Why the window neither runs nor reads the catalog: a request it stopped still waits at the
+// data source on its connection.
+inline constexpr const char* kConnectionStillInUse =
+    "A stopped request still waits at the data source; try again once it ends";
+
 // A batch waiting to run: its text as the splitter cut it (UTF-8, as it goes to the driver: a
 // long script waits in the queue at its own size), and the editor character position of its
 // first non-blank character.
@@ -77,6 +82,13 @@ public:
         m_bStop = 0;
     }
     bool IsConnectionHeld() const { return m_bConnectionHeld != 0; }
+
+    // The schema pane reads the catalog on the window's connection, on a worker thread, for as
+    // long as a copy of the returned lease lives; a read the user stopped keeps its lease until
+    // it has returned from the data source, after the pane has let it go. Any thread.
+    std::shared_ptr<const void> LeaseForCatalogRead();
+    // A catalog read has the connection: no run starts meanwhile.
+    bool IsCatalogReadOut() const { return *m_pCatalogReads > 0; }
 
     void RequestStop()
     {
@@ -210,6 +222,8 @@ private:
     std::atomic<int> m_bErrors{0};
     std::atomic<int> m_bClosing{0};
     std::atomic<int> m_bConnectionHeld{0};
+    // Catalog reads out, counted by their leases, which may outlive this state.
+    const std::shared_ptr<std::atomic<int>> m_pCatalogReads = std::make_shared<std::atomic<int>>(0);
     // Results grids made in the run (the window clears its grids as a run begins).
     std::atomic<int> m_nResultGrids{0};
 

@@ -9,9 +9,10 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-CSchemaFindProgressDlg::CSchemaFindProgressDlg(wxWindow* mainWindow, std::function<void()> stop)
-    : wxDialog(mainWindow, wxID_ANY, "Schema Find", wxDefaultPosition, wxDefaultSize, wxCAPTION),
-      m_pMainWindow(mainWindow), m_fnStop(std::move(stop)), m_timer(this)
+CSchemaFindProgressDlg::CSchemaFindProgressDlg(wxWindow* mainWindow, std::function<void()> stop,
+                                               const wxString& title, bool disableMain)
+    : wxDialog(mainWindow, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION), m_pMainWindow(mainWindow),
+      m_fnStop(std::move(stop)), m_timer(this), m_bDisablesMain(disableMain)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -28,7 +29,7 @@ CSchemaFindProgressDlg::CSchemaFindProgressDlg(wxWindow* mainWindow, std::functi
     Bind(wxEVT_BUTTON, &CSchemaFindProgressDlg::OnStop, this, wxID_CANCEL);
     Bind(wxEVT_TIMER, &CSchemaFindProgressDlg::OnTimer, this, m_timer.GetId());
 
-    if (m_pMainWindow)
+    if (m_pMainWindow && m_bDisablesMain)
         m_pMainWindow->Enable(false);
     m_start = std::chrono::steady_clock::now();
     m_timer.Start(1000);
@@ -47,7 +48,7 @@ void CSchemaFindProgressDlg::CloseProgress()
     if (!m_bOpen)
         return;
     m_bOpen = false;
-    if (m_pMainWindow)
+    if (m_pMainWindow && m_bDisablesMain)
         m_pMainWindow->Enable(true);
     m_timer.Stop();
     Hide();
@@ -68,6 +69,7 @@ void CSchemaFindProgressDlg::OnStop(wxCommandEvent&)
 {
     if (!m_bOpen)
         return;
+    m_bStopped = true;
     if (m_fnStop)
         m_fnStop();
     m_pStop->Enable(false);

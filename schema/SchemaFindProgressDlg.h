@@ -1,6 +1,8 @@
-// "Schema Find" while a search of the schema tree runs: the elapsed time, counted each second,
-// and "&Stop" (or Esc), which asks the search to end. For as long as it shows, the main window
-// is disabled. Modeless; the search keeps it alive by letting events through. Window thread only.
+// "Schema Find" while a search of the schema tree runs, or "Schema" while a catalog read of the
+// schema pane waits at the database: the elapsed time, counted each second, and "&Stop" (or
+// Esc), which asks the work to end. For as long as it shows, the main window is disabled (unless
+// the caller disables the windows itself). Modeless; the work keeps it alive by letting events
+// through. Window thread only.
 #pragma once
 
 #include <wx/dialog.h>
@@ -16,13 +18,17 @@ class CSchemaFindProgressDlg : public wxDialog {
 public:
     enum { IDC_ELAPSED_TIME = 1126 };
 
-    // Disables the main window and shows itself; stop is called when the user stops the search.
-    CSchemaFindProgressDlg(wxWindow* mainWindow, std::function<void()> stop);
+    // Disables the main window (with disableMain) and shows itself over it; stop is called when
+    // the user stops the work.
+    CSchemaFindProgressDlg(wxWindow* mainWindow, std::function<void()> stop, const wxString& title = "Schema Find",
+                           bool disableMain = true);
     ~CSchemaFindProgressDlg() override;
 
     // Hides the window and gives the main window back; again does nothing.
     void CloseProgress();
     wxString GetTimeText() const;
+    // The user pressed Stop.
+    bool IsStopped() const { return m_bStopped; }
 
 private:
     void OnStop(wxCommandEvent& event);
@@ -35,4 +41,6 @@ private:
     std::chrono::steady_clock::time_point m_start;
     wxTimer m_timer;
     bool m_bOpen = false;
+    bool m_bStopped = false;
+    bool m_bDisablesMain = true;
 };

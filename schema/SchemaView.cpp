@@ -11,6 +11,7 @@
 #include "query/QueryHost.h"
 #include "RowCountDlg.h"
 #include "SchemaCommands.h"
+#include "SchemaFindProgressDlg.h"
 #include "SchemaImages.h"
 #include "schemacore/SelectStatement.h"
 
@@ -18,9 +19,11 @@
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -65,7 +68,7 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
     SetTreeListener(m_pModel.get());
     // Expand All keeps the window painting, and ends early for a close.
     m_pModel->m_fnPump = [this] { return PumpLongLoop() && !m_pFrame->IsCloseDeferred(); };
-    m_pModel->m_fnWaitPump = [this] { return PumpWithoutInput() && !m_pFrame->IsCloseDeferred(); };
+    m_pModel->m_fnBeginWait = [this] { return BeginCatalogWait(); };
     AssignImageList(CreateSchemaImageList());
     // A stored font becomes every pane's font unless one was chosen or stored before.
     LogFont font;
@@ -78,6 +81,7 @@ CSchemaView::CSchemaView(wxWindow* parent, CChildFrame* frame)
     }
 
     Bind(wxEVT_CONTEXT_MENU, &CSchemaView::OnContextMenu, this);
+    Bind(wxEVT_IDLE, &CSchemaView::OnIdle, this);
     Bind(wxEVT_MENU, &CSchemaView::OnReturnAllRows, this, ID_SCHEMA_RETURN_ALL);
     Bind(wxEVT_MENU, &CSchemaView::OnReturnAllRows, this, ID_SCHEMA_RETURN_ALL_COLUMNS);
     Bind(wxEVT_MENU, &CSchemaView::OnReturnTopRows, this, ID_SCHEMA_RETURN_TOP);
@@ -143,20 +147,84 @@ CConnectionInfo& CSchemaView::Connection()
 
 ado::RecordsetPtr CSchemaView::OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions)
 {
-    const ado::ConnectionPtr& connection = m_pFrame->Connection().m_pConnection;
-    if (!connection)
+    if (!m_pFrame->Connection().m_pConnection)
         throw _com_error(E_POINTER);
-    return connection->OpenSchema(schema, restrictions);
+    // Two requests must never use the connection at the same time.
+    if (IsConnectionStillInUse())
+        throw std::runtime_error(kConnectionStillInUse);
+    return CCatalogReadThread::OpenSchema(GetCatalogReader(), schema, restrictions, BeginCatalogWait(),
+                                          [this] { CancelCatalogReads(); });
 }
 
 CatalogReader CSchemaView::GetCatalogReader()
 {
-    return [connection = m_pFrame->Connection().m_pConnection](ado::SchemaEnum schema,
-                                                               const std::vector<_variant_t>& restrictions) {
+    return [connection = m_pFrame->Connection().m_pConnection, lease = m_pFrame->GetRunState().LeaseForCatalogRead()](
+               ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
         if (!connection)
             throw _com_error(E_POINTER);
         return connection->OpenSchema(schema, restrictions);
     };
+}
+
+void CSchemaView::CancelCatalogReads()
+{
+    if (const ado::ConnectionPtr& connection = m_pFrame->Connection().m_pConnection) {
+        try {
+            connection->Cancel();
+        } catch (const _com_error&) {
+            // Nothing was under way any more.
+        }
+    }
+}
+
+bool CSchemaView::IsConnectionStillInUse() const
+{
+    const CQueryRunState& run = m_pFrame->GetRunState();
+    return run.IsCatalogReadOut() || run.IsConnectionHeld();
+}
+
+CCatalogReadThread::Wait CSchemaView::BeginCatalogWait()
+{
+    // A search shows its own progress window, whose Stop ends the read as well.
+    if (m_pFindProgress) {
+        return [this] {
+            return PumpLongLoop(false) && !m_pFindProgress->IsStopped() && !m_pFrame->IsCloseDeferred();
+        };
+    }
+    struct CWaiter {
+        explicit CWaiter(CChildFrame& frame) : nested(frame) {}
+        ~CWaiter()
+        {
+            disabler.reset();
+            if (dialog) {
+                dialog->CloseProgress();
+                dialog->Destroy();
+            }
+        }
+        // A close asked for meanwhile waits until the read's wait has unwound.
+        CChildFrame::CNestedLoop nested;
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        CSchemaFindProgressDlg* dialog = nullptr;
+        std::unique_ptr<wxWindowDisabler> disabler;
+    };
+    auto waiter = std::make_shared<CWaiter>(*m_pFrame);
+    return [this, waiter] {
+        if (!waiter->dialog && std::chrono::steady_clock::now() - waiter->start >= kWaitWindowDelay) {
+            waiter->dialog = new CSchemaFindProgressDlg(GetMainWindow(), nullptr, "Schema", false);
+            waiter->disabler = std::make_unique<wxWindowDisabler>(waiter->dialog);
+        }
+        // Until the wait window shows, keys and clicks wait: the connection is the worker's.
+        const bool alive = waiter->dialog ? PumpLongLoop(false) : PumpWithoutInput();
+        return alive && !(waiter->dialog && waiter->dialog->IsStopped()) && !m_pFrame->IsCloseDeferred();
+    };
+}
+
+void CSchemaView::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // Not inside the wait of another read, nor while one the user stopped still has the connection.
+    if (m_pModel->HasPendingLoads() && !IsExecuting() && !m_pFindProgress && !IsConnectionStillInUse())
+        m_pModel->LoadPendingAfterRun();
 }
 
 wxString CSchemaView::GetProviderErrorsText()
@@ -212,6 +280,9 @@ void CSchemaView::EndWaitCursor()
 void CSchemaView::ShowStopMessage(const wxString& text)
 {
     CloseFindProgress();
+    // A window that is closing tells nothing of the reads it ended.
+    if (m_pFrame->IsCloseDeferred())
+        return;
     wxBusyCursorSuspender normalCursor;
     TVMessageBox(text, wxOK | wxICON_STOP, this);
 }

@@ -120,6 +120,7 @@ private:
     CConnectionInfo& Connection() override;
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
     CatalogReader GetCatalogReader() override;
+    void CancelCatalogReads() override;
     wxString GetProviderErrorsText() override;
     wxString GetQuotePrefix() const override { return m_strQuotePrefix; }
     wxString GetQuoteSuffix() const override { return m_strQuoteSuffix; }
@@ -162,6 +163,15 @@ private:
 
     // The progress window goes before a message box; the main window is enabled again.
     void CloseFindProgress();
+    // The wait of one catalog read: events go through (input only once the wait window shows,
+    // after kWaitWindowDelay, with every other window disabled); false once the user stopped it
+    // (Stop or Esc there, or the Find's Stop during a search) or the window is to close.
+    CCatalogReadThread::Wait BeginCatalogWait();
+    static constexpr std::chrono::milliseconds kWaitWindowDelay{400};
+    // A stopped request (a schema read, or a run's statement let go) still has the connection.
+    bool IsConnectionStillInUse() const;
+    // Nodes opened while a query ran load once it has ended.
+    void OnIdle(wxIdleEvent& event);
 
     CChildFrame* m_pFrame;
     std::unique_ptr<CSchemaTreeModel> m_pModel;

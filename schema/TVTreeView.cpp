@@ -139,10 +139,9 @@ void CTVTreeView::EnsureCaretVisible()
     m_pStore->EnsureVisible(m_pStore->GetCaret());
 }
 
-void CTVTreeView::OnItemExpanding(TreeItem item)
+bool CTVTreeView::OnItemExpanding(TreeItem item)
 {
-    if (m_pListener)
-        m_pListener->OnItemExpanding(item);
+    return !m_pListener || m_pListener->OnItemExpanding(item);
 }
 
 void CTVTreeView::OnItemCollapsing(TreeItem item)

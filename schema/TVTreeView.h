@@ -90,7 +90,7 @@ private:
     int GetPageSize() const override;
 
     // ITreeListener: passed on to the listener, else to the selection.
-    void OnItemExpanding(TreeItem item) override;
+    bool OnItemExpanding(TreeItem item) override;
     void OnItemCollapsing(TreeItem item) override;
     void OnItemDeleted(TreeItem item) override;
 

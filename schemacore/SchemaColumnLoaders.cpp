@@ -86,7 +86,7 @@ bool CSchemaTreeModel::GetPrimaryKeyColumns(const std::vector<_variant_t>& restr
     try {
         ado::RecordsetPtr recordset;
         try {
-            recordset = m_host.OpenSchema(ado::adSchemaPrimaryKeys, restrictions);
+            recordset = OpenRowset(ado::adSchemaPrimaryKeys, restrictions);
         } catch (const _com_error&) {
             // A provider without the rowset: no key marks.
             return true;
@@ -109,7 +109,7 @@ bool CSchemaTreeModel::GetForeignKeyColumns(const CSchemaNodeData& table, std::s
     try {
         ado::RecordsetPtr recordset;
         try {
-            recordset = m_host.OpenSchema(ado::adSchemaForeignKeys,
+            recordset = OpenRowset(ado::adSchemaForeignKeys,
                                           {_variant_t(), _variant_t(), _variant_t(), RestrictionText(table.m_strCatalog),
                                            RestrictionText(table.m_strSchema), RestrictionText(table.m_strName)});
         } catch (const _com_error&) {
@@ -153,10 +153,16 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     // The Tables folder holds only tables, and the key rowsets without a table name cover every
     // table: a table missing from them has no keys.
     const bool withKeys = m_tree.GetKind(folder) == kindTablesFolder;
-    const CatalogReader reader = m_host.GetCatalogReader();
-    std::map<wxString, std::vector<CSchemaColumnData>> columns;
-    std::optional<std::map<wxString, CTableKeys>> keys;
-    const bool go = ReadOffThread([&] {
+    // What the worker reads, its own: a read the user stops goes on alone.
+    struct CRead {
+        std::map<wxString, std::vector<CSchemaColumnData>> columns;
+        std::optional<std::map<wxString, CTableKeys>> keys;
+    };
+    auto read = std::make_shared<CRead>();
+    const bool go = ReadOffThread([read, reader = m_host.GetCatalogReader(), wanted = std::move(wanted), catalog,
+                                   schema, withKeys] {
+        auto& columns = read->columns;
+        auto& keys = read->keys;
         try {
             CSchemaRow row(reader(ado::adSchemaColumns, {catalog, schema, _variant_t()}));
             if (row.IsEmpty())
@@ -179,21 +185,21 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
         if (!withKeys || columns.empty())
             return;
         try {
-            std::map<wxString, CTableKeys> read;
+            std::map<wxString, CTableKeys> keysRead;
             CSchemaRow primary(reader(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
             if (!primary.IsEmpty()) {
                 for (; !primary.AtEnd(); primary.MoveNext())
-                    read[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
+                    keysRead[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
                         .primaryKey.insert(primary.Text("COLUMN_NAME"));
             }
             CSchemaRow foreign(
                 reader(ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
             if (!foreign.IsEmpty()) {
                 for (; !foreign.AtEnd(); foreign.MoveNext())
-                    read[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
+                    keysRead[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
                         .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
             }
-            keys = std::move(read);
+            keys = std::move(keysRead);
         } catch (...) {
             // Each table reads its own keys then; a provider without them gives none either way.
             keys.reset();
@@ -201,8 +207,8 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     });
     if (!go)
         return false;
-    m_prefetchedColumns = std::move(columns);
-    m_prefetchedKeys = std::move(keys);
+    m_prefetchedColumns = std::move(read->columns);
+    m_prefetchedKeys = std::move(read->keys);
     return true;
 }
 
@@ -245,7 +251,7 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
             }
             return true;
         }
-        CSchemaRow row(m_host.OpenSchema(ado::adSchemaColumns, restrictions));
+        CSchemaRow row(OpenRowset(ado::adSchemaColumns, restrictions));
         if (row.IsEmpty()) {
             InsertMarker(node, std::nullopt, kindMarker);
             return true;
@@ -288,8 +294,9 @@ bool CSchemaTreeModel::GetColumnList(const CSchemaNodeData& table, wxString& out
         }
         CutLastSeparator(out);
         return true;
-    } catch (const _com_error&) {
-        // The caller selects the table's * instead, which names the same columns.
+    } catch (const std::exception&) {
+        // A failed read, or one the user stopped: the caller selects the table's * instead,
+        // which names the same columns.
         out.clear();
         return false;
     }

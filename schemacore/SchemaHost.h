@@ -21,11 +21,15 @@ public:
     // stored-procedure support, dialect flags, batch separator, row limit).
     virtual CConnectionInfo& Connection() = 0;
     // OpenSchema on the window's connection; throws _com_error (E_POINTER without a connection).
+    // A read that waits at the database keeps the window painting and can be stopped by the user
+    // (CCatalogReadStopped); a connection still in use by a stopped read is not read from.
     virtual ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) = 0;
     // OpenSchema on the window's connection as it is now, for a worker thread: it holds the
-    // connection itself, and the window thread leaves the connection alone until the worker's
-    // read has ended.
+    // connection itself, and the connection counts as in use (no run starts on it) for as long as
+    // a copy of the reader lives, also after the window let a stopped read go.
     virtual CatalogReader GetCatalogReader() = 0;
+    // Cancels the catalog reads under way on the window's connection (a worker's).
+    virtual void CancelCatalogReads() = 0;
     // The text of the connection's Errors collection; empty when there is none.
     virtual wxString GetProviderErrorsText() = 0;
 

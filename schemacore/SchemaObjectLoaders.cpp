@@ -101,22 +101,21 @@ bool CSchemaTreeModel::PrefetchObjects(TreeItem folder)
         procedures ? ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)
                    : TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews, c.m_strUserId, c.m_bJet != 0,
                                         c.m_strProviderFile);
-    const CatalogReader reader = m_host.GetCatalogReader();
-    CFolderRows rows;
-    rows.folderKind = folderKind;
-    const bool go = ReadOffThread([&] {
+    auto rows = std::make_shared<CFolderRows>();
+    rows->folderKind = folderKind;
+    const bool go = ReadOffThread([rows, reader = m_host.GetCatalogReader(), restrictions, procedures] {
         try {
             CSchemaRow row(reader(procedures ? ado::adSchemaProcedures : ado::adSchemaTables, restrictions));
             if (procedures)
-                ReadProcedureRows(row, rows);
+                ReadProcedureRows(row, *rows);
             else
-                ReadTableRows(row, rows);
+                ReadTableRows(row, *rows);
         } catch (...) {
-            rows.failure = std::current_exception();
+            rows->failure = std::current_exception();
         }
     });
     if (go)
-        m_prefetchedObjects = std::move(rows);
+        m_prefetchedObjects = std::move(*rows);
     return go;
 }
 
@@ -134,7 +133,7 @@ bool CSchemaTreeModel::LoadTables(int folderKind, TreeItem folder)
     CFolderRows rows;
     if (!TakePrefetchedObjects(folderKind, rows)) {
         const CConnectionInfo& c = m_host.Connection();
-        CSchemaRow row(m_host.OpenSchema(ado::adSchemaTables,
+        CSchemaRow row(OpenRowset(ado::adSchemaTables,
                                          TablesRestrictions(folderKind, m_bShowAllTables, m_bShowAllViews,
                                                             c.m_strUserId, c.m_bJet != 0, c.m_strProviderFile)));
         rows.folderKind = folderKind;
@@ -196,7 +195,7 @@ bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
         CFolderRows rows;
         if (!TakePrefetchedObjects(kindProceduresFolder, rows)) {
             const CConnectionInfo& c = m_host.Connection();
-            CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedures,
+            CSchemaRow row(OpenRowset(ado::adSchemaProcedures,
                                              ProceduresRestrictions(m_bShowAllProcs, c.m_strUserId, c.m_bJet != 0)));
             ReadProcedureRows(row, rows);
         }
@@ -215,8 +214,10 @@ bool CSchemaTreeModel::LoadProcedures(int nodeKind, TreeItem folder)
         if (rows.failure)
             std::rethrow_exception(rows.failure);
         return true;
+    } catch (const CItemsWent&) {
+        return false;
     } catch (...) {
-        // What was read before the failure stays in the tree.
+        // What was read before the failure goes to the tree, which drops it with the load.
         InsertSorted(folder, nodes);
         // Running out of memory here is reported as any other failure.
         return ReportFailure(std::current_exception(), false);
@@ -256,7 +257,7 @@ bool CSchemaTreeModel::LoadProcedureParameters(TreeItem procedure)
             ++inserted;
         };
         {
-            CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedureParameters, restrictions));
+            CSchemaRow row(OpenRowset(ado::adSchemaProcedureParameters, restrictions));
             if (!row.IsEmpty()) {
                 for (; !row.AtEnd(); row.MoveNext())
                     addRow(row, "PARAMETER_NAME", true);
@@ -264,7 +265,7 @@ bool CSchemaTreeModel::LoadProcedureParameters(TreeItem procedure)
         }
         // Result columns are not reported when the provider cannot give them.
         try {
-            CSchemaRow row(m_host.OpenSchema(ado::adSchemaProcedureColumns, restrictions));
+            CSchemaRow row(OpenRowset(ado::adSchemaProcedureColumns, restrictions));
             if (!row.IsEmpty()) {
                 for (; !row.AtEnd(); row.MoveNext())
                     addRow(row, "COLUMN_NAME", false);

@@ -4,7 +4,8 @@
 // the browser's logic (selection rules, lazy loading, refresh, statements) sees only this.
 //
 // Contract of an implementation: Expand raises OnItemExpanding on its listener before the item
-// opens (the listener loads the children then), Collapse raises OnItemCollapsing first, and every
+// opens (the listener loads the children then) and leaves the item closed, not touching it
+// again, when the listener answers false; Collapse raises OnItemCollapsing first, and every
 // deletion (one item, the children of one, or all) raises OnItemDeleted for each item that goes,
 // before its address can be reused. SetSelected and SetCaret raise nothing. Window thread only.
 #pragma once
@@ -30,7 +31,8 @@ struct TreeItem {
 // What the tree tells the logic above it.
 class ITreeListener {
 public:
-    virtual void OnItemExpanding(TreeItem item) = 0;
+    // False: the item stays closed (its load failed or was stopped, or it went meanwhile).
+    virtual bool OnItemExpanding(TreeItem item) = 0;
     virtual void OnItemCollapsing(TreeItem item) = 0;
     virtual void OnItemDeleted(TreeItem item) = 0;
 

@@ -4,10 +4,6 @@
 #include "ObjectSourceQuery.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -255,46 +251,18 @@ bool CSchemaTreeModel::PumpIfDue()
     return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
 }
 
-bool CSchemaTreeModel::ReadOffThread(const std::function<void()>& read)
+bool CSchemaTreeModel::ReadOffThread(std::function<void()> read)
 {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            // The reads keep their failures with what they read.
-            try {
-                read();
-            } catch (...) {
-            }
-            std::lock_guard lock(mutex);
-            done = true;
-            ended.notify_one();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the window thread reads itself.
-        read();
-        return true;
-    }
     // The pane paints what was loaded so far while the worker reads.
     m_tree.EndUpdate();
-    bool go = true;
-    {
-        std::unique_lock lock(mutex);
-        while (!ended.wait_for(lock, kWaitInterval, [&] { return done; })) {
-            // Once the work is to stop, the read's end is all that is awaited: the connection
-            // is the worker's until then.
-            if (!go || !m_fnWaitPump)
-                continue;
-            lock.unlock();
-            go = m_fnWaitPump();
-            lock.lock();
-        }
-    }
-    worker.join();
+    ++m_nReading;
+    const bool ended = CCatalogReadThread::Run(std::move(read), m_fnBeginWait ? m_fnBeginWait() : CCatalogReadThread::Wait(),
+                                               [this] { m_host.CancelCatalogReads(); });
+    --m_nReading;
     m_tree.BeginUpdate();
-    return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
+    if (!ended && !m_bItemDeletedWhileExpanding)
+        ReportFailure(std::make_exception_ptr(CCatalogReadStopped()), true);
+    return ended && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
 }
 
 bool CSchemaTreeModel::ExpandAll()

@@ -136,20 +136,24 @@ void CSchemaTreeModel::EndBusyState()
     RedrawOn();
 }
 
-void CSchemaTreeModel::OnItemExpanding(TreeItem item)
+bool CSchemaTreeModel::OnItemExpanding(TreeItem item)
 {
     if (m_tree.IsLoaded(item))
-        return;
+        return true;
     const int kind = m_tree.GetKind(item);
     if (kind == kindConnection) {
         AddFolderNodes(item);
         m_tree.SetLoaded(item, true);
-        return;
+        return true;
     }
-    // Nothing is read while a query runs on the connection; the node stays unloaded, so that
-    // a later expansion loads it.
-    if (m_host.IsExecuting())
-        return;
+    // Nothing is read while a query runs on the connection: the node opens empty and loads once
+    // the run has ended.
+    if (m_host.IsExecuting()) {
+        if (std::find(m_pendingLoads.begin(), m_pendingLoads.end(), item) == m_pendingLoads.end())
+            m_pendingLoads.push_back(item);
+        return true;
+    }
+    const unsigned went = m_nItemsWent;
     CWaitCursor wait(m_host, !m_bFindRunning);
     const bool manage = !m_bRefreshRunning && !m_bFindRunning && !m_bExpandAllRunning;
     if (manage) {
@@ -157,14 +161,33 @@ void CSchemaTreeModel::OnItemExpanding(TreeItem item)
         RedrawOff();
     }
     m_bLastLoadResult = ExpandNode(kind, item, false);
-    // Also after a failure: the node stays as far as it got until it is refreshed.
-    m_tree.SetLoaded(item, true);
+    if (m_bLastLoadResult)
+        m_tree.SetLoaded(item, true);
     if (manage) {
         m_host.SetStatusText(wxString());
         RedrawOn();
-        const auto [x, y] = m_tree.GetScrollPosition();
-        if (x != 0)
-            m_tree.SetScrollPosition(0, y);
+        if (m_nItemsWent == went) {
+            const auto [x, y] = m_tree.GetScrollPosition();
+            if (x != 0)
+                m_tree.SetScrollPosition(0, y);
+        }
+    }
+    return m_bLastLoadResult;
+}
+
+void CSchemaTreeModel::LoadPendingAfterRun()
+{
+    if (IsWorking())
+        return;
+    while (!m_pendingLoads.empty() && !m_host.IsExecuting()) {
+        const TreeItem item = m_pendingLoads.front();
+        m_pendingLoads.erase(m_pendingLoads.begin());
+        // Closed meanwhile: it loads when it is next opened.
+        if (!m_tree.IsExpanded(item) || m_tree.IsLoaded(item))
+            continue;
+        // Opened anew, it loads as an expansion does, and stays closed when that fails.
+        m_tree.Collapse(item);
+        m_tree.Expand(item);
     }
 }
 
@@ -177,6 +200,9 @@ void CSchemaTreeModel::OnItemDeleted(TreeItem item)
 {
     if (m_bExpandAllRunning)
         m_bItemDeletedWhileExpanding = true;
+    if (m_nReading > 0)
+        ++m_nItemsWent;
+    m_pendingLoads.erase(std::remove(m_pendingLoads.begin(), m_pendingLoads.end(), item), m_pendingLoads.end());
     m_selection.OnItemDeleted(item);
     if (m_lastSelectionParent == item)
         m_lastSelectionParent = {};
@@ -188,6 +214,26 @@ void CSchemaTreeModel::OnItemDeleted(TreeItem item)
 
 bool CSchemaTreeModel::ExpandNode(int kind, TreeItem item, bool markLoaded)
 {
+    switch (kind) {
+    case kindTablesFolder:
+    case kindViewsFolder:
+    case kindSystemTablesFolder:
+    case kindAliasesFolder:
+    case kindTemporaryTablesFolder:
+    case kindTable:
+    case kindView:
+    case kindSystemTable:
+    case kindAlias:
+    case kindTemporaryTable:
+    case kindProceduresFolder:
+    case kindProcedure: break;
+    default: return false;
+    }
+    ++m_nLoadDepth;
+    const unsigned went = m_nItemsWent;
+    // What an unloaded node still holds is left from a load that failed (the reload's mark).
+    if (m_tree.GetFirstChild(item))
+        m_tree.DeleteChildren(item);
     bool loaded = false;
     switch (kind) {
     case kindTablesFolder:
@@ -195,18 +241,41 @@ bool CSchemaTreeModel::ExpandNode(int kind, TreeItem item, bool markLoaded)
     case kindSystemTablesFolder:
     case kindAliasesFolder:
     case kindTemporaryTablesFolder: loaded = LoadTablesGuarded(kind, item); break;
-    case kindTable:
-    case kindView:
-    case kindSystemTable:
-    case kindAlias:
-    case kindTemporaryTable: loaded = LoadColumns(item); break;
     case kindProceduresFolder: loaded = LoadProceduresIfSupported(kindProcedure, item); break;
     case kindProcedure: loaded = LoadProcedureParameters(item); break;
-    default: return false;
+    default: loaded = LoadColumns(item); break;
     }
-    if (loaded && markLoaded)
+    --m_nLoadDepth;
+    // Items went while a read waited: this one may be among them, and is not touched.
+    if (m_nItemsWent != went)
+        return false;
+    if (!loaded) {
+        // A load that failed or was stopped keeps nothing of what it read: the node is loaded
+        // whole when it is next opened.
+        m_tree.DeleteChildren(item);
+    } else if (markLoaded) {
         m_tree.SetLoaded(item, true);
+    }
     return loaded;
+}
+
+ado::RecordsetPtr CSchemaTreeModel::OpenRowset(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions)
+{
+    const unsigned went = m_nItemsWent;
+    ado::RecordsetPtr rowset;
+    ++m_nReading;
+    try {
+        rowset = m_host.OpenSchema(schema, restrictions);
+    } catch (...) {
+        --m_nReading;
+        if (m_nItemsWent != went)
+            throw CItemsWent();
+        throw;
+    }
+    --m_nReading;
+    if (m_nItemsWent != went)
+        throw CItemsWent();
+    return rowset;
 }
 
 TreeItem CSchemaTreeModel::InsertMarker(TreeItem parent, const std::optional<wxString>& text, int kind)
@@ -269,16 +338,20 @@ CSchemaTreeModel::CRefreshState CSchemaTreeModel::PrepareRefresh(TreeItem item)
 
 bool CSchemaTreeModel::LoadByExpansion(TreeItem item)
 {
+    // An unloaded node that is open (its children went for the reload) opens anew, which loads it.
+    if (m_tree.IsExpanded(item))
+        m_tree.Collapse(item);
     m_bLastLoadResult = true;
-    OnItemExpanding(item);
     m_tree.Expand(item);
     return m_bLastLoadResult;
 }
 
 bool CSchemaTreeModel::CompleteRefresh(TreeItem item, CRefreshState& state)
 {
+    const unsigned went = m_nItemsWent;
     if (!LoadByExpansion(item)) {
-        InsertMarker(item, wxString(kExceptionOccurredText), kindMarker);
+        if (m_nItemsWent == went)
+            InsertMarker(item, wxString(kExceptionOccurredText), kindMarker);
         return false;
     }
     if (!state.expanded)
@@ -296,7 +369,8 @@ bool CSchemaTreeModel::CompleteRefresh(TreeItem item, CRefreshState& state)
         state.records.erase(record);
         result = LoadByExpansion(child);
         if (!result) {
-            InsertMarker(child, wxString(kExceptionOccurredText), kindMarker);
+            if (m_nItemsWent == went)
+                InsertMarker(child, wxString(kExceptionOccurredText), kindMarker);
             return false;
         }
         // Sorted columns come back sorted the same way; the node keeps its open or closed state.
@@ -325,6 +399,7 @@ void CSchemaTreeModel::OnRefresh()
     m_host.SetStatusText(kPleaseWait);
     const TreeItem caret = m_tree.GetCaret();
     const int kind = caret ? m_tree.GetKind(caret) : -1;
+    const unsigned went = m_nItemsWent;
     if (kind == kindConnection || IsFolderKind(kind)) {
         RedrawOff();
         const auto [scrollX, scrollY] = m_tree.GetScrollPosition();
@@ -341,6 +416,8 @@ void CSchemaTreeModel::OnRefresh()
             ClearCaches();
             bool ok = true;
             for (auto& [folder, state] : folders) {
+                if (m_nItemsWent != went)
+                    break;
                 if (ok)
                     ok = CompleteRefresh(folder, state);
                 else
@@ -357,7 +434,8 @@ void CSchemaTreeModel::OnRefresh()
         }
         m_tree.SetScrollPosition(scrollX, scrollY);
         RedrawOn();
-        m_tree.EnsureVisible(caret);
+        if (m_nItemsWent == went)
+            m_tree.EnsureVisible(caret);
     }
     m_bRefreshRunning = false;
     m_host.SetStatusText(wxString());
@@ -427,6 +505,17 @@ bool CSchemaTreeModel::ReportFailure(std::exception_ptr failure, bool memoryIsOu
         text = m_host.GetProviderErrorsText();
         if (text.empty())
             text = GetComErrorText(e);
+    } catch (const CItemsWent&) {
+        // Nothing to tell: the user removed what was loading.
+        EndBusyState();
+        return false;
+    } catch (const CCatalogReadStopped& e) {
+        // A search the user stopped ends silently, whatever it was reading then.
+        if (m_bFindRunning) {
+            EndBusyState();
+            return false;
+        }
+        text = wxString::FromUTF8(e.what());
     } catch (const std::bad_alloc&) {
         text = memoryIsOutOfMemory ? "Out-of-memory." : "Errors occurred.";
     } catch (const std::exception& e) {

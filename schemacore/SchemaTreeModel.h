@@ -7,12 +7,15 @@
 //
 // The lists here own every node's item data; tree items only point at it, and a list entry never
 // moves while it is listed. Loaders report their failures themselves (a stop-icon message) and
-// return false; nodes loaded before a failure stay. Everything runs on the window thread, on the
-// window's connection, except Expand All's reads of a whole folder (its objects, their columns
-// and keys): a worker thread makes each of them with the connection to itself while the window
-// thread waits, letting through what cannot reach the connection (m_fnWaitPump), then fills the
-// tree from the plain data read. Expand All lets every waiting event through (m_fnPump) between
-// its loads, and stops without touching the tree again once an item went meanwhile.
+// return false; a node whose load failed or was stopped keeps nothing of it: it stays unloaded
+// and closed, and loads when it is next opened. Everything runs on the window thread. The
+// catalog reads wait in the host's OpenSchema, which keeps the window painting and lets the user
+// stop them; items that go while a read waits are not touched again (the load ends quietly).
+// Expand All reads a whole folder (its objects, their columns and keys) on a worker thread with
+// the connection to itself while the window thread waits (m_fnBeginWait), then fills the tree
+// from the plain data read; between its loads it lets every waiting event through (m_fnPump),
+// and stops without touching the tree again once an item went meanwhile. A node opened while a
+// query runs opens empty and loads once the run has ended (LoadPendingAfterRun).
 //
 // Files: SchemaTreeModel.cpp (tree, refresh, selection), SchemaObjectLoaders.cpp (tables and
 // procedures), SchemaColumnLoaders.cpp (columns, keys, column lists, statements),
@@ -20,6 +23,7 @@
 // Expand All).
 #pragma once
 
+#include "CatalogReadThread.h"
 #include "MultiSelectTree.h"
 #include "SchemaContextMenu.h"
 #include "SchemaHost.h"
@@ -86,8 +90,18 @@ public:
     void OnRButtonDown(TreeItem hit);
     TreeItem GetLastSelectionParent() const { return m_lastSelectionParent; }
 
+    // Loads the nodes opened while a query ran, once none runs; a node closed meanwhile loads
+    // when it is next opened. Nothing while the model is at work (a load, Refresh, Find or
+    // Expand All).
+    void LoadPendingAfterRun();
+    bool HasPendingLoads() const { return !m_pendingLoads.empty(); }
+    bool IsWorking() const
+    {
+        return m_nLoadDepth > 0 || m_bRefreshRunning || m_bFindRunning || m_bExpandAllRunning;
+    }
+
     // ITreeListener
-    void OnItemExpanding(TreeItem item) override;
+    bool OnItemExpanding(TreeItem item) override;
     void OnItemCollapsing(TreeItem item) override;
     void OnItemDeleted(TreeItem item) override;
 
@@ -159,11 +173,10 @@ public:
     std::function<bool()> m_fnPump;
     static constexpr std::chrono::milliseconds kPumpInterval{40};
     static constexpr std::chrono::milliseconds kEventWaitBudget{70};
-    // Called about every kWaitInterval while a worker reads the catalog for Expand All: lets
-    // through only what cannot use the connection (painting, timers), since the worker has it;
-    // false when the work is to stop. Without it the window thread simply waits.
-    std::function<bool()> m_fnWaitPump;
-    static constexpr std::chrono::milliseconds kWaitInterval{15};
+    // Makes the wait of one catalog read of Expand All's worker (see CCatalogReadThread::Wait):
+    // it lets through only what cannot use the connection, since the worker has it, and gives
+    // the user a way to stop the read. Without it the window thread simply waits.
+    std::function<CCatalogReadThread::Wait()> m_fnBeginWait;
 
     // The cached item data (the object lists by the kind of their nodes, and the column list).
     const std::deque<CSchemaNodeData>& GetObjectList(int childKind) const;
@@ -197,10 +210,14 @@ private:
     // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
     // thread. False when Expand All is to stop.
     bool PrefetchObjects(TreeItem folder);
-    // Runs read on a worker thread, which may use only its arguments and the catalog reader,
-    // while the window thread waits (see m_fnWaitPump). False when Expand All is to stop: what
-    // was read is then to be dropped.
-    bool ReadOffThread(const std::function<void()>& read);
+    // Runs read on a worker thread while the window thread waits (see m_fnBeginWait); read owns
+    // all it uses (a stopped read goes on alone). False when Expand All is to stop, the user
+    // stopped the read (he is told) among them: what was read is then to be dropped.
+    bool ReadOffThread(std::function<void()> read);
+    // The host's OpenSchema for a loader; throws CItemsWent when items went while it waited.
+    ado::RecordsetPtr OpenRowset(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions);
+    // A load ends quietly: the items it worked on may be gone.
+    struct CItemsWent {};
     // The pump when its interval has passed; false when Expand All is to stop.
     bool PumpIfDue();
 
@@ -224,6 +241,13 @@ private:
 
     TreeItem m_lastSelectionParent;
     bool m_bRedrawOff = false;
+    // Catalog reads waiting (the window's events go through meanwhile), loads under way, and
+    // how many items went while a read waited: a load compares it to know its items are there.
+    int m_nReading = 0;
+    int m_nLoadDepth = 0;
+    unsigned m_nItemsWent = 0;
+    // Nodes opened while a query ran, to load once it has ended.
+    std::vector<TreeItem> m_pendingLoads;
     // The result of the last load started by an expansion.
     bool m_bLastLoadResult = true;
     // An item was deleted while Expand All let events through: the items it holds may be gone.

@@ -128,8 +128,8 @@ void CSchemaTreeStore::Expand(TreeItem item)
     Node* node = N(item);
     if (node->expanded || !HasButton(item))
         return;
-    if (m_pListener)
-        m_pListener->OnItemExpanding(item);
+    if (m_pListener && !m_pListener->OnItemExpanding(item))
+        return;
     node->expanded = true;
     Changed(true);
 }

@@ -179,7 +179,7 @@ TEST(MultiSelectTree, SelectionCases)
         struct Listener : ITreeListener {
             CMultiSelectTree& s;
             explicit Listener(CMultiSelectTree& sel) : s(sel) {}
-            void OnItemExpanding(TreeItem) override {}
+            bool OnItemExpanding(TreeItem) override { return true; }
             void OnItemCollapsing(TreeItem item) override { s.OnItemCollapsing(item); }
             void OnItemDeleted(TreeItem item) override { s.OnItemDeleted(item); }
         } listener(t.m_selection);
@@ -247,7 +247,7 @@ TEST(MultiSelectTree, ForgetsDeletedItemsWhoseAddressesComeBack)
     struct Listener : ITreeListener {
         CMultiSelectTree& s;
         explicit Listener(CMultiSelectTree& sel) : s(sel) {}
-        void OnItemExpanding(TreeItem) override {}
+        bool OnItemExpanding(TreeItem) override { return true; }
         void OnItemCollapsing(TreeItem item) override { s.OnItemCollapsing(item); }
         void OnItemDeleted(TreeItem item) override { s.OnItemDeleted(item); }
     } listener(t.m_selection);

@@ -522,7 +522,7 @@ TEST_P(SchemaPaneTest, WhileAQueryRunsThePaneReadsAndStartsNothing)
     Pick("Views|" + Shown("item_labels"));
     StartEndlessRun();
     const wxString text = Editor().GetText();
-    // A folder opened now stays empty and is read when it is opened after the run.
+    // A folder opened now shows nothing until the run has ended.
     const TreeItem tables = Open("Tables");
     EXPECT_TRUE(Children(tables).empty());
     EXPECT_FALSE(Tree().IsLoaded(tables));
@@ -534,9 +534,18 @@ TEST_P(SchemaPaneTest, WhileAQueryRunsThePaneReadsAndStartsNothing)
         EXPECT_EQ(Editor().GetText(), text) << id;
     }
     EXPECT_TRUE(m_frame->IsExecuting());
+    // Closed during the run, a folder opened during it loads when it is next opened.
+    const TreeItem views = Item("Views");
+    Tree().Collapse(views);
+    const TreeItem procedures = Open("Procedures/Functions");
+    Tree().Collapse(procedures);
     CancelRun();
-    Tree().Collapse(tables);
-    EXPECT_EQ(Children(Open("Tables")), (std::vector<std::string>{Shown("items"), Shown("parts")}));
+    // The open folder loads once the run has ended, and stays open.
+    ASSERT_TRUE(PumpUntil([&] { return Tree().IsLoaded(tables); }, Scaled(30s))) << "the folder was not loaded";
+    EXPECT_EQ(Children(tables), (std::vector<std::string>{Shown("items"), Shown("parts")}));
+    EXPECT_TRUE(Tree().IsExpanded(tables));
+    EXPECT_FALSE(Tree().IsLoaded(procedures));
+    EXPECT_FALSE(Tree().IsExpanded(procedures));
     m_frame->GetQueryDoc()->Modify(false);
 }
 

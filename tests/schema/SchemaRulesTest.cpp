@@ -7,6 +7,7 @@
 #include "schemacore/SchemaObjectLoaders.h"
 #include "schemacore/SchemaRow.h"
 #include "SchemaTestHost.h"
+#include "schemacore/CatalogReadThread.h"
 
 #include "tests/common/WxStringPrinter.h"
 
@@ -247,7 +248,7 @@ TEST(SchemaRules, TablesFolderSortsAndFilters)
     EXPECT_TRUE(f.m_host.m_messages.empty());
 }
 
-TEST(SchemaRules, LoadFailuresAreReportedAndKeepWhatWasLoaded)
+TEST(SchemaRules, LoadFailuresAreReportedAndLeaveTheNodeClosedAndUnloaded)
 {
     const struct {
         const char* title;
@@ -266,6 +267,8 @@ TEST(SchemaRules, LoadFailuresAreReportedAndKeepWhatWasLoaded)
         {"another exception shows its text", kindTablesFolder, [] { throw std::runtime_error("disk gone"); }, "",
          "disk gone"},
         {"anything else", kindProceduresFolder, [] { throw 42; }, "", "Errors occurred."},
+        {"a read the user stopped", kindTablesFolder, [] { throw CCatalogReadStopped(); }, "",
+         "Operation has been cancelled by the user."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -280,15 +283,16 @@ TEST(SchemaRules, LoadFailuresAreReportedAndKeepWhatWasLoaded)
         const TreeItem folder = f.Expand(c.folder == kindTablesFolder ? "Tables" : "Procedures/Functions");
         ASSERT_EQ(f.m_host.m_messages.size(), 1u);
         EXPECT_TRUE(f.m_host.m_messages[0].StartsWith(c.message)) << f.m_host.m_messages[0];
-        // No "<No Data>" after a failure; the folder stays as far as it got until a refresh.
+        // No "<No Data>" after a failure; the folder stays closed and loads when next opened.
         EXPECT_TRUE(ChildTexts(f.m_tree, folder).empty());
-        EXPECT_TRUE(f.m_tree.IsLoaded(folder));
+        EXPECT_FALSE(f.m_tree.IsLoaded(folder));
+        EXPECT_FALSE(f.m_tree.IsExpanded(folder));
         EXPECT_EQ(f.m_tree.UpdateDepth(), 0);
         EXPECT_EQ(f.m_host.m_nWaitDepth, 0);
     }
 }
 
-TEST(SchemaRules, ColumnsLoadedBeforeAFailureStay)
+TEST(SchemaRules, ATableWhoseColumnsFailPartwayKeepsNoneAndLoadsWhenNextOpened)
 {
     CModelFixture f;
     f.m_host.m_openSchema = [](ado::SchemaEnum schema, const std::vector<_variant_t>&) -> ado::RecordsetPtr {
@@ -309,10 +313,28 @@ TEST(SchemaRules, ColumnsLoadedBeforeAFailureStay)
     f.Build().ResetTree();
     f.Expand("Tables");
     const TreeItem table = f.Expand("Tables|t");
-    EXPECT_EQ(ChildTexts(f.m_tree, table), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(ChildKinds(f.m_tree, table), (std::vector<int>{kindColumn, kindForeignKeyColumn}));
+    EXPECT_TRUE(ChildTexts(f.m_tree, table).empty());
+    EXPECT_FALSE(f.m_tree.IsLoaded(table));
+    EXPECT_FALSE(f.m_tree.IsExpanded(table));
     ASSERT_EQ(f.m_host.m_messages.size(), 1u);
-    EXPECT_EQ(f.m_model->GetColumnDataList().size(), 2u);
+    // Opened again once the rowset reads, the table loads whole.
+    f.m_host.m_openSchema = [inner = f.m_host.m_openSchema](ado::SchemaEnum schema,
+                                                          const std::vector<_variant_t>& restrictions) -> ado::RecordsetPtr {
+        if (schema != ado::adSchemaColumns)
+            return inner(schema, restrictions);
+        auto row = [](const char* name) {
+            return std::vector<_variant_t>{_variant_t(), _variant_t(), _variant_t("t"), _variant_t(name),
+                                           _variant_t("3"), _variant_t(), _variant_t(), _variant_t(),
+                                           _variant_t(),    _variant_t(), _variant_t()};
+        };
+        return Rowset(kColumnColumns, {row("a"), row("b"), row("c")});
+    };
+    f.m_tree.Expand(table);
+    EXPECT_EQ(ChildTexts(f.m_tree, table), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ChildKinds(f.m_tree, table), (std::vector<int>{kindColumn, kindForeignKeyColumn, kindColumn}));
+    EXPECT_TRUE(f.m_tree.IsLoaded(table));
+    EXPECT_TRUE(f.m_tree.IsExpanded(table));
+    EXPECT_EQ(f.m_host.m_messages.size(), 1u);
 }
 
 TEST(SchemaRules, ProceduresNeedTheProvidersSupport)

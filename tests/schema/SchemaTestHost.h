@@ -28,6 +28,11 @@ public:
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
     // OpenSchema itself: the model's worker calls it while the test's thread waits for it.
     CatalogReader GetCatalogReader() override;
+    void CancelCatalogReads() override
+    {
+        if (m_connection.m_pConnection)
+            m_connection.m_pConnection->Cancel();
+    }
     wxString GetProviderErrorsText() override;
     wxString GetQuotePrefix() const override { return m_strQuotePrefix; }
     wxString GetQuoteSuffix() const override { return m_strQuoteSuffix; }
