@@ -110,6 +110,24 @@ int CSharedFind::SearchFlags(bool matchCase, bool wholeWord)
     return (matchCase ? wxSTC_FIND_MATCHCASE : 0) | (wholeWord ? wxSTC_FIND_WHOLEWORD : 0);
 }
 
+long IFindTarget::SearchText(const wxString& find, int flags, long from, long to)
+{
+    wxStyledTextCtrl* ctrl = GetFindCtrl();
+    return ctrl ? CSharedFind::SearchRange(*ctrl, find, flags, from, to) : -1;
+}
+
+namespace {
+
+// The search of the control's view, or the control's own.
+long SearchIn(wxStyledTextCtrl& ctrl, const wxString& find, int flags, long from, long to)
+{
+    if (auto* target = dynamic_cast<IFindTarget*>(&ctrl))
+        return target->SearchText(find, flags, from, to);
+    return CSharedFind::SearchRange(ctrl, find, flags, from, to);
+}
+
+} // namespace
+
 long CSharedFind::SearchRange(wxStyledTextCtrl& ctrl, const wxString& find, int flags, long from, long to)
 {
     ctrl.SetSearchFlags(flags);
@@ -122,7 +140,7 @@ bool CSharedFind::SelectionMatches(wxStyledTextCtrl& ctrl, const wxString& find,
     const long start = ctrl.GetSelectionStart(), end = ctrl.GetSelectionEnd();
     if (start == end || find.empty())
         return false;
-    return SearchRange(ctrl, find, SearchFlags(matchCase, wholeWord), start, end) == start && ctrl.GetTargetEnd() == end;
+    return SearchIn(ctrl, find, SearchFlags(matchCase, wholeWord), start, end) == start && ctrl.GetTargetEnd() == end;
 }
 
 bool CSharedFind::Find(wxStyledTextCtrl& ctrl, const wxString& find, bool matchCase, bool wholeWord, bool down)
@@ -135,7 +153,7 @@ bool CSharedFind::Find(wxStyledTextCtrl& ctrl, const wxString& find, bool matchC
     if (down && !SelectionMatches(ctrl, find, matchCase, wholeWord))
         from = ctrl.GetSelectionStart();
     const long found = m_state.FindInRound(from, ctrl.GetLength(), down, [&](long start, long to) {
-        return SearchRange(ctrl, find, flags, start, to);
+        return SearchIn(ctrl, find, flags, start, to);
     });
     if (found < 0)
         return false;

@@ -19,6 +19,10 @@ class IFindTarget {
 public:
     // The control whose text is searched.
     virtual wxStyledTextCtrl* GetFindCtrl() = 0;
+    // The first match between from and to (backwards when to < from), left in the control's
+    // target, or -1: the control's own search unless the view shows its text otherwise than
+    // the text is.
+    virtual long SearchText(const wxString& find, int flags, long from, long to);
 
 protected:
     ~IFindTarget() = default;

@@ -202,7 +202,7 @@ void CChildFrame::UpdateStatusPanes()
         FitStatusPane(2, m_pExecution->View().m_strExecTime);
         show(2, m_pExecution->View().m_strExecTime);
         if (m_pExecution->View().m_strResultsPaneText.Contains(kLinesOfText)) {
-            m_pExecution->SetResultsPaneText(wxString::Format("%s %d", kLinesOfText, m_pResultView->GetLineCount()));
+            m_pExecution->SetResultsPaneText(wxString::Format("%s %d", kLinesOfText, m_pExecution->ResultsText().GetLineCount()));
         } else if (m_pRunState->IsExecuting() && m_pExecution->View().m_strResultsPaneText.Contains(kResultsGridTag)) {
             // While a run fills the grid shown, its row count and the number of grids grow. The
             // idle updates follow them a few times a second: the status bar repaints at once on

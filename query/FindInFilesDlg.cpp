@@ -141,7 +141,7 @@ void CFindInFilesDlg::OnInitDialog()
     if (CQryView* editor = m_pFrame ? m_pFrame->GetQueryView() : nullptr)
         selected = editor->GetSelectedText();
     if (selected.empty() && m_pFrame && m_pFrame->GetResultView())
-        selected = m_pFrame->GetResultView()->GetSelectedText();
+        selected = m_pFrame->GetResultView()->GetOutputSelection();
     if (!selected.empty() && selected.find_first_of("\r\n") == wxString::npos)
         m_cboFindWhat->SetValue(selected);
     else if (!initialFind.empty())

@@ -26,9 +26,11 @@
 #include "ResultCommands.h"
 #include "ResultsHost.h"
 #include "ResultTable.h"
+#include "ResultsText.h"
 
 #include <wx/frame.h>
 #include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
@@ -36,6 +38,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -69,6 +72,9 @@ CResultView::CResultView(wxWindow* parent, IResultsHost* frame)
     // a copy of the text) for every piece appended.
     SetModEventMask(0);
     SetWrapMode(settings::ReadInt(settings::ResultWrapWord) ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    // The lines in sight keep their layout while output is appended below them: only the
+    // line that grows is laid out again on each paint.
+    SetLayoutCache(wxSTC_CACHE_PAGE);
 
     if (IQueryHost* main = GetHost(); main && !main->SharedSettings().m_fontResult.IsOk()) {
         LogFont lf;
@@ -140,6 +146,33 @@ IQueryHost* CResultView::GetHost() const
 void CResultView::SetOutputText(const wxString& text)
 {
     SetReadOnlyText(*this, text);
+}
+
+const CLongLineBreaks* CResultView::ShownBreaks() const
+{
+    return m_pFrame ? m_pFrame->GetExecution().ResultsText().ShownBreaks() : nullptr;
+}
+
+wxString CResultView::GetOutputText() const
+{
+    const CLongLineBreaks* breaks = ShownBreaks();
+    if (!breaks)
+        return GetText();
+    // The control's raw reads are not marked const, though they change nothing.
+    const wxCharBuffer text = const_cast<CResultView*>(this)->GetTextRaw();
+    return wxString::FromUTF8(breaks->Output(std::string_view(text.data(), text.length())));
+}
+
+wxString CResultView::GetOutputSelection() const
+{
+    // The control's reads are not all marked const, though they change nothing.
+    auto& self = const_cast<CResultView&>(*this);
+    const CLongLineBreaks* breaks = ShownBreaks();
+    const int from = GetSelectionStart(), to = GetSelectionEnd();
+    if (!breaks || breaks->AddedBetween(from, to) == 0)
+        return self.GetSelectedText();
+    const wxCharBuffer text = self.GetTextRangeRaw(from, to);
+    return wxString::FromUTF8(breaks->Output(std::string_view(text.data(), text.length()), from));
 }
 
 // ---- Grids ----
@@ -318,7 +351,7 @@ std::string CResultView::TextForSave(const wxString& text, bool tabsAsSpaces, in
 bool CResultView::SaveText(const wxString& path, wxString& error) const
 {
     const std::string bytes =
-        TextForSave(GetText(), settings::ReadInt(settings::ResultSaveTabsAsSpaces) != 0, m_nTabSize);
+        TextForSave(GetOutputText(), settings::ReadInt(settings::ResultSaveTabsAsSpaces) != 0, m_nTabSize);
     // A failed write (disk full) keeps the file that was there.
     try {
         ReplacingFile file(path.utf8_string());
@@ -366,6 +399,20 @@ std::string CResultView::GetGridSelectionText(bool names) const
     return MakeGridCopyText(names).Text();
 }
 
+void CResultView::CopyText()
+{
+    const CLongLineBreaks* breaks = ShownBreaks();
+    if (!breaks || breaks->AddedBetween(GetSelectionStart(), GetSelectionEnd()) == 0) {
+        Copy();
+        return;
+    }
+    // The control's own copy would take the line ends it shows.
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(GetOutputSelection()));
+        wxTheClipboard->Close();
+    }
+}
+
 void CResultView::CopyGridSelection()
 {
     IQueryHost* main = GetHost();
@@ -381,7 +428,7 @@ void CResultView::CopyGridSelection()
 void CResultView::OnEditCopy(wxCommandEvent&)
 {
     if (!IsGridVisible()) {
-        Copy();
+        CopyText();
         return;
     }
     m_pFrame->SetFindStatusText(kPleaseWait);
@@ -713,6 +760,67 @@ bool CResultView::FindNext(const wxString& text, int flags)
         return true;
     find.TextNotFound(this);
     return false;
+}
+
+long CResultView::SearchText(const wxString& find, int flags, long from, long to)
+{
+    const long found = CSharedFind::SearchRange(*this, find, flags, from, to);
+    const CLongLineBreaks* breaks = ShownBreaks();
+    const std::string needle = find.utf8_string();
+    if (!breaks || needle.empty())
+        return found;
+    const long size = static_cast<long>(needle.size());
+    const bool down = from <= to;
+    const long low = std::min(from, to), high = std::max(from, to);
+    const bool matchCase = flags & wxSTC_FIND_MATCHCASE, wholeWord = flags & wxSTC_FIND_WHOLEWORD;
+    const auto same = [matchCase](char a, char b) {
+        return matchCase ? a == b
+                         : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    const auto isWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
+    };
+    // The control cannot see a match that an added line end cuts in two. Such a match better
+    // than the control's crosses an added line end before the control's match going down, or
+    // after it going up; those are looked at in the order of the search.
+    const long scanFrom = !down && found >= 0 ? std::max(low, found) : low;
+    const long scanTo = down && found >= 0 ? std::min(high, found + size) : high;
+    if (scanTo <= scanFrom + 1)
+        return found;
+    const size_t first = breaks->AddedBetween(0, static_cast<size_t>(scanFrom) + 1);
+    const size_t count = breaks->AddedBetween(static_cast<size_t>(scanFrom) + 1, static_cast<size_t>(scanTo));
+    for (size_t n = 0; n < count; ++n) {
+        const long cut = static_cast<long>(breaks->AddedAt(down ? first + n : first + count - 1 - n));
+        const long windowFrom = std::max(low, cut - size - 4), windowTo = std::min(high, cut + size + 5);
+        const wxCharBuffer shown = GetTextRangeRaw(static_cast<int>(windowFrom), static_cast<int>(windowTo));
+        const std::string text =
+            breaks->Output(std::string_view(shown.data(), shown.length()), static_cast<size_t>(windowFrom));
+        const long base = static_cast<long>(breaks->ToOutput(static_cast<size_t>(windowFrom)));
+        const long at = static_cast<long>(breaks->ToOutput(static_cast<size_t>(cut)));
+        // Output starts of a match that crosses the cut, in the order of the search.
+        const long lowest = std::max(base, at - size + 1);
+        const long highest = std::min(at - 1, base + static_cast<long>(text.size()) - size);
+        for (long i = 0; i <= highest - lowest; ++i) {
+            const long start = down ? lowest + i : highest - i;
+            const size_t offset = static_cast<size_t>(start - base);
+            bool match = true;
+            for (size_t k = 0; match && k < needle.size(); ++k)
+                match = same(text[offset + k], needle[k]);
+            if (match && wholeWord)
+                match = (offset == 0 || !isWord(text[offset - 1])) &&
+                        (offset + needle.size() >= text.size() || !isWord(text[offset + needle.size()]));
+            if (!match)
+                continue;
+            const long shownStart = static_cast<long>(breaks->ToShown(static_cast<size_t>(start)));
+            const long shownEnd = static_cast<long>(breaks->ToShown(static_cast<size_t>(start + size - 1))) + 1;
+            if (found >= 0 && (down ? shownStart > found : shownStart < found))
+                return found;
+            SetTargetStart(static_cast<int>(shownStart));
+            SetTargetEnd(static_cast<int>(shownEnd));
+            return shownStart;
+        }
+    }
+    return found;
 }
 
 void CResultView::OnDisabledCommand(wxUpdateUIEvent& event)

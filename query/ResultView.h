@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class CLongLineBreaks;
 class IResultsHost;
 class wxGridEvent;
 class wxPrintout;
@@ -31,6 +32,10 @@ public:
     IResultsHost* GetFrame() const { return m_pFrame; }
     // Replaces the shown text.
     void SetOutputText(const wxString& text);
+    // The whole text and the selected text as the output has them: without the line ends the
+    // view adds to lines too long to show whole. Save, copy and print take these.
+    wxString GetOutputText() const;
+    wxString GetOutputSelection() const;
 
     // ---- Grids ----
 
@@ -98,6 +103,8 @@ public:
     void OnMatchBrace(wxCommandEvent& event);
     // The program's Find dialog (CSharedFind) for the text; its searches select what they find.
     wxStyledTextCtrl* GetFindCtrl() override { return this; }
+    // Also finds a match that a line end the view added to a long line cuts in two.
+    long SearchText(const wxString& find, int flags, long from, long to) override;
     void OnEditFind(wxCommandEvent& event);
     // Searches the text from the selection, once round; false (and the not-found message) when
     // nothing is found.
@@ -193,6 +200,10 @@ private:
     void OnUpdateGridMenuCommand(wxUpdateUIEvent& event);
     void OnFormatGridFont();
     void CopyGridSelection();
+    // The selected text to the clipboard as the output has it.
+    void CopyText();
+    // The line ends the view added to the text output it shows; null when there are none.
+    const CLongLineBreaks* ShownBreaks() const;
     void ShowTextContextMenu(const wxPoint& position, bool byKeyboard);
     void OnGridRightClick(wxGridEvent& event);
     // The grid's context menu: the click at (mouseRow, mouseCol) in the grid's coordinates moves

@@ -41,6 +41,10 @@ void CResultView::OnKeyDown(wxKeyEvent& event)
     const bool shift = event.ShiftDown();
     if (ctrl && shift && code == 'L')
         return;
+    if (ctrl && !shift && (code == 'C' || code == WXK_INSERT) && !IsGridVisible()) {
+        CopyText();
+        return;
+    }
     if (ctrl && !shift && code == 'F') {
         wxCommandEvent find(wxEVT_MENU, ID_EDIT_FIND);
         OnEditFind(find);

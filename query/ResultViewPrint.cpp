@@ -66,7 +66,7 @@ std::unique_ptr<wxPrintout> CResultView::CreatePrintout(bool selection)
     IQueryHost* host = GetHost();
     const wxFont font = host && host->SharedSettings().m_fontResult.IsOk() ? host->SharedSettings().m_fontResult
                                                                            : StyleGetFont(wxSTC_STYLE_DEFAULT);
-    return std::make_unique<CResultTextPrintout>(selection ? GetSelectedText() : GetText(), m_nTabSize, header,
+    return std::make_unique<CResultTextPrintout>(selection ? GetOutputSelection() : GetOutputText(), m_nTabSize, header,
                                                  hasPath, font, selection);
 }
 

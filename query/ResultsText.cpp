@@ -87,6 +87,7 @@ void CResultsText::ShowMessages()
         ClearPending();
         view->Freeze();
         SetReadOnlyText(*view, text);
+        ResetBreaks();
         if (m_nSavedSelStart == -1 && m_nSavedSelEnd == -1)
             view->GotoPos(view->GetLength());
         else
@@ -183,6 +184,8 @@ void CResultsText::AppendPending()
     if (!view || m_pending.empty())
         return;
     const auto deadline = std::chrono::steady_clock::now() + kAppendBudget;
+    if (m_breaks.ShownLength() != static_cast<size_t>(view->GetLength()))
+        ResetBreaks();
     {
         // The slices of one turn are one change of the view: its caret and scroll bars move
         // once, at the end of the turn.
@@ -196,7 +199,7 @@ void CResultsText::AppendPending()
             }
             CPendingText& front = m_pending.front();
             const size_t end = SliceEnd(front.text, front.from, front.to);
-            change.Append(std::string_view(front.text).substr(front.from, end - front.from));
+            change.Append(m_breaks.Shape(std::string_view(front.text).substr(front.from, end - front.from)));
             m_nPendingLength -= end - front.from;
             front.from = end;
             if (front.from == front.to) {
@@ -228,6 +231,7 @@ void CResultsText::ClearView()
         view->GotoPos(0);
         view->Thaw();
     }
+    m_breaks.Reset();
     m_nSavedSelStart = m_nSavedSelEnd = 0;
     ClearPending();
     ForgetBuffer();
@@ -247,10 +251,33 @@ void CResultsText::ClearPending()
     m_appendTimer.Stop();
 }
 
+void CResultsText::ResetBreaks()
+{
+    wxStyledTextCtrl* view = m_window.GetResultsText();
+    if (!view) {
+        m_breaks.Reset();
+        return;
+    }
+    const int last = view->GetLineCount() - 1;
+    m_breaks.Reset(static_cast<size_t>(view->GetLength()),
+                   static_cast<size_t>(view->GetLength() - view->PositionFromLine(last)));
+}
+
+const CLongLineBreaks* CResultsText::ShownBreaks() const
+{
+    wxStyledTextCtrl* view = m_window.GetResultsText();
+    if (!view || !m_breaks.HasBreaks() || m_breaks.ShownLength() != static_cast<size_t>(view->GetLength()))
+        return nullptr;
+    return &m_breaks;
+}
+
 int CResultsText::GetLineCount() const
 {
     wxStyledTextCtrl* view = m_window.GetResultsText();
-    return view ? view->GetLineCount() : 1;
+    if (!view)
+        return 1;
+    const CLongLineBreaks* breaks = ShownBreaks();
+    return view->GetLineCount() - (breaks ? static_cast<int>(breaks->AddedCount()) : 0);
 }
 
 void CResultsText::SetResultsPaneText(const wxString& text)
@@ -308,6 +335,7 @@ void CResultsText::OnMessagesMode(wxCommandEvent&)
         if (!m_pGrids || !m_pGrids->ShowGrid(grid)) {
             if (view)
                 SetReadOnlyText(*view, wxString());
+            m_breaks.Reset();
             ClearPending();
             ForgetBuffer();
             SetResultsPaneText("Results grid #0 of 0; 0 row(s); 0 col(s)");

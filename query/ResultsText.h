@@ -4,6 +4,7 @@
 // only; the run's buffers are read and taken through the run state.
 #pragma once
 
+#include "common/LongLineBreaks.h"
 #include "querycore/QueryRunState.h"
 #include "RunWindow.h"
 
@@ -55,9 +56,14 @@ public:
     // room to grow, so that text appended a piece at a time is not copied as the view grows.
     void MakeRoom(size_t more);
 
+    // The line ends the view added to the text output it shows (its lines too long to lay out
+    // at once); null when the view shows its text as it stands.
+    const CLongLineBreaks* ShownBreaks() const;
+
     void UpdateResultSetPane();
     // The view state keeps the text; the pane shows it only while the output pane is shown.
     void SetResultsPaneText(const wxString& text);
+    // Lines of the text shown, as the output has them.
     int GetLineCount() const;
 
     void OnResultsInText(wxCommandEvent& event);
@@ -87,6 +93,8 @@ private:
     void AppendPending();
     void OnAppendTimer();
     void ClearPending();
+    // The view's text was set as it stands.
+    void ResetBreaks();
 
     IRunWindow& m_window;
     CQueryRunState& m_run;
@@ -104,4 +112,5 @@ private:
     bool m_bFollowing = false;
     // The room made in the view's document so far; it never gives room back.
     size_t m_nRoom = 0;
+    CLongLineBreaks m_breaks;
 };

@@ -473,6 +473,55 @@ TEST_P(ExecKeyboardTest, TheWindowStaysResponsiveWhileABatchRuns)
     EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
 }
 
+// Values that bring no line end of their own run on as one line of text that grows as long as
+// the run goes on. The window keeps answering: once the line is many megabytes long, Cancel by
+// its key through the display stops the run, and the text then holds every value fetched, in
+// order, with the cancel's note after them.
+TEST_P(ExecKeyboardTest, CancelReachesARunWhoseValuesHaveNoLineEnds)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    frame->Raise();
+    frame->Connection().m_strBatchSeparator.clear();
+    // Values that keep coming until the cancel, however fast the machine.
+    Editor(frame).SetText(IsSqlite() ? "with recursive c(x) as (select 1 union all select x + 1 from c "
+                                       "where x < 2000000000) select x || ',' as n from c"
+                                     : "SELECT generate_series(1, 2000000000) || ',' AS n");
+    Editor(frame).SetFocus();
+    ASSERT_TRUE(PumpUntil([frame] { return Editor(frame).HasFocus() && Main().IsActive(); }, kHang));
+    Start(frame);
+    CResultView& view = *frame->GetResultView();
+    constexpr int kLongLine = 24 * 1024 * 1024;
+    ASSERT_TRUE(PumpUntil([&view] { return view.GetLength() > kLongLine; }, 2 * kHang))
+        << "the text stopped growing at " << view.GetLength() << " bytes";
+    ASSERT_TRUE(frame->IsExecuting());
+
+    wxUIActionSimulator().Char(WXK_PAUSE, wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang)) << "the cancel was not taken";
+    EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
+    // The view may still be taking in what was fetched before the cancel.
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->GetExecution().ResultsText().IsAppending(); }, kHang));
+    Pump();
+    EXPECT_EQ(Pane(frame, 3), "Number of lines of text: 5");
+
+    const std::string output = view.GetOutputText().utf8_string();
+    const std::string head = "n\n-\n", note = "\n\nQuery canceled by user.";
+    ASSERT_GT(output.size(), head.size() + note.size());
+    ASSERT_EQ(output.substr(0, head.size()), head);
+    ASSERT_EQ(output.substr(output.size() - note.size()), note);
+    const std::string_view values(output.data() + head.size(), output.size() - head.size() - note.size());
+    ASSERT_GT(values.size(), static_cast<size_t>(kLongLine));
+    // 1,2,3,... with none lost or repeated in between, each whole.
+    size_t at = 0;
+    long expected = 1;
+    while (at < values.size()) {
+        const std::string value = std::to_string(expected) + ",";
+        ASSERT_EQ(values.substr(at, value.size()), value) << "value " << expected;
+        at += value.size();
+        ++expected;
+    }
+}
+
 TEST_P(ExecWindowTest, ExhaustedMemoryStopsTheRunWithOneMessage)
 {
     CChildFrame* frame = Open();

@@ -12,6 +12,7 @@
 #include "common/ItemComboBoxEx.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
+#include "editor/SharedFind.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -22,6 +23,7 @@
 #include "query/QueryKeyRouting.h"
 #include "query/ResultCommands.h"
 #include "query/ResultView.h"
+#include "query/ResultsText.h"
 #include "query/TVStatusBar.h"
 #include "querycore/OdbcCatalog.h"
 #include "tests/common/WxStringPrinter.h"
@@ -38,6 +40,8 @@
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/filedlg.h>
@@ -123,6 +127,19 @@ void RunWithF5(CChildFrame* frame)
     ASSERT_TRUE(PumpUntil([frame] { return Pane(frame, 0).StartsWith("Query batch completed"); }, kWait))
         << "the run did not end: " << Pane(frame, 0);
     Pump();
+}
+
+// The text on the clipboard.
+std::string ClipboardText()
+{
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
 }
 
 // Moves the pointer to the middle of a status bar pane.
@@ -438,6 +455,79 @@ TEST_P(QueryWindowUseTest, SaveAsOfTheResultsTextReplacesAFileTheDialogAskedAbou
     }
     EXPECT_EQ(torvane::test::FileBytes(path), saved);
     EXPECT_EQ(torvane::test::Names(folder), std::vector<std::string>{"results.txt"});
+}
+
+// Values that bring no line end of their own run on in Results in Text as one line, longer than
+// the pane shows on one line of its own. What a person takes out of the pane is that text as it
+// was written: the line count, Copy of all of it or of a part across the long line, Save As,
+// and Find of a text wherever it stands.
+TEST_P(QueryWindowUseTest, ValuesWithoutLineEndsComeOutOfThePaneAsWritten)
+{
+    settings::WriteInt(settings::ResultsInTextWarning, 0);
+    CChildFrame* frame = Open();
+    settings::WriteInt(settings::ResultsInTextWarning, 1);
+    ASSERT_TRUE(frame);
+    Editor(frame).SetFocus();
+    Settle();
+    PressKey('r', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([frame] { return frame->OutputMode().m_bResultsInText != 0; }, kWait));
+
+    constexpr int kValues = 30000;
+    Editor(frame).SetText(IsPostgres() ? wxString::Format("SELECT generate_series(1, %d) || ',' AS n", kValues)
+                                       : wxString::Format("with recursive c(x) as (select 1 union all select x + 1 "
+                                                          "from c where x < %d) select x || ',' as n from c",
+                                                          kValues));
+    RunWithF5(frame);
+    CResultView& results = *frame->GetResultView();
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->GetExecution().ResultsText().IsAppending(); }, kWait));
+    std::string values;
+    for (int i = 1; i <= kValues; ++i)
+        values += std::to_string(i) + ",";
+    const std::string expected = "n\n-\n" + values;
+    EXPECT_EQ(Pane(frame, 3), "Number of lines of text: 3");
+
+    results.SetFocus();
+    ASSERT_TRUE(PumpUntil([&results] { return wxWindow::FindFocus() == &results; }, kWait));
+    PressKey('a', wxMOD_CONTROL);
+    PressKey('c', wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), expected);
+    // A part from the middle of the long line, well across what one line of the pane holds.
+    const size_t from = values.find("20000,"), to = values.find("25000,");
+    results.SetSelection(results.PositionFromLine(2), results.PositionFromLine(2));
+    ASSERT_TRUE(results.FindNext("20000,", wxFR_DOWN | wxFR_MATCHCASE));
+    const int start = results.GetSelectionStart();
+    ASSERT_TRUE(results.FindNext("25000,", wxFR_DOWN | wxFR_MATCHCASE));
+    results.SetSelection(start, results.GetSelectionStart());
+    PressKey(WXK_INSERT, wxMOD_CONTROL);
+    EXPECT_EQ(ClipboardText(), values.substr(from, to - from));
+    // Texts that stand across where the pane's own lines of the long line meet: every such
+    // place is found, from its start, and copies as it was written.
+    const CLongLineBreaks* breaks = frame->GetExecution().ResultsText().ShownBreaks();
+    ASSERT_TRUE(breaks);
+    ASSERT_GT(breaks->AddedCount(), 10u);
+    for (size_t n : {size_t(0), breaks->AddedCount() / 2, breaks->AddedCount() - 1}) {
+        const size_t cut = breaks->ToOutput(breaks->AddedAt(n)) - 4; // in the values
+        for (size_t before : {size_t(1), size_t(4)}) {
+            const std::string find = values.substr(cut - before, 7);
+            SCOPED_TRACE(find);
+            results.SetSelection(results.PositionFromLine(2), results.PositionFromLine(2));
+            CSharedFind::Get().State().StartRound();
+            ASSERT_TRUE(results.FindNext(find, wxFR_DOWN | wxFR_MATCHCASE));
+            EXPECT_EQ(breaks->ToOutput(results.GetSelectionStart()) - 4, values.find(find));
+            PressKey('c', wxMOD_CONTROL);
+            EXPECT_EQ(ClipboardText(), find);
+        }
+    }
+
+    const std::filesystem::path folder = NewTempPath("-values");
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "values.txt").string();
+    CFileDialogAnswer files;
+    files.Answer(wxString::FromUTF8(path));
+    ChooseMenuItem(frame, ID_FILE_SAVE_AS);
+    ASSERT_TRUE(PumpUntil([&files] { return files.Done(); }, kWait));
+    EXPECT_EQ(torvane::test::FileBytes(path), "n\r\n-\r\n" + values);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_P(QueryWindowUseTest, ProviderKeywordsAndLiteralsShowInAGridEvenInTextMode)
