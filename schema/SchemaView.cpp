@@ -192,7 +192,7 @@ CCatalogReadThread::Wait CSchemaView::BeginCatalogWait()
         };
     }
     struct CWaiter {
-        explicit CWaiter(CChildFrame& frame) : nested(frame) {}
+        CWaiter(CChildFrame& frame, wxWindow& tree) : nested(frame), tree(tree) {}
         ~CWaiter()
         {
             disabler.reset();
@@ -200,18 +200,30 @@ CCatalogReadThread::Wait CSchemaView::BeginCatalogWait()
                 dialog->CloseProgress();
                 dialog->Destroy();
             }
+            for (; thawed > 0; --thawed)
+                tree.Freeze();
+        }
+        // The load that waits holds the tree's redraw off; while the wait window shows, the tree
+        // draws what it had, not an empty pane.
+        void ShowTree()
+        {
+            for (; tree.IsFrozen(); ++thawed)
+                tree.Thaw();
         }
         // A close asked for meanwhile waits until the read's wait has unwound.
         CChildFrame::CNestedLoop nested;
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        wxWindow& tree;
+        int thawed = 0;
         CSchemaFindProgressDlg* dialog = nullptr;
         std::unique_ptr<wxWindowDisabler> disabler;
     };
-    auto waiter = std::make_shared<CWaiter>(*m_pFrame);
+    auto waiter = std::make_shared<CWaiter>(*m_pFrame, *this);
     return [this, waiter] {
         if (!waiter->dialog && std::chrono::steady_clock::now() - waiter->start >= kWaitWindowDelay) {
             waiter->dialog = new CSchemaFindProgressDlg(GetMainWindow(), nullptr, "Schema", false);
             waiter->disabler = std::make_unique<wxWindowDisabler>(waiter->dialog);
+            waiter->ShowTree();
         }
         // Until the wait window shows, keys and clicks wait: the connection is the worker's.
         const bool alive = waiter->dialog ? PumpLongLoop(false) : PumpWithoutInput();
