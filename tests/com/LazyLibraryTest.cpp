@@ -49,6 +49,11 @@ TEST(LazyLibrary, AGlobalLibraryLendsItsFunctionsToLaterLookups)
 
 TEST(LazyLibrary, APlantedCopyOthersCanChangeIsPassedOverForTheSystemLibrary)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime takes every dlopen and makes the call from its own library, whose
+    // run path the loader then searches: a bare name never reaches the program's folders here.
+    GTEST_SKIP() << "the address sanitizer opens libraries from its own run path";
+#endif
     namespace fs = std::filesystem;
     const fs::path plant = PLANT_FOLDER;
     const fs::path planted = plant / "libxslt.so.1";
