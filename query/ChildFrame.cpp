@@ -671,9 +671,10 @@ void CChildFrame::OnDestroy()
 
     m_connection.m_pRecordset.reset();
     if (m_connection.m_pConnection) {
-        // A worker that did not stop in time still uses the connection: it keeps its own
-        // reference and the connection closes when that worker lets it go.
-        if (allStopped) {
+        // A worker that did not stop in time, or a catalog read the user stopped that still
+        // waits in the driver, uses the connection: it keeps its own reference and the
+        // connection closes when that worker lets it go, never under a statement still in use.
+        if (allStopped && !m_pRunState->IsCatalogReadOut()) {
             try {
                 if (m_connection.m_pConnection->GetState() & ado::adStateOpen)
                     m_connection.m_pConnection->Close();
