@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/UserLocale.h"
 #include "common/CommandIds.h"
+#include "common/ValueText.h"
 #include "common/FlatToolBar.h"
 #include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
@@ -658,3 +659,27 @@ TEST_P(ResultsUnderGermanLocale, PrintFootersShowTodayInTheGermanForm)
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(ResultsUnderGermanLocale);
+
+// The texts of values in reports (provider properties, type lists): a currency with the user's
+// decimal comma, a date in the user's "%c" form; a double in the fixed "%e" form, and the C
+// library's numbers in the C form for the whole program.
+TEST(UserLocale, ReportTextsTakeTheUsersCurrencyAndDateFormsAndNumbersStayC)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    {
+        GermanLocaleEnvironmentScope german;
+        user_locale::Adopt();
+        ASSERT_STREQ(std::setlocale(LC_TIME, nullptr), "de_DE.UTF-8") << "the German locale did not load";
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_EQ(VariantToText(_variant_t(CY{125000})).utf8_string(), "12,5");
+        // The form ends in the time zone's name, which is the machine's.
+        const std::string date = VariantToText(_variant_t::Date(45352.5)).utf8_string();
+        EXPECT_EQ(date.rfind("Fr 01 M\xC3\xA4r 2024 12:00:00", 0), 0u) << date;
+        EXPECT_EQ(VariantToText(_variant_t(1.5)).utf8_string(), "1.500000e+000");
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%.2f", 1.5);
+        EXPECT_STREQ(printed, "1.50");
+    }
+    user_locale::Adopt();
+    EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr)) << "the environment's locale again";
+}
