@@ -24,6 +24,7 @@
 #include "TorvaneCommandLineInfo.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
+#include "UserLocale.h"
 #include "WindowPlacement.h"
 
 #include <wx/clipbrd.h>
@@ -189,6 +190,8 @@ std::optional<wxString> CTorvaneApp::ShellFileArgument() const
 
 bool CTorvaneApp::InitInstance()
 {
+    // Before any window or worker: the locale is the process's.
+    user_locale::Adopt();
     delete wxLog::SetActiveTarget(new CMessageLog);
     {
         wxBusyCursor wait;

@@ -1,6 +1,6 @@
 #include "ValueText.h"
 
-#include <wx/intl.h>
+#include <wx/uilocale.h>
 
 #include <fmt/format.h>
 
@@ -44,7 +44,8 @@ wxString FormatExponent(double value)
     return wxString::FromUTF8(s);
 }
 
-// Shortest decimal form of the scaled integer, in the locale's decimal point.
+// Shortest decimal form of the scaled integer, in the decimal point of the user's locale. The C
+// library's numeric locale stays "C" in this program, so its decimal point is not the user's.
 wxString FormatCurrency(const CY& cy)
 {
     bool negative = cy.int64 < 0;
@@ -55,7 +56,7 @@ wxString FormatCurrency(const CY& cy)
     if (fraction) {
         std::string digits = fmt::format("{:04}", fraction);
         digits.erase(digits.find_last_not_of('0') + 1);
-        wxString point = wxLocale::GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
+        wxString point = wxUILocale::GetCurrent().GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
         text << (point.empty() ? wxString(".") : point) << wxString::FromUTF8(digits);
     }
     return text;

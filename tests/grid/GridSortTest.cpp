@@ -2,17 +2,15 @@
 // order each kind gives (numbers, dates, NULLs, text ignoring case, non-ASCII text), sorts of
 // a range of rows, and stability; the number and date readers the keys are built from.
 #include "querycore/GridSort.h"
+#include "tests/support/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -217,33 +215,24 @@ TEST(GridSortTexts, DatesAreReadOnOneContinuousScale)
     EXPECT_EQ(gridsort::DateKeyOf("no date.5").fraction, 0) << "an unreadable date has no fraction either";
 }
 
-// A locale of the system's locale sources, compiled into a folder of the test's own, for the
-// time of the test: LC_TIME only, as the program's other categories stay as they are.
+// The German locale the build compiles for the tests, for the time of the test: LC_TIME only, as
+// the program's other categories stay as they are.
 class LocaleDates : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("torvane-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (m_dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(m_dir / "de_DE.UTF-8"))
-            GTEST_SKIP() << "no localedef or no de_DE source";
+        m_environment = std::make_unique<torvane::test::GermanLocaleEnvironmentScope>();
         m_saved = std::setlocale(LC_TIME, nullptr);
-        ::setenv("LOCPATH", m_dir.c_str(), 1);
-        if (!std::setlocale(LC_TIME, "de_DE.UTF-8"))
-            GTEST_SKIP() << "the compiled locale does not load";
+        ASSERT_NE(std::setlocale(LC_TIME, "de_DE.UTF-8"), nullptr) << "the compiled locale does not load";
     }
     void TearDown() override
     {
         if (!m_saved.empty())
             std::setlocale(LC_TIME, m_saved.c_str());
-        ::unsetenv("LOCPATH");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        m_environment.reset();
     }
 
-    std::filesystem::path m_dir;
+    std::unique_ptr<torvane::test::GermanLocaleEnvironmentScope> m_environment;
     std::string m_saved;
 };
 

@@ -2,7 +2,9 @@
 // text print through the print framework into PostScript files, which the tests turn into PDF
 // and read back with the desktop's own tools (pdftotext, pdftoppm).
 #include "app/MainFrame.h"
+#include "app/UserLocale.h"
 #include "common/CommandIds.h"
+#include "common/ValueText.h"
 #include "common/FlatToolBar.h"
 #include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
@@ -18,6 +20,7 @@
 #include "query/ResultView.h"
 #include "querycore/DataLinkFields.h"
 #include "tests/grid/GridWindowFixture.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/window/PrintedFile.h"
@@ -36,6 +39,8 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <clocale>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -563,3 +568,118 @@ TEST_P(ResultPrinting, WithoutAPrinterQueueThePreviewShowsAndPrintingOffersTheDi
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(ResultPrinting);
+
+// The window program under a German user's locale, as a session with LC_ALL=de_DE.UTF-8 starts
+// it: the program takes the locale from the environment as at its start.
+class ResultsUnderGermanLocale : public ResultPrinting {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DISPLAY();
+        m_locale = std::make_unique<GermanLocaleEnvironmentScope>();
+        user_locale::Adopt();
+        ASSERT_STREQ(std::setlocale(LC_TIME, nullptr), "de_DE.UTF-8") << "the German locale did not load";
+        ResultPrinting::SetUp();
+    }
+    void TearDown() override
+    {
+        ResultPrinting::TearDown();
+        m_locale.reset();
+        user_locale::Adopt();
+    }
+
+    // Today as the German locale writes a date, and as the C locale does.
+    static std::pair<std::string, std::string> Today()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char german[32], c[32];
+        std::snprintf(german, sizeof german, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+        std::snprintf(c, sizeof c, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
+        return {german, c};
+    }
+
+    std::unique_ptr<GermanLocaleEnvironmentScope> m_locale;
+};
+
+TEST_P(ResultsUnderGermanLocale, TextDatesInTheGermanFormSortByDateAndNumbersKeepTheirPoint)
+{
+    Execute("SELECT '31.12.1999 10:00' AS d, 1.5 AS n UNION ALL SELECT '01.02.2000 09:00', 22.25 "
+            "UNION ALL SELECT '15.01.2000 08:30', -3.125 UNION ALL SELECT '02.01.1999 23:00', 1000.5");
+    CMSHFlexGrid* grid = View().GetCurrentGrid();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->GetRows(), 5);
+    const auto column = [grid](int col) {
+        std::vector<std::string> cells;
+        for (int row = 1; row < grid->GetRows(); ++row)
+            cells.push_back(grid->GetTextMatrix(row, col).utf8_string());
+        return cells;
+    };
+    // Numbers read from the database keep the decimal point: they are the database's values,
+    // not texts of the user's.
+    EXPECT_EQ(column(2), (std::vector<std::string>{"1.5", "22.25", "-3.125", "1000.5"}));
+
+    grid->SetSelection(1, 1, 1, 1);
+    grid_test::Command(View(), ID_SORT_ASCENDING);
+    ASSERT_EQ(grid->GetTextMatrix(0, 1), "d >");
+    EXPECT_EQ(column(1), (std::vector<std::string>{"02.01.1999 23:00", "31.12.1999 10:00", "15.01.2000 08:30",
+                                                   "01.02.2000 09:00"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"1000.5", "1.5", "-3.125", "22.25"}));
+}
+
+TEST_P(ResultsUnderGermanLocale, PrintFootersShowTodayInTheGermanForm)
+{
+    const auto [german, c] = Today();
+    Execute("SELECT 1.5 AS n");
+    ASSERT_TRUE(View().IsGridPrintMode());
+    std::unique_ptr<wxPrintout> grid = View().CreatePrintout(false);
+    const PrintedFile gridFile(PrintToPostScript(*grid, Path("german-grid.ps")));
+    ASSERT_EQ(gridFile.Pages(), 1);
+
+    window_test::SetResultsInText(*m_frame, true);
+    Execute("SELECT 1.5 AS n");
+    ASSERT_FALSE(View().IsGridPrintMode());
+    std::unique_ptr<wxPrintout> text = View().CreatePrintout(false);
+    const PrintedFile textFile(PrintToPostScript(*text, Path("german-text.ps")));
+    ASSERT_GE(textFile.Pages(), 1);
+
+    for (const PrintedFile* file : {&gridFile, &textFile}) {
+        const std::string page = file->Text(1);
+        // The footer's line: the date and time at the left, the page at the right.
+        std::string footer;
+        std::istringstream lines(page);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Page 1") != std::string::npos)
+                footer = Collapsed(line);
+        EXPECT_EQ(footer.rfind(german + " ", 0), 0u) << page;
+        EXPECT_EQ(footer.find(c), std::string::npos) << footer;
+        EXPECT_NE(page.find("1.5"), std::string::npos) << "the value keeps its point:\n" << page;
+    }
+}
+
+TORVANE_INSTANTIATE_FOR_DRIVERS(ResultsUnderGermanLocale);
+
+// The texts of values in reports (provider properties, type lists): a currency with the user's
+// decimal comma, a date in the user's "%c" form; a double in the fixed "%e" form, and the C
+// library's numbers in the C form for the whole program.
+TEST(UserLocale, ReportTextsTakeTheUsersCurrencyAndDateFormsAndNumbersStayC)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    {
+        GermanLocaleEnvironmentScope german;
+        user_locale::Adopt();
+        ASSERT_STREQ(std::setlocale(LC_TIME, nullptr), "de_DE.UTF-8") << "the German locale did not load";
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_EQ(VariantToText(_variant_t(CY{125000})).utf8_string(), "12,5");
+        // The form ends in the time zone's name, which is the machine's.
+        const std::string date = VariantToText(_variant_t::Date(45352.5)).utf8_string();
+        EXPECT_EQ(date.rfind("Fr 01 M\xC3\xA4r 2024 12:00:00", 0), 0u) << date;
+        EXPECT_EQ(VariantToText(_variant_t(1.5)).utf8_string(), "1.500000e+000");
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%.2f", 1.5);
+        EXPECT_STREQ(printed, "1.50");
+    }
+    user_locale::Adopt();
+    EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr)) << "the environment's locale again";
+}

@@ -5,6 +5,7 @@
 #include "querycore/DataLinkFile.h"
 #include "tests/persist/AdtgReader.h"
 #include "tests/persist/RowsetXmlReader.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/SilentServer.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
@@ -60,10 +61,12 @@ enum class Streams {
 
 // Runs the program with the arguments, with or without the display of this process.
 // whileRunning is called every few milliseconds with the process id until the program ends.
-// Unless streams is File, errors stays empty.
+// Unless streams is File, errors stays empty. environment is set in the program's environment
+// on top of this process's.
 Outcome RunProgram(const std::vector<std::string>& args, bool display,
                    std::chrono::seconds timeout = 60s,
-                   const std::function<void(pid_t)>& whileRunning = nullptr, Streams streams = Streams::File)
+                   const std::function<void(pid_t)>& whileRunning = nullptr, Streams streams = Streams::File,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
     const std::string errPath = NewTempPath(".stderr");
     int unread[2] = {-1, -1};
@@ -93,6 +96,8 @@ Outcome RunProgram(const std::vector<std::string>& args, bool display,
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(TORVANE_PROGRAM)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -233,6 +238,51 @@ TEST_P(CommandLineRunTest, EachOutputFormat)
             EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "id\tname\tprice");
         } else {
             EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "id;;name;;price");
+        }
+    }
+}
+
+// The files and messages of a run are the same bytes under a German user's locale (decimal
+// comma, day.month.year dates) as under the C locale, with a display and without: numbers,
+// dates and times of the database keep their own forms.
+TEST_P(CommandLineRunTest, UnderAGermanLocaleTheFilesAreTheSameBytes)
+{
+    Exec("CREATE TABLE measures (id integer, ratio double precision, amount decimal(10,3), day date, "
+         "at timestamp, small real)");
+    Exec("INSERT INTO measures VALUES (1, 1.5, 1234.567, '2024-03-01', '2024-03-01 10:20:30', 0.25)");
+    Exec("INSERT INTO measures VALUES (2, -0.000125, -987654.321, '1999-12-31', '1999-12-31 23:59:59', -2.5)");
+    Exec("INSERT INTO measures VALUES (3, 12345678.875, 0.5, NULL, NULL, 1e10)");
+    WriteFile(m_input, "SELECT id, ratio, amount, day, at, small, ratio * 2 AS twice, 2.75 AS literal "
+                       "FROM measures ORDER BY id\r\n");
+    const std::vector<std::pair<std::string, std::string>> german = torvane::test::GermanLocaleEnvironment();
+    const std::vector<std::pair<std::string, std::string>> c = {{"LC_ALL", "C"}};
+    for (const char* file : {"r.csv", "r.xml"}) {
+        std::optional<std::string> first;
+        for (bool display : {false, true}) {
+            // The messages go to standard error without a display only; with one, to the window.
+            std::optional<std::string> firstErrors;
+            for (const auto* environment : {&c, &german}) {
+                SCOPED_TRACE(std::string(file) + (display ? " with a display" : " without a display") +
+                             (environment == &german ? " under de_DE.UTF-8" : " under C"));
+                fs::remove_all(m_folder / "out");
+                const Outcome outcome = RunProgram({"-C", Connect(), "-i", m_input.string(), "-o", Out(file), "-q", "0"},
+                                                   display, 60s, nullptr, Streams::File, *environment);
+                ASSERT_EQ(outcome.status, 0) << outcome.errors;
+                const std::string bytes = FileBytes(Out(file));
+                if (!firstErrors) {
+                    firstErrors = outcome.errors;
+                } else {
+                    EXPECT_EQ(outcome.errors, *firstErrors);
+                }
+                if (!first) {
+                    first = bytes;
+                    // The run under C is the reference; it holds the numbers in their C forms.
+                    EXPECT_NE(bytes.find("1.5"), std::string::npos) << bytes;
+                    EXPECT_NE(bytes.find("1234.567"), std::string::npos) << bytes;
+                    continue;
+                }
+                EXPECT_EQ(bytes, *first);
+            }
         }
     }
 }
