@@ -17,7 +17,7 @@ public:
     // Deletes every item and inserts the connection node, bold, selected and expanded.
     virtual void ResetTree() = 0;
     // Appends the statement at the end of the window's editor as one undoable step and leaves it
-    // selected. Returns the one batch a run of the selection is to execute (CRunOptions::batch),
+    // selected, without the separator line after it. Returns the one batch a run of the selection is to execute (CRunOptions::batch),
     // empty when nothing was appended.
     virtual wxString AppendToQueryEditor(const wxString& statement) = 0;
     // Scrolls the focused item into view (when the pane becomes the active one).

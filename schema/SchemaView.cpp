@@ -584,7 +584,7 @@ bool CSchemaView::ReturnRows(int rows)
     if (IsBusy())
         return false;
     const wxString sql = m_pModel->BuildSelectStatement(rows);
-    if (sql.empty())
+    if (sql.empty() || !CanHandOver(sql))
         return false;
     // The rows go to grids, whatever output the window has chosen.
     CRunOptions options;
@@ -601,6 +601,11 @@ void CSchemaView::OnReturnAllRows(wxCommandEvent&)
 void CSchemaView::OnReturnTopRows(wxCommandEvent& event)
 {
     if (!IsCommandEnabled(event.GetId()))
+        return;
+    // A statement the editor may not receive is refused before the number is asked for; the
+    // number changes no name in it.
+    const wxString all = m_pModel->BuildSelectStatement(kAllRows);
+    if (!all.empty() && !CanHandOver(all))
         return;
     CWindowConnection& connection = m_pFrame->Connection();
     CRowCountDlg dialog(this, connection.m_nMaxRows);
@@ -621,13 +626,23 @@ void CSchemaView::OnFileSaveAs(wxCommandEvent&)
         return;
     wxString objectName;
     const wxString sql = m_pModel->BuildSelectStatement(kAllRows, &objectName);
-    if (sql.empty())
+    if (sql.empty() || !CanHandOver(sql))
         return;
     const wxString fileName = SaveAsFileName(objectName, m_strQuotePrefix, m_strQuoteSuffix);
     m_pFrame->GetSaveAs().PromptSaveAsFile(fileName, "Save " + fileName + " As", sql);
 }
 
 // ---- The editor ----
+
+bool CSchemaView::CanHandOver(const wxString& statement)
+{
+    const CWindowConnection& connection = m_pFrame->Connection();
+    if (!StatementSplitsIntoBatches(statement, connection.m_bFoxPro || connection.m_bDb2 || connection.m_bMySql,
+                                    connection.m_strBatchSeparator))
+        return true;
+    TVMessageBox(SplittingStatementRefusal(connection.m_strBatchSeparator), wxOK | wxICON_EXCLAMATION, this);
+    return false;
+}
 
 wxString CSchemaView::AppendToQueryEditor(const wxString& statement)
 {
@@ -651,7 +666,7 @@ wxString CSchemaView::AppendToQueryEditor(const wxString& statement)
     edit->ReplaceTarget(append.text);
     edit->EndUndoAction();
     const int start = end + static_cast<int>(append.text.Left(append.selectFrom).utf8_string().size());
-    edit->SetSelection(start, end + static_cast<int>(append.text.utf8_string().size()));
+    edit->SetSelection(start, end + static_cast<int>(append.text.Left(append.selectTo).utf8_string().size()));
     edit->EnsureCaretVisible();
     // Scrolling to the caret can leave the view scrolled sideways by a few characters, hiding
     // the start of every line: the lines show from their start whenever the caret shows there.

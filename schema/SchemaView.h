@@ -42,8 +42,9 @@ public:
     wxString GetConnectionCaption() const { return m_pModel->GetConnectionCaption(); }
 
     // Appends the statement at the end of the window's editor as one undoable step and leaves it
-    // selected: a blank line before it when the editor holds text, ";" after it for dialects that
-    // end statements so, then the batch separator on a line of its own when one is set.
+    // selected, without its separator line: a blank line before it when the editor holds text,
+    // ";" after it for dialects that end statements so, then the batch separator on a line of its
+    // own when one is set.
     wxString AppendToQueryEditor(const wxString& statement) override;
     // Appends the statement and runs it, as one batch, with the options.
     void AppendAndExecute(const wxString& statement, const CRunOptions& options);
@@ -116,6 +117,11 @@ public:
     wxMenu* CreateContextMenu() const;
 
 private:
+    // False, after saying why, when the statement would not run again from the editor as the one
+    // statement it is (a name in it holds a separator line); the commands that hand a statement
+    // to the editor ask before they append, prompt or run anything.
+    bool CanHandOver(const wxString& statement);
+
     // ISchemaHost
     CConnectionInfo& Connection() override;
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;

@@ -17,7 +17,7 @@
 void CSchemaView::OnDesign()
 {
     const wxString sql = m_pModel->BuildObjectSourceQuery();
-    if (sql.empty())
+    if (sql.empty() || !CanHandOver(sql))
         return;
     // The source lines arrive as text, whatever output the window has chosen.
     CRunOptions options;

@@ -1,6 +1,7 @@
 #include "SelectStatement.h"
 
 #include "common/IdentifierText.h"
+#include "querycore/BatchSplitter.h"
 #include "querycore/ConnectionInfo.h"
 
 CSelectDialect CSelectDialect::FromConnection(const CConnectionInfo& connection, const wxString& connectionString)
@@ -79,7 +80,21 @@ CEditorAppend ComposeEditorAppend(const wxString& sql, bool editorHasText, bool 
     if (terminate)
         append.batch += ";";
     append.text += append.batch;
+    append.selectTo = append.text.length();
     if (!separator.empty())
         append.text += lineEnd + separator;
     return append;
+}
+
+bool StatementSplitsIntoBatches(const wxString& sql, bool terminate, const wxString& separator)
+{
+    const wxString statement = terminate ? sql + ";" : sql;
+    return BatchSplitter(separator.utf8_string()).Split(statement.utf8_string()).size() > 1;
+}
+
+wxString SplittingStatementRefusal(const wxString& separator)
+{
+    return "A name in this statement holds a line that reads as the batch separator \"" + separator +
+           "\": run from the editor, the statement would be cut there into separate batches.\n\n"
+           "Nothing was added to the query. Rename the object, or write the statement yourself.";
 }

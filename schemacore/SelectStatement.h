@@ -41,15 +41,24 @@ wxString SaveAsFileName(const wxString& objectName, const wxString& quotePrefix,
 
 // What goes into the editor for a statement, and which part of it to select: a blank line before
 // it when the editor holds text, ";" after it for the dialects that end statements so, then the
-// batch separator on a line of its own when there is one. The selection runs from the
-// statement's first character (selectFrom, in characters of text) to the end of the text.
-// batch is what a run of that selection executes: the statement and its ";", as one batch. It is
-// never cut at separator lines: a quoted name may hold line breaks, and the separator on a line
-// of its own among them.
+// batch separator on a line of its own when there is one. The selection covers the statement and
+// its ";" (selectFrom to selectTo, in characters of text), not the separator line, so that
+// Execute of the selection runs just it. batch is that selected text.
 struct CEditorAppend {
     wxString text;
     size_t selectFrom = 0;
+    size_t selectTo = 0;
     wxString batch;
 };
 CEditorAppend ComposeEditorAppend(const wxString& sql, bool editorHasText, bool terminate, const wxString& separator,
                                   const wxString& lineEnd);
+
+// True when the window's batch splitter would cut the statement (with its ";" when the dialect
+// ends statements so) into more than one batch at separator (the window's separator in force):
+// a quoted name may hold line breaks, and the separator on a line of its own among them. Such a
+// statement run again from the editor would run the lines after that line as statements of their
+// own, so it is never handed to the editor.
+bool StatementSplitsIntoBatches(const wxString& sql, bool terminate, const wxString& separator);
+
+// The refusal shown instead of handing such a statement to the editor.
+wxString SplittingStatementRefusal(const wxString& separator);

@@ -218,6 +218,44 @@ TEST_P(AdoConnection, NoticesArriveAsInfoMessagesOnePerMessage)
     EXPECT_EQ(ErrorOf([&] { cn->Unadvise(cookie); }), AdoError(adErrInvalidArgument));
 }
 
+// Every notice the server sent arrives once, in order, whichever result of the batch it came
+// with; a notice sent twice arrives twice.
+TEST_P(AdoConnection, EachNoticeArrivesAsOftenAsTheServerSentIt)
+{
+    if (IsSqlite())
+        GTEST_SKIP() << "SQLite sends no notices";
+    auto cn = Connect(ConnectionString());
+    Exec("create function noisy() returns int language plpgsql as $$ begin raise notice 'in noisy'; return 1; end $$");
+    EventLog log;
+    long cookie = cn->Advise(&log);
+    const struct {
+        const char* batch;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"do $$ begin raise notice 'x'; end $$", {"NOTICE: x"}},
+        {"do $$ begin raise notice 'x'; raise notice 'x'; end $$", {"NOTICE: x", "NOTICE: x"}},
+        {"do $$ begin raise notice 'x'; end $$; do $$ begin raise notice 'x'; end $$", {"NOTICE: x", "NOTICE: x"}},
+        {"do $$ begin raise notice 'a'; end $$; select 1", {"NOTICE: a"}},
+        {"select 1; do $$ begin raise notice 'b'; end $$; select 2", {"NOTICE: b"}},
+        {"select noisy()", {"NOTICE: in noisy"}},
+        {"select noisy(); select noisy()", {"NOTICE: in noisy", "NOTICE: in noisy"}},
+        {"drop table if exists no_such_table", {"NOTICE: table \"no_such_table\" does not exist, skipping"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.batch);
+        const size_t before = log.Infos().size();
+        // Every result of the batch, as the window reads them.
+        for (auto rs = cn->Execute(c.batch, nullptr, adCmdText); rs;)
+            rs = rs->NextRecordset(nullptr);
+        std::vector<std::string> arrived;
+        const auto infos = log.Infos();
+        for (size_t i = before; i < infos.size(); ++i)
+            arrived.insert(arrived.end(), infos[i].begin(), infos[i].end());
+        EXPECT_EQ(arrived, c.notices);
+    }
+    cn->Unadvise(cookie);
+}
+
 TEST_P(AdoConnection, CurrentCatalogChangesOnlyWhenTheDriverDoesIt)
 {
     auto cn = Connect(ConnectionString());

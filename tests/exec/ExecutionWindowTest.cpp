@@ -220,6 +220,21 @@ TEST_P(ExecWindowTest, ProviderMessagesAppearInTheOutput)
     ASSERT_TRUE(frame);
     Run(frame, "DO $$ BEGIN RAISE NOTICE 'first'; RAISE NOTICE 'second'; END $$\nGO\nSELECT 1 AS one");
     EXPECT_EQ(Output(frame), "NOTICE: first\n\nNOTICE: second\n\none\n---\n1");
+    // Each notice shows as often as the server sent it, whichever result of the batch it came with.
+    const struct {
+        const char* batch;
+        const char* output;
+    } cases[] = {
+        {"DO $$ BEGIN RAISE NOTICE 'x'; END $$", "NOTICE: x"},
+        {"DO $$ BEGIN RAISE NOTICE 'x'; RAISE NOTICE 'x'; END $$", "NOTICE: x\n\nNOTICE: x"},
+        {"DO $$ BEGIN RAISE NOTICE 'x'; END $$; DO $$ BEGIN RAISE NOTICE 'x'; END $$", "NOTICE: x\n\nNOTICE: x"},
+        {"DO $$ BEGIN RAISE NOTICE 'a'; END $$; SELECT 1 AS one", "NOTICE: a\n\none\n---\n1"},
+        {"SELECT 1 AS one; DO $$ BEGIN RAISE NOTICE 'b'; END $$", "NOTICE: b\n\none\n---\n1"},
+    };
+    for (const auto& c : cases) {
+        Run(frame, c.batch);
+        EXPECT_EQ(Output(frame), c.output) << c.batch;
+    }
 }
 
 TEST_P(ExecWindowTest, CancelEndsALongQuery)

@@ -146,6 +146,30 @@ protected:
         return grid ? grid->GetStore()->GetRowCount() : 0;
     }
 
+    // A name holding the separator on lines of its own, around a statement of its own: a
+    // statement written for the table would, run again from the editor, run that one too.
+    static constexpr const char* kHostileName = "evil\nGO\ndelete from victim\nGO\n";
+    // The table of that name, with one row, and the victim with three.
+    void MakeHostileTable()
+    {
+        Exec("CREATE TABLE victim (v INTEGER)");
+        for (int i = 1; i <= 3; ++i)
+            Exec("INSERT INTO victim VALUES (" + std::to_string(i) + ")");
+        Exec("CREATE TABLE \"" + std::string(kHostileName) + "\" (x INTEGER)");
+        Exec("INSERT INTO \"" + std::string(kHostileName) + "\" VALUES (7)");
+    }
+    // The victim's rows, counted by a run of the window.
+    std::string VictimRows()
+    {
+        Editor().SetText("select count(*) as n from victim");
+        Editor().SetSelection(0, 0);
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        m_frame->GetEventHandler()->ProcessEvent(execute);
+        WaitForRun();
+        CMSHFlexGrid* grid = m_frame->GetResultGrid(1);
+        return grid ? std::string(grid->GetStore()->GetCell(0, 0)) : std::string("<no grid>");
+    }
+
     CChildFrame* m_frame = nullptr;
     CSchemaView* m_view = nullptr;
 };
@@ -207,7 +231,8 @@ TEST_P(SchemaPaneTest, ReturnTopPutsTheStatementInTheEditorAndShowsExactlyThoseR
     EXPECT_EQ(offered, 100);
     const wxString statement = "SELECT \"id\", \"label\" FROM " + Table("items");
     EXPECT_EQ(Editor().GetText(), "-- earlier text\n\n" + statement + "\nGO");
-    EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
+    // The statement alone is selected, not its separator line.
+    EXPECT_EQ(Editor().GetSelectedText(), statement);
     WaitForRun();
     EXPECT_EQ(GridRows(), 3u);
     // The grid's count among the messages says as much.
@@ -252,7 +277,7 @@ TEST_P(SchemaPaneTest, ReturnAllRowsOfPickedColumnsInGridsAndBackToText)
     m_view->Model().OnLButtonDown(Item(items + "|label"), CMultiSelectTree::Where::Label, false, true, 0, 0);
     window_test::SetResultsInText(*m_frame, true);
     Command(ID_SCHEMA_RETURN_ALL_COLUMNS);
-    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items") + "\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items"));
     WaitForRun();
     // The rows went to a grid; text output is on again for the next run.
     EXPECT_EQ(GridRows(), 10u);
@@ -260,52 +285,48 @@ TEST_P(SchemaPaneTest, ReturnAllRowsOfPickedColumnsInGridsAndBackToText)
     m_frame->GetQueryDoc()->Modify(false);
 }
 
-TEST_P(SchemaPaneTest, ANameHoldingSeparatorLinesRunsAsTheOneStatementShown)
+TEST_P(SchemaPaneTest, ANameHoldingASeparatorLineIsNeverHandedToTheEditor)
 {
-    // A table whose name holds the separator on lines of its own, around a statement.
-    const std::string name = "aaa\nGO\ndrop table victim\nGO\n--";
-    Exec("CREATE TABLE victim (v INTEGER)");
-    Exec("CREATE TABLE \"" + name + "\" (x INTEGER)");
-    Exec("INSERT INTO \"" + name + "\" VALUES (7)");
-    // A failed batch would not stop the ones after it, as the window's options allow.
-    m_frame->Connection().m_bStopOnError = 0;
+    const std::string name = kHostileName;
+    MakeHostileTable();
+    Exec("CREATE VIEW \"" + name + "v\" AS SELECT 1 AS x");
+    Exec("CREATE TABLE plain (\"" + name + "c\" INTEGER)");
     Open("Tables");
-    Pick("Tables|" + Shown(name));
-
-    Command(ID_SCHEMA_RETURN_ALL);
-    const wxString statement = "SELECT \"x\" FROM " + Table(name.c_str());
-    EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
-    WaitForRun();
-    EXPECT_EQ(StatusPane(0), "Query batch completed");
-    EXPECT_EQ(GridRows(), 1u);
-    ASSERT_TRUE(m_frame->GetResultGrid(1));
-    EXPECT_EQ(m_frame->GetResultGrid(1)->GetStore()->GetCell(0, 0), "7");
-
-    // The same through Save As: one batch, one file, and the table is still there.
-    const std::string path = NewTempPath(".csv");
-    DialogScript script;
-    script.Expect<CExportDialogEx>([&](CExportDialogEx& dialog) {
-        dialog.SetBasePath(wxString::FromUTF8(path.substr(0, path.size() - 4)));
-        dialog.SetFileType(2);
-        dialog.GetDelimiterBox()->SetValue(",");
-        return dialog.OnFileNameOK() ? wxID_CANCEL : wxID_OK;
-    });
-    Command(ID_FILE_SAVE_AS);
-    ASSERT_EQ(script.Answered(), 1);
-    WaitForRun();
-    EXPECT_EQ(StatusPane(0), "Query batch completed");
-    std::ifstream file(path);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), "x\r\n7\r\n");
-
-    // victim was never dropped: it still answers.
-    Editor().SetText("select count(*) as n from victim");
+    Open("Views");
+    Open("Tables|" + Shown("plain"));
+    Editor().SetText("-- mine");
     Editor().SetSelection(0, 0);
-    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-    m_frame->GetEventHandler()->ProcessEvent(execute);
-    WaitForRun();
-    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    m_frame->GetQueryDoc()->Modify(false);
+
+    const struct {
+        const char* what;
+        std::string node;
+        int command;
+    } commands[] = {
+        {"Return All Rows", "Tables|" + Shown(name), ID_SCHEMA_RETURN_ALL},
+        {"Return Top", "Tables|" + Shown(name), ID_SCHEMA_RETURN_TOP},
+        {"Save As", "Tables|" + Shown(name), ID_FILE_SAVE_AS},
+        {"Design", "Views|" + Shown(name + "v"), ID_SCHEMA_DESIGN},
+        {"Return All Rows of a column", "Tables|" + Shown("plain") + "|" + name + "c", ID_SCHEMA_RETURN_ALL_COLUMNS},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        Pick(c.node);
+        CMessageScript messages;
+        window_test::CancelModalDialogs dialogs;
+        Command(c.command);
+        // One clear message; no dialog asks for anything, nothing is appended, nothing runs.
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_TRUE(messages.Texts()[0].Contains("batch separator \"GO\"")) << messages.Texts()[0];
+        EXPECT_TRUE(dialogs.Titles().empty());
+        EXPECT_EQ(Editor().GetText(), "-- mine");
+        EXPECT_FALSE(m_frame->GetQueryDoc()->IsModified());
+        EXPECT_FALSE(m_frame->IsExecuting());
+        EXPECT_EQ(m_frame->GetResultGrid(1), nullptr);
+    }
+    // Return Top left no row limit behind for the next run.
+    EXPECT_FALSE(m_frame->Connection().m_bRowLimit);
+    EXPECT_EQ(VictimRows(), "3");
     m_frame->GetQueryDoc()->Modify(false);
 }
 
@@ -494,7 +515,7 @@ TEST_P(SchemaPaneTest, DesignRunsTheSourceQueryWithTheResultsInText)
     // to the server, which answers with its error.
     const wxString statement = "\"item_labels\" // View text not supported";
     EXPECT_EQ(Editor().GetText(), "select 1\n\n" + statement + "\nGO");
-    EXPECT_EQ(Editor().GetSelectedText(), statement + "\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), statement);
     EXPECT_TRUE(m_frame->OutputMode().m_bResultsInText);
     WaitForRun();
     EXPECT_EQ(StatusPane(0), "Query batch completed with errors");
@@ -814,7 +835,7 @@ TEST_P(SchemaPaneInputTest, KeysAndClicksSelectOpenAndReturnRows)
     // Enter returns the selected columns' rows.
     Key(WXK_RETURN);
     WaitForRun();
-    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items") + "\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items"));
     EXPECT_EQ(GridRows(), 10u);
 
     // Ctrl+click on a column of another table replaces the selection; on a sibling it adds.
@@ -928,7 +949,7 @@ TEST_P(SchemaPaneInputTest, ADoubleClickOnATableReturnsItsRows)
     ASSERT_TRUE(PumpUntil([this] { return m_frame->GetResultGrid(1) != nullptr && !m_frame->IsExecuting(); },
                           Scaled(30s)));
     EXPECT_EQ(GridRows(), 10u);
-    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items") + "\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "SELECT \"id\", \"label\" FROM " + Table("items"));
     // The table did not open: the double click ran the statement instead.
     EXPECT_FALSE(Tree().IsExpanded(Item(items)));
     m_frame->GetQueryDoc()->Modify(false);
@@ -1098,8 +1119,34 @@ TEST_P(SchemaPaneInputTest, CopyKeysAndEnterOnAProcedure)
     ClickOn(procedure);
     Key(WXK_RETURN);
     WaitForRun();
-    EXPECT_EQ(Editor().GetSelectedText(), "\"add_one\" // Procedure text not supported\nGO");
+    EXPECT_EQ(Editor().GetSelectedText(), "\"add_one\" // Procedure text not supported");
     EXPECT_FALSE(Tree().IsExpanded(Item(procedure)));
+    m_frame->GetQueryDoc()->Modify(false);
+}
+
+// Enter on a table whose name holds a separator line, then F5 on what the editor holds: the
+// statement in the name never runs.
+TEST_P(SchemaPaneInputTest, EnterOnAHostileNameThenF5LeavesTheVictimItsRows)
+{
+    MakeHostileTable();
+    // A failed batch does not stop the ones after it, as the window's options allow: the batch cut
+    // off before the name's statement fails.
+    m_frame->Connection().m_bStopOnError = 0;
+    Raise();
+    Open("Tables");
+    Editor().SetText("select 1 as one");
+    Editor().SetSelection(0, 0);
+    CMessageScript messages;
+    ClickOn("Tables|" + Shown(kHostileName));
+    Key(WXK_RETURN);
+    WaitForRun();
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(Editor().GetText(), "select 1 as one");
+    // F5 runs what the editor holds.
+    Key(WXK_F5);
+    WaitForRun();
+    EXPECT_EQ(StatusPane(0), "Query batch completed");
+    EXPECT_EQ(VictimRows(), "3");
     m_frame->GetQueryDoc()->Modify(false);
 }
 

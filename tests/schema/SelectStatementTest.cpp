@@ -112,6 +112,7 @@ TEST(RowLimitedSelect, SaveAsFileNames)
 
 TEST(RowLimitedSelect, EditorTextAndSelection)
 {
+    // The selection is the statement with its ";", without the separator line after it.
     const struct {
         const char* title;
         bool hasText;
@@ -120,20 +121,55 @@ TEST(RowLimitedSelect, EditorTextAndSelection)
         const char* lineEnd;
         const char* text;
         size_t selectFrom;
+        size_t selectTo;
     } cases[] = {
-        {"an empty editor", false, false, "GO", "\n", "SELECT 1\nGO", 0},
-        {"after text", true, false, "GO", "\n", "\n\nSELECT 1\nGO", 2},
-        {"CR LF lines", true, false, "GO", "\r\n", "\r\n\r\nSELECT 1\r\nGO", 4},
-        {"no separator", true, false, "", "\n", "\n\nSELECT 1", 2},
-        {"a terminating dialect", false, true, "GO", "\n", "SELECT 1;\nGO", 0},
-        {"a terminating dialect without separator", true, true, "", "\n", "\n\nSELECT 1;", 2},
+        {"an empty editor", false, false, "GO", "\n", "SELECT 1\nGO", 0, 8},
+        {"after text", true, false, "GO", "\n", "\n\nSELECT 1\nGO", 2, 10},
+        {"CR LF lines", true, false, "GO", "\r\n", "\r\n\r\nSELECT 1\r\nGO", 4, 12},
+        {"no separator", true, false, "", "\n", "\n\nSELECT 1", 2, 10},
+        {"a terminating dialect", false, true, "GO", "\n", "SELECT 1;\nGO", 0, 9},
+        {"a terminating dialect without separator", true, true, "", "\n", "\n\nSELECT 1;", 2, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const CEditorAppend append = ComposeEditorAppend("SELECT 1", c.hasText, c.terminate, c.separator, c.lineEnd);
         EXPECT_EQ(append.text, c.text);
         EXPECT_EQ(append.selectFrom, c.selectFrom);
+        EXPECT_EQ(append.selectTo, c.selectTo);
+        EXPECT_EQ(append.text.Mid(append.selectFrom, append.selectTo - append.selectFrom), append.batch);
     }
+}
+
+TEST(RowLimitedSelect, AStatementIsRefusedExactlyWhenTheSplitterWouldCutIt)
+{
+    const struct {
+        const char* sql;
+        bool terminate;
+        const char* separator;
+        bool splits;
+    } cases[] = {
+        {"SELECT \"x\" FROM \"plain\"", false, "GO", false},
+        {"SELECT \"x\" FROM \"evil\nGO\ndelete from victim\nGO\n\"", false, "GO", true},
+        // The splitter's own reading of a separator line: any letter case, blanks and tabs around
+        // it, CR LF and lone CR line ends.
+        {"SELECT * FROM \"a\n  go\t\nb\"", false, "GO", true},
+        {"SELECT * FROM \"a\r\nGo\r\nb\"", false, "GO", true},
+        {"SELECT * FROM \"a\rGO\rb\"", false, "GO", true},
+        // The separator among other words of a line, or glued to the quote, is no separator line.
+        {"SELECT * FROM \"a\nGO on\nb\"", false, "GO", false},
+        {"SELECT * FROM \"a\nGO\"", false, "GO", false},
+        {"SELECT * FROM \"a\nGO\"", true, "GO", false},
+        {"SELECT * FROM \"GOLD\nGOTO\"", false, "GO", false},
+        // The window's own separator decides; none means no splitting at all.
+        {"SELECT * FROM \"a\nGO\nb\"", false, "RUN", false},
+        {"SELECT * FROM \"a\nrun\nb\"", false, "RUN", true},
+        {"SELECT * FROM \"a\nGO\nb\"", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sql << " / " << c.separator);
+        EXPECT_EQ(StatementSplitsIntoBatches(c.sql, c.terminate, c.separator), c.splits);
+    }
+    EXPECT_TRUE(SplittingStatementRefusal("GO").Contains("\"GO\"")) << SplittingStatementRefusal("GO");
 }
 
 } // namespace

@@ -167,12 +167,12 @@ TEST_F(ChildFrameTest, SchemaViewAppendsToTheEditor)
     wxStyledTextCtrl* edit = frame->GetQueryView()->GetEditCtrl();
     frame->GetSchemaView()->AppendToQueryEditor("SELECT 1");
     EXPECT_EQ(edit->GetText(), "SELECT 1\nGO");
-    // The statement is selected through its separator line, so that Execute runs just it.
-    EXPECT_EQ(edit->GetSelectedText(), "SELECT 1\nGO");
+    // The statement alone is selected, not its separator line, so that Execute runs just it.
+    EXPECT_EQ(edit->GetSelectedText(), "SELECT 1");
     EXPECT_TRUE(doc->IsModified());
     frame->GetSchemaView()->AppendToQueryEditor("SELECT 2");
     EXPECT_EQ(edit->GetText(), "SELECT 1\nGO\n\nSELECT 2\nGO");
-    EXPECT_EQ(edit->GetSelectedText(), "SELECT 2\nGO");
+    EXPECT_EQ(edit->GetSelectedText(), "SELECT 2");
     // One undo step per statement.
     edit->Undo();
     EXPECT_EQ(edit->GetText(), "SELECT 1\nGO");
