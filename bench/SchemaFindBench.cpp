@@ -1,12 +1,14 @@
 // Schema search benchmark: Find from the connection node of a real query window's schema pane for
 // a column name that only the last of 10,000 tables of 20 columns has, so that the search loads
-// every table's columns on its way, against the plain ODBC calls those loads make (SQLTables,
-// then SQLColumns, SQLPrimaryKeys and SQLForeignKeys for each table, every row fetched into bound
-// columns) on the same database, in the same run, on SQLite and PostgreSQL. Prints per database:
-//   - search time / plain ODBC time (goal <= 1.5)
+// every table's columns and keys on its way, against the bulk catalog reads Expand All makes for
+// the same tables (SQLTables, then SQLColumns, SQLPrimaryKeys and SQLForeignKeys once for the
+// whole schema, the keys per table where the driver wants a table name; every row fetched into
+// bound columns through plain ODBC) on the same database, in the same run, on SQLite and
+// PostgreSQL. Prints per database:
+//   - search time / bulk ODBC time (goal <= 1.5)
 //   - how long Stop can take to end the search: the longest the window's events waited during
 //     the search (a press of Stop waits that long to be seen) plus the time from the press being
-//     handled until the search has ended (goal about 1.5 s)
+//     handled until the search has ended (goal <= 100 ms)
 //
 // Environment: TORVANE_PG_CONNECT and TORVANE_PG_PORT (set by scripts/bench.sh);
 // TORVANE_BENCH_TABLES overrides the count. Without a display it runs itself under xvfb-run.
@@ -71,28 +73,48 @@ std::vector<std::string> PostgresFill(long tables)
     return statements;
 }
 
-// The calls the search's loads make, each table's after the list of tables.
-double PlainCatalogCalls(PlainOdbc& odbc, size_t& tables)
+// The reads Expand All makes for the Tables folder: the list of tables, then the columns and
+// the keys of all of them with one call each; a driver that answers the keys only for a named
+// table is asked table by table, as the pane then asks.
+double BulkCatalogCalls(PlainOdbc& odbc, size_t& tables)
 {
     size_t rows = 0;
-    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> objects;
     std::u16string types = Wide("'TABLE'");
     double seconds = odbc.Fetch(
-        [&](SQLHSTMT s) { return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, W(types), SQL_NTS); }, {3, 1, 2, 4, 5},
-        rows, &names);
-    tables = names.size();
-    for (const std::string& table : names) {
-        std::u16string name = Wide(table);
+        [&](SQLHSTMT s) { return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, W(types), SQL_NTS); },
+        {3, 2, 1, 4, 5}, rows, nullptr, &objects);
+    tables = objects.size();
+    const bool hasSchema = !objects.empty() && !objects[0][1].empty();
+    std::u16string schema = Wide(hasSchema ? objects[0][1] : "");
+    SQLWCHAR* const schemaArg = hasSchema ? W(schema) : nullptr;
+    const SQLSMALLINT schemaLength = hasSchema ? SQL_NTS : 0;
+    seconds += odbc.Fetch(
+        [&](SQLHSTMT s) { return SQLColumnsW(s, nullptr, 0, schemaArg, schemaLength, nullptr, 0, nullptr, 0); },
+        {1, 2, 3, 4, 5, 7, 9, 11, 12, 16}, rows);
+    try {
         seconds += odbc.Fetch(
-            [&](SQLHSTMT s) { return SQLColumnsW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS, nullptr, 0); },
-            {1, 2, 3, 4, 5, 7, 9, 11, 12, 16}, rows);
-        seconds += odbc.Fetch([&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS); },
-                              {4}, rows);
+            [&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, schemaArg, schemaLength, nullptr, 0); }, {2, 3, 4},
+            rows);
         seconds += odbc.Fetch(
             [&](SQLHSTMT s) {
-                return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, W(name), SQL_NTS);
+                return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, schemaArg, schemaLength,
+                                       nullptr, 0);
             },
-            {8}, rows);
+            {6, 7, 8}, rows);
+    } catch (const std::runtime_error&) {
+        for (const std::vector<std::string>& table : objects) {
+            std::u16string name = Wide(table[0]);
+            seconds += odbc.Fetch(
+                [&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, schemaArg, schemaLength, W(name), SQL_NTS); },
+                {4}, rows);
+            seconds += odbc.Fetch(
+                [&](SQLHSTMT s) {
+                    return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, schemaArg, schemaLength,
+                                           W(name), SQL_NTS);
+                },
+                {8}, rows);
+        }
     }
     return seconds;
 }
@@ -148,7 +170,7 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
 
     // Plain calls before and after the search, the better of the two, so that the search does
     // not lose by a cold cache alone.
-    t.plain = PlainCatalogCalls(odbc, t.tables);
+    t.plain = BulkCatalogCalls(odbc, t.tables);
     const SearchRun full = RunSearch(*view, [] {});
     t.search = Seconds(full.end - full.start);
     t.stopWaitMs = full.longestWaitMs;
@@ -156,14 +178,15 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
     if (!caret || view->Tree().GetText(caret) != kNeedle)
         throw std::runtime_error(fmt::format("{}: the search did not find {}", driver, kNeedle));
     size_t again = 0;
-    t.plain = std::min(t.plain, PlainCatalogCalls(odbc, again));
+    t.plain = std::min(t.plain, BulkCatalogCalls(odbc, again));
 
-    // Stop pressed a while into a search, handled when the search next lets events through.
+    // Stop pressed a third into a search, handled when the search next lets events through.
+    const auto pressAfter = (full.end - full.start) / 3;
     std::optional<Clock::time_point> stopped;
     const Clock::time_point begin = Clock::now();
     const SearchRun halted = RunSearch(*view, [&] {
         CSchemaFindProgressDlg* progress = view->GetFindProgress();
-        if (!stopped && progress && Clock::now() - begin > std::chrono::seconds(3)) {
+        if (!stopped && progress && Clock::now() - begin > pressAfter) {
             stopped = Clock::now();
             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
             progress->GetEventHandler()->ProcessEvent(click);
@@ -178,7 +201,7 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
 
 void PrintRow(const std::string& driver, const Timing& t)
 {
-    fmt::print("{:<11} {:>7} {:>10.2f} {:>10.2f} {:>13.2f} {:>16.0f}\n", driver, t.tables, t.plain, t.search,
+    fmt::print("{:<11} {:>7} {:>12.2f} {:>10.2f} {:>13.2f} {:>16.0f}\n", driver, t.tables, t.plain, t.search,
                t.search / t.plain, t.stopWaitMs + t.stopUnwindMs);
 }
 
@@ -203,7 +226,7 @@ try {
         scratch = std::make_unique<ScratchPostgres>(pg, fmt::format("torvane_find_{}", getpid()), PostgresFill(tables));
 
     window_bench::StartApplication(argc, argv);
-    fmt::print("{:<11} {:>7} {:>10} {:>10} {:>13} {:>16}\n", "driver", "tables", "ODBC s", "search s", "search/ODBC",
+    fmt::print("{:<11} {:>7} {:>12} {:>10} {:>13} {:>16}\n", "driver", "tables", "bulk ODBC s", "search s", "search/bulk",
                "Stop ends in ms");
     Timing sqlite;
     MeasureDriver("SQLite", "Driver=SQLite3;Database=" + file + ";", sqlite);
