@@ -1,12 +1,15 @@
 // Schema search benchmark: Find from the connection node of a real query window's schema pane for
 // a column name that only the last of 10,000 tables of 20 columns has, so that the search loads
-// every table's columns on its way, against the plain ODBC calls those loads make (SQLTables,
-// then SQLColumns, SQLPrimaryKeys and SQLForeignKeys for each table, every row fetched into bound
-// columns) on the same database, in the same run, on SQLite and PostgreSQL. Prints per database:
-//   - search time / plain ODBC time (goal <= 1.5)
-//   - how long Stop can take to end the search: the longest the window's events waited during
-//     the search (a press of Stop waits that long to be seen) plus the time from the press being
-//     handled until the search has ended (goal about 1.5 s)
+// every table's columns and keys on its way, against the bulk catalog reads Expand All makes for
+// the same tables (SQLTables, then SQLColumns once for the whole schema; the keys with one query
+// each of the server's catalog on PostgreSQL, and SQLPrimaryKeys and SQLForeignKeys per table
+// on SQLite, whose driver answers them only for a named table; every row fetched into bound
+// columns through plain ODBC) on the same database, in the same run, on SQLite and PostgreSQL.
+// Prints per database:
+//   - search time / bulk ODBC time (goal <= 1.5)
+//   - the longest the window's events waited during the search (goal <= 100 ms), and how long
+//     Stop can take to end the search: that wait (a press of Stop waits that long to be seen)
+//     plus the time from the press being handled until the search has ended (goal <= 100 ms)
 //
 // Environment: TORVANE_PG_CONNECT and TORVANE_PG_PORT (set by scripts/bench.sh);
 // TORVANE_BENCH_TABLES overrides the count. Without a display it runs itself under xvfb-run.
@@ -71,28 +74,59 @@ std::vector<std::string> PostgresFill(long tables)
     return statements;
 }
 
-// The calls the search's loads make, each table's after the list of tables.
-double PlainCatalogCalls(PlainOdbc& odbc, size_t& tables)
+// The key columns of every user table with one query each, as the server's catalog gives them:
+// its driver answers the key calls only for a named table.
+const char* const kPostgresPrimaryKeys =
+    "SELECT n.nspname, c.relname, a.attname FROM pg_catalog.pg_constraint con "
+    "JOIN pg_catalog.pg_class c ON c.oid = con.conrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "CROSS JOIN LATERAL unnest(con.conkey) AS k(attnum) "
+    "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+    "WHERE con.contype = 'p' AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'";
+const char* const kPostgresForeignKeys =
+    "SELECT n.nspname, c.relname, a.attname FROM pg_catalog.pg_constraint con "
+    "JOIN pg_catalog.pg_class c ON c.oid = con.conrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "CROSS JOIN LATERAL unnest(con.conkey) AS k(attnum) "
+    "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+    "WHERE con.contype = 'f' AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'";
+
+// The reads Expand All makes for the Tables folder: the list of tables, then the columns and
+// the keys of all of them with one call each; a driver that answers the keys only for a named
+// table is asked table by table, as the pane then asks, except the server's, whose keys come
+// from its catalog in one query each.
+double BulkCatalogCalls(PlainOdbc& odbc, bool postgres, size_t& tables)
 {
     size_t rows = 0;
-    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> objects;
     std::u16string types = Wide("'TABLE'");
     double seconds = odbc.Fetch(
-        [&](SQLHSTMT s) { return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, W(types), SQL_NTS); }, {3, 1, 2, 4, 5},
-        rows, &names);
-    tables = names.size();
-    for (const std::string& table : names) {
-        std::u16string name = Wide(table);
-        seconds += odbc.Fetch(
-            [&](SQLHSTMT s) { return SQLColumnsW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS, nullptr, 0); },
-            {1, 2, 3, 4, 5, 7, 9, 11, 12, 16}, rows);
-        seconds += odbc.Fetch([&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, nullptr, 0, W(name), SQL_NTS); },
-                              {4}, rows);
-        seconds += odbc.Fetch(
-            [&](SQLHSTMT s) {
-                return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, W(name), SQL_NTS);
-            },
-            {8}, rows);
+        [&](SQLHSTMT s) { return SQLTablesW(s, nullptr, 0, nullptr, 0, nullptr, 0, W(types), SQL_NTS); },
+        {3, 2, 1, 4, 5}, rows, nullptr, &objects);
+    tables = objects.size();
+    const bool hasSchema = !objects.empty() && !objects[0][1].empty();
+    std::u16string schema = Wide(hasSchema ? objects[0][1] : "");
+    SQLWCHAR* const schemaArg = hasSchema ? W(schema) : nullptr;
+    const SQLSMALLINT schemaLength = hasSchema ? SQL_NTS : 0;
+    seconds += odbc.Fetch(
+        [&](SQLHSTMT s) { return SQLColumnsW(s, nullptr, 0, schemaArg, schemaLength, nullptr, 0, nullptr, 0); },
+        {1, 2, 3, 4, 5, 7, 9, 11, 12, 16}, rows);
+    if (postgres) {
+        for (const char* query : {kPostgresPrimaryKeys, kPostgresForeignKeys}) {
+            std::u16string sql = Wide(query);
+            seconds += odbc.Fetch([&](SQLHSTMT s) { return SQLExecDirectW(s, W(sql), SQL_NTS); }, {1, 2, 3}, rows);
+        }
+    } else {
+        for (const std::vector<std::string>& table : objects) {
+            std::u16string name = Wide(table[0]);
+            seconds += odbc.Fetch(
+                [&](SQLHSTMT s) { return SQLPrimaryKeysW(s, nullptr, 0, schemaArg, schemaLength, W(name), SQL_NTS); },
+                {4}, rows);
+            seconds += odbc.Fetch(
+                [&](SQLHSTMT s) {
+                    return SQLForeignKeysW(s, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, schemaArg, schemaLength,
+                                           W(name), SQL_NTS);
+                },
+                {8}, rows);
+        }
     }
     return seconds;
 }
@@ -140,6 +174,7 @@ SearchRun RunSearch(CSchemaView& view, const std::function<void()>& onTick)
 
 void MeasureDriver(const std::string& driver, const std::string& connect, Timing& t)
 {
+    const bool postgres = driver == "PostgreSQL";
     PlainOdbc odbc(connect);
     CChildFrame& frame = window_bench::OpenQueryWindow(connect);
     auto* view = dynamic_cast<CSchemaView*>(frame.GetSchemaView());
@@ -148,7 +183,7 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
 
     // Plain calls before and after the search, the better of the two, so that the search does
     // not lose by a cold cache alone.
-    t.plain = PlainCatalogCalls(odbc, t.tables);
+    t.plain = BulkCatalogCalls(odbc, postgres, t.tables);
     const SearchRun full = RunSearch(*view, [] {});
     t.search = Seconds(full.end - full.start);
     t.stopWaitMs = full.longestWaitMs;
@@ -156,14 +191,15 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
     if (!caret || view->Tree().GetText(caret) != kNeedle)
         throw std::runtime_error(fmt::format("{}: the search did not find {}", driver, kNeedle));
     size_t again = 0;
-    t.plain = std::min(t.plain, PlainCatalogCalls(odbc, again));
+    t.plain = std::min(t.plain, BulkCatalogCalls(odbc, postgres, again));
 
-    // Stop pressed a while into a search, handled when the search next lets events through.
+    // Stop pressed a third into a search, handled when the search next lets events through.
+    const auto pressAfter = (full.end - full.start) / 3;
     std::optional<Clock::time_point> stopped;
     const Clock::time_point begin = Clock::now();
     const SearchRun halted = RunSearch(*view, [&] {
         CSchemaFindProgressDlg* progress = view->GetFindProgress();
-        if (!stopped && progress && Clock::now() - begin > std::chrono::seconds(3)) {
+        if (!stopped && progress && Clock::now() - begin > pressAfter) {
             stopped = Clock::now();
             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
             progress->GetEventHandler()->ProcessEvent(click);
@@ -178,8 +214,8 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
 
 void PrintRow(const std::string& driver, const Timing& t)
 {
-    fmt::print("{:<11} {:>7} {:>10.2f} {:>10.2f} {:>13.2f} {:>16.0f}\n", driver, t.tables, t.plain, t.search,
-               t.search / t.plain, t.stopWaitMs + t.stopUnwindMs);
+    fmt::print("{:<11} {:>7} {:>12.2f} {:>10.2f} {:>13.2f} {:>15.0f} {:>16.0f}\n", driver, t.tables, t.plain, t.search,
+               t.search / t.plain, t.stopWaitMs, t.stopWaitMs + t.stopUnwindMs);
 }
 
 } // namespace
@@ -203,8 +239,8 @@ try {
         scratch = std::make_unique<ScratchPostgres>(pg, fmt::format("torvane_find_{}", getpid()), PostgresFill(tables));
 
     window_bench::StartApplication(argc, argv);
-    fmt::print("{:<11} {:>7} {:>10} {:>10} {:>13} {:>16}\n", "driver", "tables", "ODBC s", "search s", "search/ODBC",
-               "Stop ends in ms");
+    fmt::print("{:<11} {:>7} {:>12} {:>10} {:>13} {:>15} {:>16}\n", "driver", "tables", "bulk ODBC s", "search s",
+               "search/bulk", "events wait ms", "Stop ends in ms");
     Timing sqlite;
     MeasureDriver("SQLite", "Driver=SQLite3;Database=" + file + ";", sqlite);
     PrintRow("SQLite", sqlite);

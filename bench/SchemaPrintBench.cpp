@@ -118,7 +118,22 @@ try {
     auto* view = dynamic_cast<CSchemaView*>(frame.GetSchemaView());
     if (!view)
         throw std::runtime_error("no schema pane");
-    if (!view->Model().ExpandAll())
+    // Expand All lets the window's events through as it goes, so it runs inside the event loop,
+    // as the menu command does.
+    bool started = false, finished = false, expanded = false;
+    window_bench::RunEventLoop(
+        [&] {
+            if (!started) {
+                started = true;
+                view->CallAfter([&] {
+                    expanded = view->Model().ExpandAll();
+                    finished = true;
+                });
+            }
+            return finished;
+        },
+        std::chrono::seconds(600), "Expand All");
+    if (!expanded)
         throw std::runtime_error("the tree did not expand");
     const long treeLines = static_cast<long>(view->Tree().VisibleRows().size());
 

@@ -280,9 +280,7 @@ bool CSchemaTreeModel::ExpandAll()
         CTreeUpdateLock lock(m_tree);
         result = ExpandSubtree({});
     }
-    m_prefetchedColumns.clear();
-    m_prefetchedKeys.reset();
-    m_prefetchedObjects.reset();
+    ForgetReadAhead();
     m_tree.SetScrollPosition(x, y);
     m_bExpandAllRunning = false;
     return result;

@@ -66,11 +66,16 @@ const std::deque<CSchemaNodeData>& CSchemaTreeModel::GetObjectList(int childKind
     return it == m_objects.end() ? none : it->second;
 }
 
-void CSchemaTreeModel::ClearCaches()
+void CSchemaTreeModel::ForgetReadAhead()
 {
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
     m_prefetchedObjects.reset();
+}
+
+void CSchemaTreeModel::ClearCaches()
+{
+    ForgetReadAhead();
     m_savedOrders.clear();
     m_objects.clear();
     m_columns.clear();

@@ -178,6 +178,19 @@ public:
     // the user a way to stop the read. Without it the window thread simply waits.
     std::function<CCatalogReadThread::Wait()> m_fnBeginWait;
 
+    // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
+    // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
+    // nothing is kept of a read that fails (each object reads its own then). Expand All and the
+    // search use it. False when the work is to stop (the user stopped the read, a close, a
+    // query started).
+    bool PrefetchColumns(TreeItem folder);
+    // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
+    // thread, so that only filling the tree is left to it. False when the work is to stop.
+    bool PrefetchObjects(TreeItem folder);
+    // Drops what was read ahead and not loaded yet, once the work that read it ends: a later
+    // expansion reads the database as it is then.
+    void ForgetReadAhead();
+
     // The cached item data (the object lists by the kind of their nodes, and the column list).
     const std::deque<CSchemaNodeData>& GetObjectList(int childKind) const;
     const std::deque<CSchemaColumnData>& GetColumnDataList() const { return m_columns; }
@@ -202,14 +215,6 @@ private:
     bool CompleteRefresh(TreeItem item, CRefreshState& state);
     // Loads an unloaded node as its expansion would, and expands it; the load's result.
     bool LoadByExpansion(TreeItem item);
-    // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
-    // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
-    // nothing is kept of a read that fails (each object reads its own then). False when Expand
-    // All is to stop.
-    bool PrefetchColumns(TreeItem folder);
-    // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
-    // thread. False when Expand All is to stop.
-    bool PrefetchObjects(TreeItem folder);
     // Runs read on a worker thread while the window thread waits (see m_fnBeginWait); read owns
     // all it uses (a stopped read goes on alone). False when Expand All is to stop, the user
     // stopped the read (he is told) among them: what was read is then to be dropped.

@@ -24,7 +24,28 @@ TreeItem CSchemaTreeSearch::Run()
     if (!start)
         return {};
     CTreeUpdateLock lock(m_tree);
-    return SearchNodes(m_tree.GetRoot(), start);
+    const TreeItem hit = SearchNodes(m_tree.GetRoot(), start);
+    m_model.ForgetReadAhead();
+    return hit;
+}
+
+bool CSchemaTreeSearch::LoadChild(TreeItem parent, TreeItem child, bool readAhead)
+{
+    // A folder's objects are read off the window thread, as Expand All reads them; columns with
+    // their keys are read ahead for the rest of a folder; procedure parameters load as an
+    // expansion loads them.
+    const int parentKind = m_tree.GetKind(parent), kind = m_tree.GetKind(child);
+    const bool readColumns = readAhead && ChildKindOfFolder(parentKind) != 0 && parentKind != kindProceduresFolder;
+    if (readColumns ? !m_model.PrefetchColumns(parent) : !m_model.PrefetchObjects(child)) {
+        m_bStop = true;
+        return false;
+    }
+    if (!m_model.ExpandNode(kind, child, true)) {
+        m_bFailed = !m_bStop;
+        m_bStop = true;
+        return false;
+    }
+    return true;
 }
 
 bool CSchemaTreeSearch::PumpIfDue()
@@ -44,6 +65,8 @@ TreeItem CSchemaTreeSearch::SearchNodes(TreeItem parent, TreeItem start)
         return {};
     if (parent == start)
         m_bPassed = true;
+    int objectsPassed = 0;
+    bool readAhead = false;
     for (TreeItem child = m_tree.GetFirstChild(parent); child; child = m_tree.GetNextSibling(child)) {
         if (!PumpIfDue())
             return {};
@@ -60,11 +83,14 @@ TreeItem CSchemaTreeSearch::SearchNodes(TreeItem parent, TreeItem start)
             if (IsSchemaFindHit(label, m_options))
                 return child;
         }
-        if (m_bPassed && m_tree.HasButton(child) && !m_tree.IsLoaded(child)) {
-            if (!m_model.ExpandNode(m_tree.GetKind(child), child, true)) {
-                m_bFailed = true;
-                m_bStop = true;
-                return {};
+        if (m_bPassed && m_tree.HasButton(child)) {
+            ++objectsPassed;
+            if (!m_tree.IsLoaded(child)) {
+                // Past the first few objects, the rest of the folder is read at once.
+                const bool readNow = !readAhead && objectsPassed > kLoadsBeforeReadAhead;
+                if (!LoadChild(parent, child, readNow))
+                    return {};
+                readAhead = readAhead || readNow;
             }
         }
         if (const TreeItem hit = SearchNodes(child, start))

@@ -4,10 +4,16 @@
 // loaders, so that it also finds objects and columns never opened. A loaded branch is marked
 // loaded and stays closed; opening it later loads nothing again.
 //
-// The search runs on the window thread and lets waiting events through (the pump) at most about
-// once a second, which is when Stop from a progress window can be seen. A label
-// "<Exception occurred>" stops it silently; a branch that fails to load stops it too, after the
-// loader has shown its own message. Nothing here throws but allocation and the pump.
+// In a folder of many objects the search loads the first few it passes one by one, so that a
+// hit among them comes at once; for the rest it reads the folder's columns and keys in one go,
+// as Expand All does, and the objects it passes then load from what was read. The tree comes out the same
+// either way.
+//
+// The search runs on the window thread and lets waiting events through (the pump) about every
+// kPumpInterval, which is when Stop from a progress window can be seen; the catalog reads wait
+// on a worker meanwhile, with the window answering. A label "<Exception occurred>" stops it
+// silently; a branch that fails to load stops it too, after the loader has shown its own
+// message. Nothing here throws but allocation and the pump.
 #pragma once
 
 #include "SchemaFindText.h"
@@ -28,7 +34,11 @@ public:
     std::function<void()> m_fnPump;
     // The time the pump interval is measured in.
     std::function<Clock::time_point()> m_fnNow = [] { return Clock::now(); };
-    static constexpr std::chrono::milliseconds kPumpInterval{1000};
+    // Short enough that the window answers and Stop takes effect well within 100 ms.
+    static constexpr std::chrono::milliseconds kPumpInterval{40};
+    // Objects of a folder passed (loaded one by one, or open already) before the rest of the
+    // folder is read in one go.
+    static constexpr int kLoadsBeforeReadAhead = 8;
 
     // Searches from the tree's caret; the hit, or none (not found, stopped or failed). The hit
     // is not selected: SelectHit does that.
@@ -44,6 +54,9 @@ public:
 
 private:
     TreeItem SearchNodes(TreeItem parent, TreeItem start);
+    // Loads an unloaded child of parent, after reading the rest of the parent's columns at once
+    // when readAhead says so.
+    bool LoadChild(TreeItem parent, TreeItem child, bool readAhead);
     // The pump when its interval has passed; false when the search is to end.
     bool PumpIfDue();
 

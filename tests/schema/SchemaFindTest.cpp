@@ -216,27 +216,29 @@ TEST_P(SchemaFindTest, ABranchThatFailsToLoadEndsTheSearchAfterItsMessage)
     EXPECT_EQ(m_f.m_tree.GetCaret(), m_f.m_tree.GetRoot());
 }
 
-TEST_P(SchemaFindTest, ThePumpRunsAboutOnceASecondAndStopThereEndsTheSearch)
+TEST_P(SchemaFindTest, ThePumpRunsEveryIntervalAndStopThereEndsTheSearch)
 {
-    // A clock that moves 300 ms with every look at it.
+    // A clock that moves three tenths of the interval with every look at it.
+    const auto step = CSchemaTreeSearch::kPumpInterval * 3 / 10;
+    const long interval = CSchemaTreeSearch::kPumpInterval.count(), stepMs = step.count();
     auto now = CSchemaTreeSearch::Clock::time_point();
     int pumps = 0, looks = 0;
     CSchemaTreeSearch search(*m_f.m_model, CSchemaFindOptions{"no such name", false, false});
     search.m_fnNow = [&] {
         ++looks;
-        return now += 300ms;
+        return now += step;
     };
     search.m_fnPump = [&] { ++pumps; };
     EXPECT_FALSE(search.Run());
     EXPECT_FALSE(search.IsStopped());
     EXPECT_GE(pumps, 1);
-    EXPECT_LE(pumps, looks * 300 / 1000);
-    EXPECT_GE(pumps, (looks - 1) * 300 / 1200);
+    EXPECT_LE(pumps, looks * stepMs / interval);
+    EXPECT_GE(pumps, (looks - 1) * stepMs / (interval + stepMs));
 
     // Stop during the pump: the search ends there and keeps what it loaded.
     m_f.m_model->ResetTree();
     CSchemaTreeSearch stopped(*m_f.m_model, CSchemaFindOptions{"z", false, false});
-    stopped.m_fnNow = [&] { return now += 300ms; };
+    stopped.m_fnNow = [&] { return now += step; };
     int seen = 0;
     stopped.m_fnPump = [&] {
         if (++seen == 2)
@@ -246,6 +248,78 @@ TEST_P(SchemaFindTest, ThePumpRunsAboutOnceASecondAndStopThereEndsTheSearch)
     EXPECT_TRUE(stopped.IsStopped());
     EXPECT_FALSE(stopped.HasFailed());
     EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(m_f.m_host.m_messages.empty());
+}
+
+TEST_P(SchemaFindTest, ManyTablesAreReadAtOnceAndLoadWhatOpeningEachShows)
+{
+    // More tables than the search loads one by one, with keys of one and of two columns and
+    // foreign keys; on the server also a table of the same name in a second schema.
+    const int tables = CSchemaTreeSearch::kLoadsBeforeReadAhead + 4;
+    for (int i = 1; i <= tables; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        Exec("CREATE TABLE t" + n + " (k1 INTEGER, k2 INTEGER, customer_id INTEGER REFERENCES customers(customer_id), v" +
+             n + " VARCHAR(10), PRIMARY KEY (k1" + (i % 2 ? ", k2" : "") + "))");
+    }
+    if (IsPostgres()) {
+        Exec("CREATE SCHEMA other");
+        Exec("CREATE TABLE other.t05 (line INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES public.customers(customer_id))");
+    }
+    // The reads that name one of the t tables, by kind.
+    const auto tableReads = [](const CTestSchemaHost& host, ado::SchemaEnum schema) {
+        const size_t named = schema == ado::adSchemaForeignKeys ? 5 : 2;
+        return std::count_if(host.m_calls.begin(), host.m_calls.end(), [&](const CTestSchemaHost::Call& call) {
+            return call.schema == schema && call.restrictions.size() > named &&
+                   call.restrictions[named].vt == VT_BSTR && call.restrictions[named].ToString()[0] == 't';
+        });
+    };
+    std::vector<std::string> outlines[2];
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        SCOPED_TRACE(byHand ? "opened by hand" : "searched");
+        CModelFixture f;
+        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
+        // The server's own functions would only make the tree longer.
+        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
+        f.m_host.Open(ConnectionString());
+        f.Build().ResetTree();
+        if (!byHand) {
+            CSchemaTreeSearch search(*f.m_model, CSchemaFindOptions{"no such name", false, false});
+            EXPECT_FALSE(search.Run());
+            EXPECT_FALSE(search.IsStopped());
+            EXPECT_FALSE(search.HasFailed());
+            // The t tables past the first few were read with the rest of the folder.
+            EXPECT_LE(tableReads(f.m_host, ado::adSchemaColumns), CSchemaTreeSearch::kLoadsBeforeReadAhead);
+            // SQLite gives keys only for a named table: each table asks for its own there.
+            if (IsPostgres()) {
+                EXPECT_LE(tableReads(f.m_host, ado::adSchemaPrimaryKeys), CSchemaTreeSearch::kLoadsBeforeReadAhead);
+                EXPECT_LE(tableReads(f.m_host, ado::adSchemaForeignKeys), CSchemaTreeSearch::kLoadsBeforeReadAhead);
+            }
+            // Everything is loaded: opening it all reads nothing more.
+            const size_t reads = f.m_host.m_calls.size();
+            OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
+            EXPECT_EQ(f.m_host.m_calls.size(), reads);
+        } else {
+            OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
+        }
+        outlines[byHand] = Outline(f.m_tree);
+        EXPECT_TRUE(f.m_host.m_messages.empty());
+    }
+    // The same texts, icons and order, key columns marked as opening each table marks them.
+    EXPECT_EQ(outlines[0], outlines[1]);
+    const std::vector<std::string>& tree = outlines[0];
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), "      16 k2"), (tables + 1) / 2);
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), "      17 customer_id"), tables + (IsPostgres() ? 1 : 0));
+
+    // A hit past the first few tables; the tables passed keep what the search loaded, and the
+    // rest loads when opened: the same tree again.
+    m_f.m_model->m_bShowAllProcs = false;
+    m_f.m_model->ResetTree();
+    const std::string last = std::to_string(tables);
+    EXPECT_EQ(Search(("v" + last).c_str()), Path("Tables", "t" + last) + "|v" + last);
+    EXPECT_TRUE(IsLoaded(Path("Tables", "t11")));
+    EXPECT_FALSE(IsLoaded(Path("Tables", "zeta")));
+    OpenOneByOne(m_f.m_tree, m_f.m_tree.GetRoot());
+    EXPECT_EQ(Outline(m_f.m_tree), tree);
     EXPECT_TRUE(m_f.m_host.m_messages.empty());
 }
 

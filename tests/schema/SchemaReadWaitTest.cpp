@@ -20,6 +20,7 @@
 #include "schema/SchemaView.h"
 #include "schemacore/CatalogReadThread.h"
 #include "schemacore/SchemaCommandIds.h"
+#include "schemacore/SchemaTreeSearch.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
 #include "tests/schema/TreeTestHelpers.h"
@@ -333,6 +334,53 @@ TEST_P(SchemaReadWaitInputTest, EscStopsAFolderReadThatWaitsForALockAndTheFolder
     EXPECT_EQ(Children("Tables"), (std::vector<std::string>{Shown("items"), Shown("parts")}));
     EXPECT_TRUE(Tree().IsExpanded(Item("Tables")));
     EXPECT_TRUE(messages.Texts().size() == 1u);
+}
+
+TEST_P(SchemaReadWaitInputTest, EscStopsAFindWhileItReadsTheRestOfManyTablesAtOnce)
+{
+    // The first tables are open already; the search reads the others' columns at once, and that
+    // read waits for the lock.
+    const int tables = CSchemaTreeSearch::kLoadsBeforeReadAhead;
+    for (int i = 1; i <= tables; ++i)
+        Exec("CREATE TABLE t" + std::to_string(10 + i) + " (id INTEGER PRIMARY KEY, item_id INTEGER REFERENCES items(id))");
+    Tree().Expand(Item("Tables"));
+    Pump();
+    const std::vector<std::string> all = Children("Tables");
+    ASSERT_EQ(all.size(), size_t(tables) + 2);
+    for (int i = 0; i < tables; ++i)
+        Tree().Expand(Item("Tables|" + all[i]));
+    Pump();
+    const std::string firstUnread = "Tables|" + all[tables], lastUnread = "Tables|" + all[tables + 1];
+    ASSERT_TRUE(Tree().IsLoaded(Item("Tables|" + all[tables - 1])));
+    ASSERT_FALSE(Tree().IsLoaded(Item(firstUnread)));
+    m_view->FindOptions() = CSchemaFindOptions{"no such name", false, false};
+    HoldLock();
+    {
+        CTimedSteps steps(EscOnceWaiting("Schema Find"));
+        CMessageScript messages;
+        ClickOn("Tables");
+        Press(WXK_F3, [&] { return steps.Done() && !m_view->GetFindProgress(); });
+        EXPECT_TRUE(m_bMainDisabledWhileWaiting);
+        // Stopped silently, with nothing of the stopped read loaded.
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_TRUE(window_test::Main().IsEnabled());
+        EXPECT_FALSE(Tree().IsLoaded(Item(firstUnread)));
+        EXPECT_FALSE(Tree().IsLoaded(Item(lastUnread)));
+        EXPECT_EQ(Tree().GetCaret(), Item("Tables"));
+    }
+    // Once the lock is gone, a search from the same place loads the tables it passes.
+    ReleaseLock();
+    ASSERT_TRUE(PumpUntil([this] { return !ReadOut(); }, Scaled(60s)));
+    m_view->FindOptions() = CSchemaFindOptions{all[tables + 1].substr(0, 3), false, false};
+    CMessageScript messages;
+    ClickOn("Tables");
+    Press(WXK_F3, [&] { return Tree().GetCaret() == Item(lastUnread) && !m_view->GetFindProgress(); });
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(ChildKinds(Tree(), Item(firstUnread)), (std::vector<int>{kindPrimaryKeyColumn, kindForeignKeyColumn}));
+    // The hit itself loads when it is opened.
+    Tree().Expand(Item(lastUnread));
+    Pump();
+    EXPECT_EQ(ChildKinds(Tree(), Item(lastUnread)), (std::vector<int>{kindPrimaryKeyColumn, kindForeignKeyColumn}));
 }
 
 TEST_P(SchemaReadWaitInputTest, RefreshExpandAllAndFindWaitingForALockCanBeStopped)
