@@ -1,7 +1,8 @@
 // Opening a large query file: a file of 16 MB of SQL is opened into a query window as File > Open
 // does once its dialog has been answered, until the editor has painted the file's text, with the
 // window's event loop running; against the floor in the same run: a bare frame of the same
-// toolkit holding a styled text control that reads the same file into it and paints. Prints:
+// toolkit holding a styled text control that reads the same file into it and paints, with
+// nobody listening to its changes. Prints:
 //   - the time to painted text of the program and of the bare control, and their ratio (goal <= 2)
 //   - the longest event-loop stall while the program opens the file               (goal < 100 ms)
 // Each is the best of three openings, taken in turns. The program's opening is checked: the
@@ -76,6 +77,9 @@ Opening OpenInBareControl(const std::string& file, long lines)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bare window", wxDefaultPosition, wxSize(1200, 800));
     auto* edit = new wxStyledTextCtrl(frame);
+    // Nobody listens to its changes: the control's notices, each with a wide copy of the text,
+    // are left out of the floor.
+    edit->SetModEventMask(0);
     frame->Show();
     window_bench::RunEventLoop([edit] { return edit->IsShownOnScreen(); }, std::chrono::seconds(30), "the frame");
     Opening opening;

@@ -189,6 +189,8 @@ try {
     fmt::print("{:<16} {:>12} {:>8} {:>10} {:>8} {:>8} {:>13} {:>8} {:>8} {:>9} {:>11} {:>8}\n", "", "", "", "", "",
                "", "<= 3", "", "", "< 100", "", "");
     for (const Case& c : cases) {
+        // Each row starts from the stored undo limit that the row before raised.
+        settings::WriteInt(settings::MaxUndoLimit, 1000);
         std::string text;
         text.reserve(static_cast<size_t>(c.lines * kLineLength));
         for (long i = 0; i < c.lines; ++i)
