@@ -2,6 +2,7 @@
 
 #include "common/SettingsTable.h"
 #include "common/TextPositions.h"
+#include "tests/common/WxStringPrinter.h"
 
 #include <wx/evtloop.h>
 #include <wx/stc/stc.h>

@@ -302,6 +302,11 @@ TEST_F(FindDialogUse, ReplaceAllStopsWholeAtTheEditorsLimit)
     before += body;
     const std::string text = before + tail;
     ASSERT_EQ(editor.GetLength(), static_cast<long>(text.size()));
+    wxString accents;
+    for (int i = 0; i < 15; ++i)
+        accents += wxString::FromUTF8("\xC3\xA9");
+    EXPECT_TRUE(frame->GetQueryDoc()->GetTitle().EndsWith(".sql - (" + accents + "...)"))
+        << frame->GetQueryDoc()->GetTitle();
 
     CMessageScript answers{wxID_OK, wxID_YES};
     ASSERT_TRUE(ClickAt(editor, 0));
