@@ -318,6 +318,24 @@ wxString CQryView::GetSelectedText() const
     return m_pEdit ? m_pEdit->GetSelectedText() : wxString();
 }
 
+wxString CQryView::GetLeadingText(size_t maxChars) const
+{
+    if (!m_pEdit)
+        return wxString();
+    long from = m_pEdit->GetSelectionStart();
+    long to = m_pEdit->GetSelectionEnd();
+    if (from == to) {
+        from = 0;
+        to = m_pEdit->GetLength();
+    }
+    // No character takes more than four bytes; the cut goes back to where a character begins.
+    long end = std::min(to, from + 4 * static_cast<long>(maxChars));
+    while (end < to && end > from && (m_pEdit->GetCharAt(end) & 0xC0) == 0x80)
+        --end;
+    const wxCharBuffer bytes = m_pEdit->GetTextRangeRaw(from, end);
+    return wxString::FromUTF8(bytes.data(), static_cast<size_t>(end - from)).Left(maxChars);
+}
+
 void CQryView::ReplaceSelectionWithUndo(const wxString& text)
 {
     m_pEdit->ReplaceSelection(text);

@@ -51,6 +51,9 @@ public:
     // The whole text or the selected text, as the user sees it.
     wxString GetText() const;
     wxString GetSelectedText() const;
+    // The first characters, at most maxChars, of the selected text or, when nothing is
+    // selected, of the whole text; the rest is never read, however long the text.
+    wxString GetLeadingText(size_t maxChars) const;
 
     // Editing commands on the selection.
     void ChangeSelectionCase(bool upper);
@@ -71,7 +74,8 @@ public:
                       const wxString& replace) override;
     // Replaces every match from the start of the text to its end and returns the count; the
     // search goes on after each inserted text, so a replacement that holds the searched text
-    // is never searched again.
+    // is never searched again. A replacement that would take the text beyond kMaxTextLength
+    // ends it there, whole replacements only, and a message says so.
     int OnReplaceAll(const wxString& find, const wxString& replace, bool matchCase, bool wholeWord) override;
     void OnTextNotFound(const wxString& find);
     // F3 and Edit > Find Next: the next occurrence of the last Find.
@@ -120,8 +124,10 @@ private:
     struct CReplaceAllResult {
         int count = 0;
         bool editorLives = false; // false: the window went while the window painted in between
+        bool stoppedAtLimit = false; // the next replacement would have outgrown kMaxTextLength
     };
-    // Replaces every match, each as one undo step, raising limit as the count reaches it.
+    // Replaces every match, each as one undo step, raising limit as the count reaches it; stops
+    // before a replacement that would make the text longer than kMaxTextLength.
     CReplaceAllResult ReplaceAllMatches(const wxString& find, const wxString& replace, int flags, int& limit);
 
     // Key, mouse and control events.

@@ -3,6 +3,7 @@
 #include "editor/EditBatch.h"
 
 #include "common/SettingsTable.h"
+#include "common/TextPositions.h"
 #include "editor/SharedFind.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
@@ -12,12 +13,15 @@
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
 // The control's search of its target for a text of a given length in bytes, which spares a
 // conversion of the text per call.
 constexpr int kSearchInTarget = 2197;
+
+const char* const kMaxTextLengthText = "16,777,215";
 
 } // namespace
 
@@ -95,6 +99,12 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
     if (!result.editorLives)
         return result.count;
     const int count = result.count;
+    if (result.stoppedAtLimit)
+        TVMessageBox(wxString::Format("The text reached the editor's limit of %s characters, so Replace All "
+                                      "stopped.\n%d occurrence(s) have been replaced; the rest of the text "
+                                      "is unchanged.",
+                                      kMaxTextLengthText, count),
+                     wxOK | wxICON_EXCLAMATION, m_pEdit);
     if (m_bReplaceAllMessage) {
         int answer = TVMessageBox(wxString::Format("%d occurrence(s) have been replaced.", count) +
                                       "\n\nDo you want this message box to be displayed again?",
@@ -121,16 +131,18 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
     CReplaceAllResult result;
 
     // Every change would reach the handlers as an event carrying a copy of its text; the pass
-    // tells the document once instead. A text that may outgrow the editor's limit keeps the
-    // check that cuts an insertion to what fits.
+    // tells the document once instead, and keeps the text within the editor's limit itself.
     const int eventMask = m_pEdit->GetModEventMask();
-    const bool mayOutgrow = replaceLength > findLength;
-    m_pEdit->SetModEventMask(mayOutgrow ? wxSTC_MOD_INSERTCHECK : 0);
+    m_pEdit->SetModEventMask(0);
     m_pEdit->SetSearchFlags(flags);
     m_pEdit->HideSelection(true);
     m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
     long from = 0;
     bool more = true;
+    // Below the limit in bytes the text is below it in characters; the characters are counted
+    // once the bytes reach it, and from then on counted on by each replacement's growth.
+    long bytes = m_pEdit->GetLength();
+    std::optional<long> chars;
     while (more) {
         const auto turnEnd = Clock::now() + kTurn;
         m_pEdit->Freeze();
@@ -144,10 +156,24 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
                 more = false;
                 break;
             }
+            const long byteGrowth = replaceLength - (m_pEdit->GetTargetEnd() - m_pEdit->GetTargetStart());
+            if (chars || bytes + byteGrowth > kMaxTextLength) {
+                if (!chars)
+                    chars = CTextPositions::ByteToChar(*m_pEdit, bytes);
+                const long growth = m_pEdit->RunReplacementGrowth();
+                // A replacement cut to what fits would change the SQL unseen: the pass ends
+                // before the first one that does not fit whole.
+                if (*chars + growth > kMaxTextLength) {
+                    result.stoppedAtLimit = true;
+                    more = false;
+                    break;
+                }
+                *chars += growth;
+            }
             if (result.count == limit)
                 limit = SetUndoLimit(limit + 1);
-            // What went in: the insertion may have been cut to what the editor holds.
             m_pEdit->ReplaceTargetInRun();
+            bytes += byteGrowth;
             from = m_pEdit->GetTargetEnd();
             ++result.count;
             if ((n & 255) == 255 && Clock::now() >= turnEnd)

@@ -4,7 +4,6 @@ namespace {
 
 const wxString kSep = " - ";
 const wxString kTextOpen = " - (";
-constexpr size_t kTextPartLength = 15;
 
 // The connection part never holds " - ", so the first " - " of a title always ends it.
 wxString Escaped(wxString text)

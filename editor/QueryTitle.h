@@ -20,6 +20,9 @@ struct CQueryTitleConnection {
 
 class CQueryTitle {
 public:
+    // The most characters of the query the title shows; a longer text ends in "...".
+    static constexpr size_t kTextPartLength = 15;
+
     // The full title. argument: the title handed to the document (a file name, a marked name or
     // an untitled "... - (New Query)" title), or nothing for a refresh. Without a connection the
     // argument alone makes the title.

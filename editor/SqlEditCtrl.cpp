@@ -1,6 +1,9 @@
 #include "editor/SqlEditCtrl.h"
 
+#include "common/TextPositions.h"
+
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -45,6 +48,24 @@ int CSqlEditCtrl::ReplaceTargetInRun()
     run.steps.push_back(step);
     ++run.applied;
     return step.newLength;
+}
+
+long CSqlEditCtrl::RunReplacementGrowth()
+{
+    const long start = GetTargetStart();
+    const long end = GetTargetEnd();
+    // One byte either side of the target takes in a CR LF that the replacement joins or parts;
+    // both counts start after the byte before, which the text before has counted already.
+    const long from = start > 0 ? start - 1 : start;
+    const long to = end < GetLength() ? end + 1 : end;
+    const size_t skip = static_cast<size_t>(start - from);
+    const wxCharBuffer around = GetTextRangeRaw(from, to);
+    const std::string_view before(around.data(), static_cast<size_t>(to - from));
+    m_scratch.assign(before.substr(0, skip));
+    m_scratch += m_running->replace;
+    m_scratch += before.substr(skip + static_cast<size_t>(end - start));
+    return CTextPositions::CountChars(m_scratch, skip, m_scratch.size()) -
+           CTextPositions::CountChars(before, skip, before.size());
 }
 
 void CSqlEditCtrl::EndReplaceRun()

@@ -39,9 +39,13 @@ public:
     // A run of replacements of the target by one text, each kept as one undo step. Between
     // BeginReplaceRun and EndReplaceRun only ReplaceTargetInRun changes the text.
     void BeginReplaceRun(const char* replace, int length);
-    // Replaces the target (a match) and returns the length that went in, which may be cut to
-    // what the editor holds; the target then covers it.
+    // Replaces the target (a match) and returns the length that went in; the target then
+    // covers it.
     int ReplaceTargetInRun();
+    // The characters that ReplaceTargetInRun would add to the text (fewer than none when it
+    // removes some), counted as the editor's limit counts them: a CR LF line break once, also
+    // when the replacement joins or parts one at either edge of the target.
+    long RunReplacementGrowth();
     void EndReplaceRun();
 
     void Undo() override;
@@ -96,4 +100,5 @@ private:
     // The run whose last Undo may be redone; cleared by any other change.
     int m_redoToken = 0;
     bool m_quiet = false; // the changes under way are the runs' own
+    std::string m_scratch; // the target with its neighbours, for RunReplacementGrowth
 };

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CTorvaneDoc, wxDocument);
 
@@ -103,12 +104,9 @@ void CTorvaneDoc::SetTitle(const wxString* title)
     const CQueryTitleConnection* conn = TitleConnection(connection);
     wxString editorText;
     if (conn && title) {
-        CQryView* view = GetQryView();
-        if (view) {
-            editorText = view->GetSelectedText();
-            if (editorText.empty())
-                editorText = view->GetText();
-        }
+        // One character beyond what the title shows tells that the text goes on.
+        if (CQryView* view = GetQryView())
+            editorText = view->GetLeadingText(CQueryTitle::kTextPartLength + 1);
     }
     std::optional<wxString> argument;
     if (title)
@@ -194,7 +192,7 @@ bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
         }
         int error = errno;
         wxStyledTextCtrl* edit = Editor();
-        const QueryFileText text = CQueryFileCodec::Decode(bytes);
+        const QueryFileText text = CQueryFileCodec::DecodeBuffer(std::move(bytes));
         const size_t nulLine = read ? BatchSplitter::LineOfNulCharacter(text.utf8) : 0;
         if (!read) {
             TVMessageBox(FileErrorText(path, error), wxOK | wxICON_STOP);
@@ -208,8 +206,13 @@ bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
             edit->SetEOLMode(text.lineEnd == QueryFileLineEnd::CRLF ? wxSTC_EOL_CRLF
                              : text.lineEnd == QueryFileLineEnd::CR ? wxSTC_EOL_CR
                                                                      : wxSTC_EOL_LF);
+            // A file never holds more than the editor does, and the document is told below: the
+            // change events, each with a wide copy of the whole text, would only cost time.
+            const int eventMask = edit->GetModEventMask();
+            edit->SetModEventMask(0);
             edit->ClearAll();
             edit->AddTextRaw(text.utf8.data(), static_cast<int>(text.utf8.size()));
+            edit->SetModEventMask(eventMask);
             edit->EmptyUndoBuffer();
             edit->SetSavePoint();
             edit->GotoPos(0);

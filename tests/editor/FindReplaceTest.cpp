@@ -1,12 +1,15 @@
 #include "EditorFixture.h"
 
 #include "common/SettingsTable.h"
+#include "common/TextPositions.h"
+#include "tests/common/WxStringPrinter.h"
 
 #include <wx/evtloop.h>
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,16 +168,54 @@ TEST_F(FindReplace, ReplaceAllStepsAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(m_edit->GetText(), "a a");
 }
 
-// A replacement longer than the text it replaces is cut where the text would outgrow the
-// editor, as typing is, and the search goes on right after what went in.
-TEST_F(FindReplace, ReplaceAllStopsTheTextAtTheEditorsLimit)
+// A replacement that would take the text beyond the editor's limit ends Replace All before it,
+// whole replacements only: the rest of the text stays as it was and a message says why. The
+// limit counts characters, a CR LF once, whatever the bytes.
+TEST_F(FindReplace, ReplaceAllStopsBeforeTheEditorsLimit)
 {
-    m_messages->Queue(wxID_YES);
-    const std::string text = std::string(static_cast<size_t>(CQryView::kMaxTextLength) - 4, 'a') + " q q";
-    m_edit->SetTextRaw(text.c_str());
-    EXPECT_EQ(m_view->OnReplaceAll("q", "0123456789", true, false), 2);
-    EXPECT_EQ(m_edit->GetLength(), CQryView::kMaxTextLength);
-    EXPECT_EQ(m_edit->GetTextRange(m_edit->GetLength() - 4, m_edit->GetLength()), " 0 0");
+    const long limit = CQryView::kMaxTextLength;
+    const auto filler = [](long chars) { return std::string(static_cast<size_t>(chars), 'a'); };
+    // In a Windows-1252 file each of them is one byte, in the editor two.
+    const std::string accents(1000, '\xE9');
+    const struct {
+        const char* name;
+        std::string before, tail; // the file's text: before holds no match
+        std::string find, replace;
+        int count;
+        std::string tailAfter;
+        bool stopped;
+    } cases[] = {
+        {"none fits", filler(limit - 4), " q q", "q", "0123456789", 0, " q q", true},
+        {"two of three fit", filler(limit - 8), " q q q", "q", "qq", 2, " qq qq q", true},
+        {"more bytes than the limit", accents + filler(limit - 1005), " q q", "q", "qq", 1, " qq q", true},
+        {"a CR LF joined counts once", filler(limit - 2), "\rx", "x", "\n", 1, "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages->Clear();
+        // As a person has such a text: from a file.
+        const wxString path = TempPath("near the limit.sql");
+        WriteFile(path, c.before + c.tail);
+        ASSERT_TRUE(m_doc->OpenQueryFile(path, true));
+        const long before = m_edit->GetLength() - static_cast<long>(c.tail.size());
+        EXPECT_EQ(m_view->OnReplaceAll(wxString::FromUTF8(c.find), wxString::FromUTF8(c.replace), true, false),
+                  c.count);
+        const long length = m_edit->GetLength();
+        EXPECT_LE(CTextPositions::ByteToChar(*m_edit, length), limit);
+        EXPECT_EQ(length, before + static_cast<long>(c.tailAfter.size()));
+        EXPECT_EQ(m_edit->GetTextRange(before, length).utf8_string(), c.tailAfter);
+        const wxString countQuestion = wxString::Format("%d occurrence(s) have been replaced.\n\n"
+                                                        "Do you want this message box to be displayed again?",
+                                                        c.count);
+        std::vector<wxString> expected{countQuestion};
+        if (c.stopped)
+            expected.insert(expected.begin(),
+                            wxString::Format("The text reached the editor's limit of 16,777,215 characters, so "
+                                             "Replace All stopped.\n%d occurrence(s) have been replaced; the rest "
+                                             "of the text is unchanged.",
+                                             c.count));
+        EXPECT_EQ(m_messages->Texts(), expected);
+    }
 }
 
 TEST_F(FindReplace, ReplaceAllMessageCanBeTurnedOff)

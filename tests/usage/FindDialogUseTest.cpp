@@ -3,13 +3,17 @@
 // that a click gives a pane, or a raised dialog, is the desktop's doing); the checks read the
 // dialogs on the screen and the selections in the panes.
 #include "app/MainFrame.h"
+#include "app/TorvaneApp.h"
+#include "editor/TorvaneDoc.h"
 #include "editor/QryView.h"
 #include "query/ChildFrame.h"
 #include "query/MSHFlexGrid.h"
 #include "query/ResultView.h"
 #include "query/TVStatusBar.h"
+#include "platform/MessageBox.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/TestDatabases.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/support/WindowManager.h"
 #include "tests/window/QueryWindowTest.h"
@@ -22,7 +26,13 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using window_test::Main;
@@ -49,6 +59,16 @@ wxString DialogText(const wxFindReplaceDialog& dialog)
         if (auto* box = dynamic_cast<wxTextCtrl*>(child))
             return box->GetValue();
     return "<no text box>";
+}
+
+// The dialog's text boxes, the search text's first.
+std::vector<wxTextCtrl*> DialogBoxes(const wxFindReplaceDialog& dialog)
+{
+    std::vector<wxTextCtrl*> boxes;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* box = dynamic_cast<wxTextCtrl*>(child))
+            boxes.push_back(box);
+    return boxes;
 }
 
 bool FocusIn(wxWindow& window)
@@ -251,6 +271,74 @@ TEST_F(FindDialogUse, TheResultsPaneClosesAReplaceAndAFindOverAGrid)
         ASSERT_TRUE(c.grid ? ClickFirstCell(grid) : ClickAt(results, 0));
         EXPECT_TRUE(PumpUntil([] { return ShownFindDialogs().empty(); }, kWait));
     }
+}
+
+// Replace All in a text near the editor's limit, from Ctrl+H and the dialog's button: the
+// replacements that fit go in whole, the first that does not ends it, and the rest of the text
+// stays as it was; the messages say how many went in and why it stopped, and one Undo takes the
+// replacement back.
+TEST_F(FindDialogUse, ReplaceAllStopsWholeAtTheEditorsLimit)
+{
+    CChildFrame* frame = Open("");
+    ASSERT_TRUE(frame);
+    wxStyledTextCtrl& editor = *frame->GetQueryView()->GetEditCtrl();
+    // A query file near the limit, opened as File > Open does. Characters, not bytes, make the
+    // limit: a thousand of them Windows-1252 writes in one byte and the editor holds in two.
+    const long limit = CQryView::kMaxTextLength;
+    const std::string tail = " foo foo foo";
+    std::string body;
+    body.reserve(static_cast<size_t>(limit));
+    for (long chars = 1000; chars < limit - 4 - static_cast<long>(tail.size()); ++chars)
+        body += chars % 100 == 99 ? '\n' : 'a';
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("torvane-near-the-limit-" + std::to_string(::getpid()) + ".sql");
+    torvane::test::WriteFile(path, std::string(1000, '\xE9') + body + tail);
+    const bool opened = TheApp().OpenDocumentFile(wxString::FromUTF8(path.string())) != nullptr;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(opened);
+    std::string before;
+    for (int i = 0; i < 1000; ++i)
+        before += "\xC3\xA9";
+    before += body;
+    const std::string text = before + tail;
+    ASSERT_EQ(editor.GetLength(), static_cast<long>(text.size()));
+    wxString accents;
+    for (int i = 0; i < 15; ++i)
+        accents += wxString::FromUTF8("\xC3\xA9");
+    EXPECT_TRUE(frame->GetQueryDoc()->GetTitle().EndsWith(".sql - (" + accents + "...)"))
+        << frame->GetQueryDoc()->GetTitle();
+
+    CMessageScript answers{wxID_OK, wxID_YES};
+    ASSERT_TRUE(ClickAt(editor, 0));
+    Key('H', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([] { return ShownFindDialogs().size() == 1; }, kWait));
+    wxFindReplaceDialog& dialog = *ShownFindDialogs()[0];
+    const std::vector<wxTextCtrl*> boxes = DialogBoxes(dialog);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& [box, typed] : {std::pair(boxes[0], "foo"), std::pair(boxes[1], "barbaz")}) {
+        ASSERT_TRUE(ClickInto(*box, wxPoint(box->GetClientSize().x / 2, box->GetClientSize().y / 2)));
+        Key('A', wxMOD_CONTROL);
+        wxUIActionSimulator().Text(typed);
+        ASSERT_TRUE(PumpUntil([box, typed] { return box->GetValue() == typed; }, kWait)) << box->GetValue();
+    }
+    ClickButton(dialog, wxID_REPLACE_ALL);
+    ASSERT_TRUE(PumpUntil([&answers] { return answers.Texts().size() == 2; }, kWait));
+
+    EXPECT_EQ(editor.GetLength(), static_cast<long>(text.size()) + 3);
+    EXPECT_EQ(editor.GetTextRange(static_cast<long>(before.size()), editor.GetLength()), " barbaz foo foo");
+    EXPECT_EQ(std::string_view(editor.GetCharacterPointer(), before.size()), before);
+    EXPECT_EQ(answers.Texts(),
+              (std::vector<wxString>{"The text reached the editor's limit of 16,777,215 characters, so Replace All "
+                                     "stopped.\n1 occurrence(s) have been replaced; the rest of the text is "
+                                     "unchanged.",
+                                     "1 occurrence(s) have been replaced.\n\nDo you want this message box to be "
+                                     "displayed again?"}));
+
+    ASSERT_TRUE(ClickAt(editor, 0));
+    Key('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&editor, &text] { return editor.GetLength() == static_cast<long>(text.size()); }, kWait));
+    EXPECT_EQ(std::string_view(editor.GetCharacterPointer(), text.size()), text);
+    frame->GetQueryDoc()->Modify(false);
 }
 
 } // namespace
