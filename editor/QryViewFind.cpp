@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -93,9 +94,12 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
     int limit = settings::ReadInt(settings::MaxUndoLimit);
     const int storedLimit = limit;
     const CReplaceAllResult result = ReplaceAllMatches(find, replace, flags, limit);
-    // Each replacement stays one undo step; the limit that allowed them all is kept.
-    if (limit != storedLimit)
-        settings::WriteInt(settings::MaxUndoLimit, limit);
+    // Each replacement stays one undo step; the limit that allowed them all is kept, up to the
+    // largest the stored setting holds: a larger one would be refused at the next start and fall
+    // back to the default.
+    const int keptLimit = std::min(limit, settings::MaxUndoLimit.max);
+    if (keptLimit != storedLimit)
+        settings::WriteInt(settings::MaxUndoLimit, keptLimit);
     if (!result.editorLives)
         return result.count;
     const int count = result.count;

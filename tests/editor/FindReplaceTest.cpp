@@ -58,6 +58,23 @@ TEST_F(FindReplace, ReplaceAllIsUndoneStepByStepAndRaisesTheUndoLimit)
     settings::WriteInt(settings::MaxUndoLimit, 1000);
 }
 
+// The stored limit holds at most 9999: a Replace All of more keeps every undo step in the editor
+// but stores the largest limit the setting takes, so the next start reads it without a complaint.
+TEST_F(FindReplace, ReplaceAllBeyondTheStoredRangeKeepsALimitTheNextStartTakes)
+{
+    settings::WriteInt(settings::MaxUndoLimit, 9998);
+    wxString text;
+    for (int i = 0; i < 10001; ++i)
+        text += "t ";
+    m_edit->SetText(text);
+    m_edit->EmptyUndoBuffer();
+    EXPECT_EQ(m_view->OnReplaceAll("t", "u", false, false), 10001);
+    EXPECT_EQ(settings::ReadInt(settings::MaxUndoLimit), 9999);
+    m_edit->Undo();
+    EXPECT_TRUE(m_edit->GetText().EndsWith("u t "));
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
 // A Replace All long enough to be felt lets the window handle its paint and timer events while it
 // goes on, and still leaves one undo step per replacement.
 TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
