@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_set>
 
 namespace {
 
@@ -235,6 +236,69 @@ void AppendStoredValue(std::string_view value, std::string& out)
     }
     if (quoted)
         out += '"';
+}
+
+} // namespace settings_text
+
+namespace settings_text {
+
+std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vector<std::string>& refused)
+{
+    std::optional<std::string> kept;
+    std::unordered_set<std::string> sections;
+    bool skippingSection = false;
+    size_t lineNumber = 0;
+    for (size_t pos = 0; pos < bytes.size();) {
+        // Lines end at LF, CR LF or CR, as the reader splits them.
+        size_t end = bytes.find_first_of("\r\n", pos);
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        const std::string_view whole = bytes.substr(pos, next - pos);
+        std::string_view line = bytes.substr(pos, end - pos);
+        const size_t start = pos;
+        pos = next;
+        ++lineNumber;
+        while (!line.empty() && IsAsciiSpace(line.front()))
+            line.remove_prefix(1);
+        bool refuse = false;
+        if (!line.empty() && line.front() == '[') {
+            size_t close = 1;
+            while (close < line.size() && line[close] != ']')
+                close += line[close] == '\\' ? 2 : 1;
+            const std::string name = Unescape(line.substr(1, std::min(close, line.size()) - 1));
+            std::string folded = IsStrictUtf8(name) ? Fold(name) : name;
+            if (!IsStrictUtf8(name))
+                std::transform(folded.begin(), folded.end(), folded.begin(),
+                               [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            skippingSection = !sections.insert(folded).second;
+            if (skippingSection)
+                refused.push_back("line " + std::to_string(lineNumber) + ": the section [" + name +
+                                  "] is given again; it is left out, with its keys.");
+            refuse = skippingSection;
+        } else if (skippingSection) {
+            refuse = true;
+        } else if (!line.empty() && line.front() != ';' && line.front() != '#') {
+            size_t equals = 0;
+            while (equals < line.size() && line[equals] != '=')
+                equals += line[equals] == '\\' ? 2 : 1;
+            std::string_view key = line.substr(0, std::min(equals, line.size()));
+            while (!key.empty() && IsAsciiSpace(key.back()))
+                key.remove_suffix(1);
+            if (equals < line.size() && key.empty()) {
+                refused.push_back("line " + std::to_string(lineNumber) + ": '" + std::string(line) +
+                                  "' names no key and is left out.");
+                refuse = true;
+            }
+        }
+        if (refuse && !kept)
+            kept.emplace(bytes.substr(0, start));
+        else if (!refuse && kept)
+            kept->append(whole);
+    }
+    return kept;
 }
 
 } // namespace settings_text

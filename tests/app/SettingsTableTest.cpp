@@ -576,6 +576,34 @@ TEST_F(SettingsTest, LinesTheReaderCannotTakeAreToldWithTheFilesName)
     EXPECT_EQ(store->GetProfileInt("Configure", "Beep", 0), 1);
 }
 
+// A section given twice, or a key line without a name, would have the library's reader complain
+// on standard error: the store leaves such lines out (a repeated section with its keys, the
+// first standing) and tells each with the file's name, reading and writing alike.
+TEST_F(SettingsTest, RepeatedSectionsAndNamelessKeysAreLeftOutAndTold)
+{
+    WriteWholeFile(m_path, "[Configure]\r\nBeep=1\r\n[Query]\r\nTab Size=5\r\n = no name\r\n[configure]\r\n"
+                           "Beep=0\r\nCache Size=7\r\n[Result]\r\nTab Size=6\r\n");
+    static int asserts = 0;
+    asserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    CCapturedLog logged;
+    auto store = std::make_unique<CSettingsStore>(m_path);
+    EXPECT_EQ(store->GetProfileInt("Configure", "Beep", 0), 1);
+    EXPECT_EQ(store->GetProfileInt("Configure", "Cache Size", 100), 100);
+    EXPECT_EQ(store->GetProfileInt("Query", "Tab Size", 4), 5);
+    EXPECT_EQ(store->GetProfileInt("Result", "Tab Size", 4), 6);
+    EXPECT_TRUE(store->WriteProfileInt("Result", "WrapWord", 1));
+    EXPECT_EQ(CSettingsStore(m_path).GetProfileInt("Result", "WrapWord", 0), 1);
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(asserts, 0);
+    const wxString file = "file '" + wxString::FromUTF8(m_path) + "', ";
+    EXPECT_EQ(logged.Messages(),
+              (std::vector<wxString>{file + "line 5: '= no name' names no key and is left out.",
+                                     file + "line 6: the section [configure] is given again; it is left out, with "
+                                            "its keys."}));
+}
+
 TEST(WindowPlacementFit, AStoredRectangleIsBroughtInsideTheDisplays)
 {
     const std::vector<wxRect> one{{0, 0, 1280, 1024}};
