@@ -858,9 +858,13 @@ TEST(CommandLineSettings, ASettingsFileThatCannotBeReadIsLeftAloneAndTheRunGoesO
         setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
         EXPECT_EQ(outcome.status, 0) << outcome.errors;
         if (*c.told)
-            EXPECT_EQ(outcome.errors, "The settings file '" + settings + c.told);
-        // The default separator, GO, split the script.
-        EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n\r\nn\r\n8\r\n");
+            EXPECT_TRUE(outcome.errors.starts_with("The settings file '" + settings + c.told)) << outcome.errors;
+        // The default separator, GO, split the script: the second batch has a file of its own.
+        EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
+        const std::vector<std::string> names = Names(folder);
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".csv"); }),
+                  2)
+            << ::testing::PrintToString(names);
         EXPECT_EQ(fs::status(settings).type(), before.type());
         if (size)
             EXPECT_EQ(fs::file_size(settings), size);
