@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -244,10 +245,25 @@ namespace settings_text {
 
 std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vector<std::string>& refused)
 {
-    std::optional<std::string> kept;
+    const auto folded = [](const std::string& name) {
+        if (IsStrictUtf8(name))
+            return Fold(name);
+        std::string lowered = name;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return lowered;
+    };
+    struct Line {
+        size_t start, length;
+        bool refused;
+    };
+    std::vector<Line> lines;
     std::unordered_set<std::string> sections;
+    // The line of each key so far, by section and name; a key given again stands in its place.
+    std::unordered_map<std::string, size_t> keys;
+    std::string section;
     bool skippingSection = false;
-    size_t lineNumber = 0;
+    bool any = false;
     for (size_t pos = 0; pos < bytes.size();) {
         // Lines end at LF, CR LF or CR, as the reader splits them.
         size_t end = bytes.find_first_of("\r\n", pos);
@@ -256,11 +272,10 @@ std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vect
             end = bytes.size();
         else if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
             ++next;
-        const std::string_view whole = bytes.substr(pos, next - pos);
         std::string_view line = bytes.substr(pos, end - pos);
-        const size_t start = pos;
+        lines.push_back({pos, next - pos, false});
         pos = next;
-        ++lineNumber;
+        const std::string number = "line " + std::to_string(lines.size()) + ": ";
         while (!line.empty() && IsAsciiSpace(line.front()))
             line.remove_prefix(1);
         bool refuse = false;
@@ -269,14 +284,10 @@ std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vect
             while (close < line.size() && line[close] != ']')
                 close += line[close] == '\\' ? 2 : 1;
             const std::string name = Unescape(line.substr(1, std::min(close, line.size()) - 1));
-            std::string folded = IsStrictUtf8(name) ? Fold(name) : name;
-            if (!IsStrictUtf8(name))
-                std::transform(folded.begin(), folded.end(), folded.begin(),
-                               [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-            skippingSection = !sections.insert(folded).second;
+            section = folded(name);
+            skippingSection = !sections.insert(section).second;
             if (skippingSection)
-                refused.push_back("line " + std::to_string(lineNumber) + ": the section [" + name +
-                                  "] is given again; it is left out, with its keys.");
+                refused.push_back(number + "the section [" + name + "] is given again; it is left out, with its keys.");
             refuse = skippingSection;
         } else if (skippingSection) {
             refuse = true;
@@ -288,16 +299,32 @@ std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vect
             while (!key.empty() && IsAsciiSpace(key.back()))
                 key.remove_suffix(1);
             if (equals < line.size() && key.empty()) {
-                refused.push_back("line " + std::to_string(lineNumber) + ": '" + std::string(line) +
-                                  "' names no key and is left out.");
+                refused.push_back(number + "'" + std::string(line) + "' names no key and is left out.");
                 refuse = true;
+            } else if (equals < line.size()) {
+                const std::string name = Unescape(key);
+                const auto [at, first] = keys.try_emplace(section + '\n' + folded(name), lines.size() - 1);
+                if (!first) {
+                    // The last of a key's lines counts, as the reader takes them.
+                    lines[at->second].refused = true;
+                    refused.push_back("line " + std::to_string(at->second + 1) + ": the key '" + name +
+                                      "' is given again at line " + std::to_string(lines.size()) +
+                                      "; this line is left out.");
+                    at->second = lines.size() - 1;
+                    any = true;
+                }
             }
         }
-        if (refuse && !kept)
-            kept.emplace(bytes.substr(0, start));
-        else if (!refuse && kept)
-            kept->append(whole);
+        lines.back().refused = refuse;
+        any = any || refuse;
     }
+    if (!any)
+        return std::nullopt;
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (const Line& line : lines)
+        if (!line.refused)
+            kept.append(bytes.substr(line.start, line.length));
     return kept;
 }
 
