@@ -259,7 +259,13 @@ int CCommandLineBatchRun::Run(const wxString& connectString, const wxString& inp
                          wxOK | wxICON_STOP);
             return kFailed;
         }
-        text = CQueryFileCodec::Decode(bytes).utf8;
+        QueryFileText decoded = CQueryFileCodec::Decode(bytes);
+        if (!decoded.fault.empty()) {
+            TVMessageBox("'" + inputFile + "'.\n" + wxString::FromUTF8(decoded.fault) + "\n" + kNothingRun,
+                         wxOK | wxICON_STOP);
+            return kFailed;
+        }
+        text = std::move(decoded.utf8);
     }
     if (const size_t line = BatchSplitter::LineOfNulCharacter(text)) {
         TVMessageBox(wxString::FromUTF8(BatchSplitter::NulCharacterRefusal(inputFile.utf8_string(), line)) + "\n" +

@@ -2,9 +2,11 @@
 
 #include "CommandLineBatchRun.h"
 #include "StopSignalWatch.h"
+#include "platform/MessageBox.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +23,21 @@ void IgnoreSignal(int) {}
 class CConsoleApp : public wxAppConsole {
 public:
     int OnRun() override { return 0; }
+};
+
+// The library's reports, and the settings store's (a change that cannot be kept, a file or lines
+// it did not read), reach standard error as the run's own messages do: without the library's
+// time stamp and level.
+class CMessageRoutineLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level > wxLOG_Message)
+            return;
+        TVMessageBox(msg, wxOK | (level <= wxLOG_Error    ? wxICON_STOP
+                                  : level == wxLOG_Warning ? wxICON_EXCLAMATION
+                                                           : wxICON_INFORMATION));
+    }
 };
 
 } // namespace
@@ -59,6 +76,7 @@ int RunWithoutDisplay(int argc, char** argv)
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk())
         return CCommandLineBatchRun::kFailed;
+    delete wxLog::SetActiveTarget(new CMessageRoutineLog);
     std::vector<wxString> args;
     for (int i = 1; i < app->argc; ++i)
         args.push_back(app->argv[i]);

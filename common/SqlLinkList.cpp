@@ -44,7 +44,10 @@ public:
         const wxString line = DecodeText(raw);
         const size_t bar = line.find('|');
         CSqlLink link{line.substr(0, bar), line.substr(bar + 1)};
-        if (link.name.length() > CSqlLinkList::kMaxNameLength || link.url.length() > CSqlLinkList::kMaxUrlLength) {
+        // A blank name would be a menu item that shows nothing, a blank address one that opens
+        // nothing: neither is a link the Organize dialog would take.
+        if (link.name.length() > CSqlLinkList::kMaxNameLength || link.url.length() > CSqlLinkList::kMaxUrlLength
+            || link.name.Strip(wxString::both).empty() || link.url.Strip(wxString::both).empty()) {
             ++m_leftOut;
             return;
         }

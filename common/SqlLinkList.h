@@ -34,8 +34,8 @@ public:
     // been imported before, replaces the stored list and is deleted; one that cannot be deleted
     // is remembered (by size and time) so that it is not imported again. Without an import,
     // the stored list; with none stored, the default list, which is stored then. Links beyond
-    // the bounds are left out (a stored list that held them is stored again without them), and
-    // LeftOut() says so.
+    // the bounds, or with a blank name or address, are left out (a stored list that held them
+    // is stored again without them), and LeftOut() says so.
     std::vector<CSqlLink> Load();
     // What the last Load left out of the import file or the stored list, as a message for the
     // user; empty when nothing was.
@@ -86,7 +86,7 @@ inline constexpr const char* kUrlBadCharacter = "The URL cannot hold a line brea
 inline constexpr const char* kTooMany = "Number of items exceed the maximum limit. The maximum limit is %d.";
 // Where links were left out ("SQLURL.txt", or the stored list) and how many.
 inline constexpr const char* kLeftOut =
-    "Links left out of %s: %zu. SQL on the Web keeps at most %zu links, each with a name of at most %zu and an "
-    "address of at most %zu characters.";
+    "Links left out of %s: %zu. SQL on the Web keeps at most %zu links, each with a name of 1 to %zu and an "
+    "address of 1 to %zu characters.";
 inline constexpr const char* kStoredList = "the stored list";
 } // namespace sql_link_texts

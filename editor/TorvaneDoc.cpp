@@ -196,6 +196,9 @@ bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
         const size_t nulLine = read ? BatchSplitter::LineOfNulCharacter(text.utf8) : 0;
         if (!read) {
             TVMessageBox(FileErrorText(path, error), wxOK | wxICON_STOP);
+        } else if (!text.fault.empty()) {
+            TVMessageBox("'" + path + "'.\n" + wxString::FromUTF8(text.fault) + "\nThe file was not opened.",
+                         wxOK | wxICON_STOP);
         } else if (nulLine != 0) {
             // Shown, it would look like SQL that runs whole; sent, the driver would stop at it.
             TVMessageBox(wxString::FromUTF8(BatchSplitter::NulCharacterRefusal(path.utf8_string(), nulLine)) +

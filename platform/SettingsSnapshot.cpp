@@ -216,6 +216,13 @@ std::unique_ptr<CSettingsSnapshot> CSettingsSnapshot::Read(std::string_view byte
 {
     if (auto plain = ParsePlain(bytes))
         return plain;
+    std::vector<std::string> refused;
+    const std::optional<std::string> taken = settings_text::WithoutRefusedLines(bytes, refused);
+    if (taken)
+        bytes = *taken;
+    if (reportBadLines)
+        for (const std::string& why : refused)
+            wxLogWarning("file '%s', %s", path, wxString::FromUTF8(why));
     wxMemoryInputStream in(bytes.data(), bytes.size());
     std::unique_ptr<wxFileConfig> config;
     if (reportBadLines) {

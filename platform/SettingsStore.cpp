@@ -1,7 +1,9 @@
 #include "SettingsStore.h"
 
+#include "RegularFile.h"
 #include "SettingsDocument.h"
 #include "SettingsSnapshot.h"
+#include "SettingsText.h"
 
 #include <wx/base64.h>
 #include <wx/fileconf.h>
@@ -27,6 +29,9 @@ namespace {
 const char* const kLockedText = "The settings file '%s' is locked by another program, which holds '%s.lock'; "
                                 "changes to the settings are not kept while it stays locked.";
 
+const char* const kTooLargeText = "The settings file '%s' is larger than %d MB, the most that is read, and was not "
+                                  "read; the settings are the defaults, and changes to them are not kept.";
+
 wxString UnwritableText(const wxString& path, int error)
 {
     return wxString::Format("The settings file '%s' cannot be written (%s); changes to the settings are not kept.",
@@ -46,7 +51,10 @@ wxString ConfigFolder()
 std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
 {
     wxLogNull quiet;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
+    std::vector<std::string> refused;
+    const std::optional<std::string> taken = settings_text::WithoutRefusedLines(bytes, refused);
+    const std::string_view text = taken ? std::string_view(*taken) : std::string_view(bytes);
+    wxMemoryInputStream in(text.data(), text.size());
     auto config = std::make_unique<wxFileConfig>(in);
     // Values are stored verbatim; no environment-variable expansion of "$" in connection strings.
     config->SetExpandEnvVars(false);
@@ -217,7 +225,10 @@ CSettingsStore::CSettingsStore(const wxString& filePath) : m_path(filePath)
     }
     m_stamp = Stamp();
     std::string bytes;
-    m_snapshot = CSettingsSnapshot::Read(ReadBytes(bytes) ? bytes : std::string(), m_path, true);
+    const ReadOutcome outcome = ReadBytes(bytes);
+    if (outcome == ReadOutcome::TooLarge)
+        TellTooLarge();
+    m_snapshot = CSettingsSnapshot::Read(outcome == ReadOutcome::Read ? bytes : std::string(), m_path, true);
 }
 
 CSettingsStore::~CSettingsStore() = default;
@@ -232,31 +243,27 @@ wxString CSettingsStore::Stamp() const
                             static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
 }
 
-bool CSettingsStore::ReadBytes(std::string& bytes) const
+CSettingsStore::ReadOutcome CSettingsStore::ReadBytes(std::string& bytes) const
 {
-    bytes.clear();
-    // Non-blocking: a name that leads to a pipe must not hold the program up.
-    const int fd = ::open(m_path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        bytes.reserve(static_cast<size_t>(st.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                ok = false;
-            if (n <= 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
+    int error = 0;
+    // Never waits on a name that leads to a pipe; a file beyond the limit is refused by its size.
+    switch (CRegularFile::Read(m_path.utf8_string(), kMaxFileBytes, bytes, error)) {
+    case CRegularFile::Outcome::Read:
+        return ReadOutcome::Read;
+    case CRegularFile::Outcome::TooLarge:
+        return ReadOutcome::TooLarge;
+    case CRegularFile::Outcome::OpenFailed:
+        return error == ENOENT ? ReadOutcome::Read : ReadOutcome::Failed;
+    case CRegularFile::Outcome::NotRegular:
+    case CRegularFile::Outcome::ReadFailed:
+        break;
     }
-    ::close(fd);
-    return ok;
+    return ReadOutcome::Failed;
+}
+
+void CSettingsStore::TellTooLarge() const
+{
+    TellNotKept(wxString::Format(kTooLargeText, m_path, static_cast<int>(kMaxFileBytes >> 20)));
 }
 
 void CSettingsStore::Refresh() const
@@ -265,8 +272,12 @@ void CSettingsStore::Refresh() const
     if (stamp == m_stamp)
         return;
     std::string bytes;
-    if (!ReadBytes(bytes))
+    const ReadOutcome outcome = ReadBytes(bytes);
+    if (outcome == ReadOutcome::Failed)
         return;
+    // A file another copy made too large leaves the defaults, as one found at the start does.
+    if (outcome == ReadOutcome::TooLarge)
+        TellTooLarge();
     m_snapshot = CSettingsSnapshot::Read(bytes, m_path, false);
     m_stamp = stamp;
 }
@@ -324,7 +335,13 @@ bool CSettingsStore::Update(const std::function<void(Editor&)>& change)
         return false;
     const wxString stamp = Stamp();
     std::string bytes;
-    if (!ReadBytes(bytes)) {
+    const ReadOutcome outcome = ReadBytes(bytes);
+    // Replaced, the file refused for its size would lose every setting it holds.
+    if (outcome == ReadOutcome::TooLarge) {
+        TellTooLarge();
+        return false;
+    }
+    if (outcome == ReadOutcome::Failed) {
         TellNotKept(wxString::Format("The settings file '%s' cannot be read as it stands; changes to the settings are "
                                      "not kept.",
                                      m_path));

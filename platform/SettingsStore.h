@@ -20,6 +20,8 @@
 // not kept; later ones say nothing more. Reads never fail.
 // Lines of the file the reader cannot take, and stored values a reader refuses, are reported
 // once each through wxLog, naming the file.
+// A file larger than kMaxFileBytes is not read: the settings are the defaults, and changes are
+// not kept (the file is never replaced), told once as a write that cannot be kept is.
 #pragma once
 
 #include <wx/string.h>
@@ -42,6 +44,10 @@ public:
     // The store of this process: $XDG_CONFIG_HOME/torvane/Torvane 5.0.conf
     // (XDG_CONFIG_HOME defaulting to ~/.config). Created readable by its owner only.
     static CSettingsStore& Get();
+
+    // The largest settings file that is read: the full reader takes many times a file's size in
+    // time and memory, and one out of all proportion would hold up every start.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(16) << 20;
 
     explicit CSettingsStore(const wxString& filePath);
     ~CSettingsStore();
@@ -124,8 +130,13 @@ public:
 private:
     // Reads the file again when another copy has replaced it since the last read. Lock held.
     void Refresh() const;
-    // The file's bytes; empty for a missing file, false when it exists but cannot be read.
-    bool ReadBytes(std::string& bytes) const;
+    enum class ReadOutcome { Read, Failed, TooLarge };
+    // The file's bytes; empty for a missing file. Failed when it exists but cannot be read
+    // (or is no regular file), TooLarge when it holds more than kMaxFileBytes; bytes are empty
+    // then.
+    ReadOutcome ReadBytes(std::string& bytes) const;
+    // Says, once in the run as TellNotKept does, that the file is too large to be read.
+    void TellTooLarge() const;
     // The file's identity and time, to tell whether it was replaced.
     wxString Stamp() const;
     // Puts `bytes` in place of the file; false with the system's error. Lock held.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -235,6 +237,95 @@ void AppendStoredValue(std::string_view value, std::string& out)
     }
     if (quoted)
         out += '"';
+}
+
+} // namespace settings_text
+
+namespace settings_text {
+
+std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vector<std::string>& refused)
+{
+    const auto folded = [](const std::string& name) {
+        if (IsStrictUtf8(name))
+            return Fold(name);
+        std::string lowered = name;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return lowered;
+    };
+    struct Line {
+        size_t start, length;
+        bool refused;
+    };
+    std::vector<Line> lines;
+    std::unordered_set<std::string> sections;
+    // The line of each key so far, by section and name; a key given again stands in its place.
+    std::unordered_map<std::string, size_t> keys;
+    std::string section;
+    bool skippingSection = false;
+    bool any = false;
+    for (size_t pos = 0; pos < bytes.size();) {
+        // Lines end at LF, CR LF or CR, as the reader splits them.
+        size_t end = bytes.find_first_of("\r\n", pos);
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        std::string_view line = bytes.substr(pos, end - pos);
+        lines.push_back({pos, next - pos, false});
+        pos = next;
+        const std::string number = "line " + std::to_string(lines.size()) + ": ";
+        while (!line.empty() && IsAsciiSpace(line.front()))
+            line.remove_prefix(1);
+        bool refuse = false;
+        if (!line.empty() && line.front() == '[') {
+            size_t close = 1;
+            while (close < line.size() && line[close] != ']')
+                close += line[close] == '\\' ? 2 : 1;
+            const std::string name = Unescape(line.substr(1, std::min(close, line.size()) - 1));
+            section = folded(name);
+            skippingSection = !sections.insert(section).second;
+            if (skippingSection)
+                refused.push_back(number + "the section [" + name + "] is given again; it is left out, with its keys.");
+            refuse = skippingSection;
+        } else if (skippingSection) {
+            refuse = true;
+        } else if (!line.empty() && line.front() != ';' && line.front() != '#') {
+            size_t equals = 0;
+            while (equals < line.size() && line[equals] != '=')
+                equals += line[equals] == '\\' ? 2 : 1;
+            std::string_view key = line.substr(0, std::min(equals, line.size()));
+            while (!key.empty() && IsAsciiSpace(key.back()))
+                key.remove_suffix(1);
+            if (equals < line.size() && key.empty()) {
+                refused.push_back(number + "'" + std::string(line) + "' names no key and is left out.");
+                refuse = true;
+            } else if (equals < line.size()) {
+                const std::string name = Unescape(key);
+                const auto [at, first] = keys.try_emplace(section + '\n' + folded(name), lines.size() - 1);
+                if (!first) {
+                    // The last of a key's lines counts, as the reader takes them.
+                    lines[at->second].refused = true;
+                    refused.push_back("line " + std::to_string(at->second + 1) + ": the key '" + name +
+                                      "' is given again at line " + std::to_string(lines.size()) +
+                                      "; this line is left out.");
+                    at->second = lines.size() - 1;
+                    any = true;
+                }
+            }
+        }
+        lines.back().refused = refuse;
+        any = any || refuse;
+    }
+    if (!any)
+        return std::nullopt;
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (const Line& line : lines)
+        if (!line.refused)
+            kept.append(bytes.substr(line.start, line.length));
+    return kept;
 }
 
 } // namespace settings_text

@@ -4,8 +4,10 @@
 // Thread: pure functions on their arguments. Errors: none; a check answers false instead.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace settings_text {
 
@@ -38,5 +40,12 @@ void AppendEscapedName(std::string_view name, std::string& out);
 // A value as the library's writer puts it in the file: line breaks, TABs and backslashes escaped,
 // quoted when it starts with a blank or a quote.
 void AppendStoredValue(std::string_view value, std::string& out);
+
+// What the library's reader cannot take without complaining of itself on standard error: a key
+// line without a name, a section given again (left out with its keys: the first stands) and a
+// key given again in its section (the earlier line left out: the last counts, as in the reader).
+// Empty when the file holds neither; otherwise the bytes without those lines, and in `refused`
+// what was left out, each as "line <n>: <why>", lines counted as the reader counts them.
+std::optional<std::string> WithoutRefusedLines(std::string_view bytes, std::vector<std::string>& refused);
 
 } // namespace settings_text

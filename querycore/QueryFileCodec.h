@@ -25,6 +25,11 @@ struct QueryFileText {
     std::string utf8; // the text as the editor holds it; line ends exactly as in the file
     QueryFileEncoding encoding = QueryFileEncoding::Utf8;
     QueryFileLineEnd lineEnd = QueryFileLineEnd::LF;
+    // Why the bytes are not the text their byte order mark (or, without one, their zero bytes)
+    // says they are: UTF-16 with a code unit that is no character, or UTF-32, which is not read.
+    // Empty otherwise. The text is then the bytes read as Windows-1252; callers refuse the file
+    // with this, which says more than the NUL characters that reading holds.
+    std::string fault;
 };
 
 class CQueryFileCodec {

@@ -26,6 +26,7 @@
 #include "query/DataLinkDlg.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/HeldLock.h"
+#include "tests/support/TestFiles.h"
 #include "tests/window/LongQuery.h"
 
 #include <gtest/gtest.h>
@@ -666,6 +667,19 @@ TEST_F(MainFrameTest, AFileHoldingANulCharacterIsNotOpened)
                                   "'" + path +
                                   "'.\nLine 3 holds a NUL character (byte 0), which SQL text cannot contain.\n"
                                   "The file was not opened.")});
+    ASSERT_EQ(Frame().GetQueryWindows().size(), 1u);
+    EXPECT_EQ(TextOf(Frame().GetQueryWindows()[0]), "");
+
+    // UTF-16 with a code unit that is no character says so.
+    const std::string bad =
+        WriteQuery("bad.sql", "\xFE\xFF" + torvane::test::Utf16Bytes(u"SELECT 1\xDC00", true));
+    CMessageScript badScript;
+    EXPECT_EQ(TheApp().OpenDocumentFile(wxString::FromUTF8(bad)), nullptr);
+    EXPECT_EQ(badScript.Texts(), std::vector<wxString>{wxString::FromUTF8(
+                                     "'" + bad +
+                                     "'.\nThe file is UTF-16 text (byte order mark FE FF), but its code unit DC00 at "
+                                     "byte 19 is half of a surrogate pair without its other half, which is no "
+                                     "character.\nThe file was not opened.")});
     ASSERT_EQ(Frame().GetQueryWindows().size(), 1u);
     EXPECT_EQ(TextOf(Frame().GetQueryWindows()[0]), "");
 }

@@ -89,3 +89,54 @@ TEST(SettingsNotKept, AFileThatCannotBeWrittenIsToldOnceWithWhy)
         EXPECT_EQ(logged.Messages(), std::vector<wxString>{"The settings file '" + file + "' " + c.why});
     }
 }
+
+// A settings file beyond the size that is read (found at the start, or made so by another copy
+// meanwhile) leaves the defaults in use; writes change nothing, so the file is never replaced
+// by one that lost its settings, and the first says why, once.
+TEST(SettingsNotKept, AFileLargerThanTheLimitIsLeftAsItIsAndToldOnce)
+{
+    const std::string folder = g_env->Path("too-large");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Torvane 5.0.conf";
+    const wxString file = wxString::FromUTF8(path);
+    // Plain lines, quick to read when read; one byte over the limit.
+    std::string large = "[Query]\nTab Size=5\n";
+    const std::string comment = ";" + std::string(1022, 'x') + "\n";
+    while (large.size() + comment.size() <= CSettingsStore::kMaxFileBytes)
+        large += comment;
+    large += std::string(CSettingsStore::kMaxFileBytes + 1 - large.size() - 1, ';') + "\n";
+    ASSERT_EQ(large.size(), CSettingsStore::kMaxFileBytes + 1);
+    const wxString told = "The settings file '" + file +
+                          "' is larger than 16 MB, the most that is read, and was not read; the settings are the "
+                          "defaults, and changes to them are not kept.";
+
+    const auto expectLeftAlone = [&](CSettingsStore& store) {
+        EXPECT_EQ(store.GetProfileInt("Query", "Tab Size", 4), 4);
+        EXPECT_FALSE(store.WriteProfileInt("Query", "Tab Size", 6));
+        EXPECT_FALSE(store.DeleteSection("Query"));
+        EXPECT_EQ(store.GetProfileInt("Query", "Tab Size", 4), 4);
+        EXPECT_TRUE(ReadWholeFile(path) == large) << "the refused file was replaced";
+    };
+    {
+        SCOPED_TRACE("made too large by another copy");
+        CSettingsStore store(file);
+        ASSERT_TRUE(store.WriteProfileInt("Query", "Tab Size", 7));
+        CCapturedLog logged;
+        WriteWholeFile(path + ".other", large);
+        std::filesystem::rename(path + ".other", path);
+        expectLeftAlone(store);
+        EXPECT_EQ(logged.Messages(), std::vector<wxString>{told});
+    }
+    {
+        SCOPED_TRACE("too large at the start");
+        CCapturedLog logged;
+        CSettingsStore store(file);
+        expectLeftAlone(store);
+        EXPECT_EQ(logged.Messages(), std::vector<wxString>{told});
+    }
+    // At the limit the file is read.
+    large.resize(CSettingsStore::kMaxFileBytes - 1);
+    large += "\n";
+    WriteWholeFile(path, large);
+    EXPECT_EQ(CSettingsStore(file).GetProfileInt("Query", "Tab Size", 4), 5);
+}

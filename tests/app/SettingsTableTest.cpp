@@ -576,6 +576,37 @@ TEST_F(SettingsTest, LinesTheReaderCannotTakeAreToldWithTheFilesName)
     EXPECT_EQ(store->GetProfileInt("Configure", "Beep", 0), 1);
 }
 
+// A section or a key given twice, or a key line without a name, would have the library's reader
+// complain on standard error: the store leaves such lines out (a repeated section with its keys,
+// the first standing; a repeated key's earlier line, the last counting, as the reader reads it)
+// and tells each with the file's name, reading and writing alike.
+TEST_F(SettingsTest, RepeatedSectionsAndKeysAndNamelessKeysAreLeftOutAndTold)
+{
+    WriteWholeFile(m_path, "[Configure]\r\nBeep=1\r\n[Query]\r\nTab Size=5\r\n = no name\r\ntab size=9\r\n"
+                           "[configure]\r\nBeep=0\r\nCache Size=7\r\n[Result]\r\nTab Size=6\r\n");
+    static int asserts = 0;
+    asserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    CCapturedLog logged;
+    auto store = std::make_unique<CSettingsStore>(m_path);
+    EXPECT_EQ(store->GetProfileInt("Configure", "Beep", 0), 1);
+    EXPECT_EQ(store->GetProfileInt("Configure", "Cache Size", 100), 100);
+    EXPECT_EQ(store->GetProfileInt("Query", "Tab Size", 4), 9);
+    EXPECT_EQ(store->GetProfileInt("Result", "Tab Size", 4), 6);
+    EXPECT_TRUE(store->WriteProfileInt("Result", "WrapWord", 1));
+    EXPECT_EQ(CSettingsStore(m_path).GetProfileInt("Result", "WrapWord", 0), 1);
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(asserts, 0);
+    const wxString file = "file '" + wxString::FromUTF8(m_path) + "', ";
+    EXPECT_EQ(logged.Messages(),
+              (std::vector<wxString>{file + "line 5: '= no name' names no key and is left out.",
+                                     file + "line 4: the key 'tab size' is given again at line 6; this line is left "
+                                            "out.",
+                                     file + "line 7: the section [configure] is given again; it is left out, with "
+                                            "its keys."}));
+}
+
 TEST(WindowPlacementFit, AStoredRectangleIsBroughtInsideTheDisplays)
 {
     const std::vector<wxRect> one{{0, 0, 1280, 1024}};
@@ -669,9 +700,9 @@ TEST_F(SettingsTest, FilesBeyondThePlainFormReadAsBefore)
         {"byte order mark", "\xEF\xBB\xBF[Configure]\nBeep=1\n", "Configure", "Beep", "1", 0},
         {"Latin-1 text", "[Configure]\nStartup\\ DSN-less\\ String=caf\xE9\n", "Configure",
          "Startup DSN-less String", wxString::FromUTF8("caf\xC3\xA9"), 0},
-        {"key given twice: the last one counts", "[Configure]\nBeep=1\nbeep=2\n", "Configure", "Beep", "2", 2},
-        {"section given twice", "[Query]\nTab\\ Size=8\n[Configure]\nBeep=1\n[query]\nWrapWord=1\n", "Query", "Tab Size",
-         "8", 0},
+        {"key given twice: the last one counts", "[Configure]\nBeep=1\nbeep=2\n", "Configure", "Beep", "2", 1},
+        {"section given twice: the first stands", "[Query]\nTab\\ Size=8\n[Configure]\nBeep=1\n[query]\nWrapWord=1\n",
+         "Query", "Tab Size", "8", 1},
         {"blanks around the equals sign", "[Configure]\n  Beep =  3\n", "Configure", "Beep", "3", 0},
         {"trailing backslash", "[Configure]\nBeep=1\\\n", "Configure", "Beep", "1", 1},
         {"a stray quote", "[Configure]\nBatch\\ Separator=\"a\"b\"\n", "Configure", "Batch Separator", "ab", 1},

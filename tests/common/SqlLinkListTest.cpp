@@ -88,6 +88,26 @@ TEST_F(SqlLinkListTest, TheStoredListIsReadUpToItsFirstZero)
     EXPECT_EQ(List().Load(), expected);
 }
 
+// A link with a blank name would be a menu item that shows nothing: such links, and those with a
+// blank address, are left out of the stored list and of an import, which say so.
+TEST_F(SqlLinkListTest, LinksWithABlankNameOrAddressAreLeftOutAndTold)
+{
+    const std::string text = "|http://nameless/\n  \t|http://blank/\nGood|http://good/\nNo address| \n";
+    const std::vector<CSqlLink> kept = {{"Good", "http://good/"}};
+    Store(text);
+    CSqlLinkList stored = List();
+    EXPECT_EQ(stored.Load(), kept);
+    EXPECT_EQ(stored.LeftOut(), "Links left out of the stored list: 3. SQL on the Web keeps at most 512 links, each "
+                                "with a name of 1 to 256 and an address of 1 to 2048 characters.");
+    EXPECT_EQ(Stored(), "Good|http://good/\n");
+
+    WriteFile(ImportFile(), text);
+    CSqlLinkList imported = List();
+    EXPECT_EQ(imported.Load(), kept);
+    EXPECT_EQ(imported.LeftOut(), "Links left out of SQLURL.txt: 3. SQL on the Web keeps at most 512 links, each "
+                                  "with a name of 1 to 256 and an address of 1 to 2048 characters.");
+}
+
 TEST_F(SqlLinkListTest, AnImportFileReplacesTheListOnceAndIsDeleted)
 {
     Store("Old|http://old/\n");

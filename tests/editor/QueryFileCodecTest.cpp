@@ -109,6 +109,35 @@ TEST(QueryFileCodec, Utf16IsReadOnlyWhenTheBytesSaySo)
         EXPECT_EQ(text.encoding, c.encoding) << c.name;
         EXPECT_NE(text.utf8.find('\0'), std::string::npos) << c.name;
     }
+    // A mark that promises text the bytes are not says what is wrong; so do zero bytes that tell
+    // a UTF-16 order. A stray zero byte in 8-bit text is no fault of an encoding.
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fault;
+    } faults[] = {
+        {"an odd size after a mark", "\xFF\xFE" + Utf16Bytes(u"select 1", false) + "x",
+         "The file is UTF-16 text (byte order mark FF FE), but its size is odd: its last byte, byte 19, is half a "
+         "code unit."},
+        {"an unpaired high surrogate after a mark", "\xFE\xFF" + Utf16Bytes(u"select '\xD800'", true),
+         "The file is UTF-16 text (byte order mark FE FF), but its code unit D800 at byte 19 is half of a surrogate "
+         "pair without its other half, which is no character."},
+        {"a low surrogate first, no zero bytes", "\xFF\xFE" + Utf16Bytes(u"\u4E2D\xDC01\u6587", false),
+         "The file is UTF-16 text (byte order mark FF FE), but its code unit DC01 at byte 5 is half of a surrogate "
+         "pair without its other half, which is no character."},
+        {"an unpaired surrogate without a mark", Utf16Bytes(u"select 1 \xD800 from t", false),
+         "The file reads as UTF-16 text (little-endian, without a byte order mark), but its code unit D800 at byte "
+         "19 is half of a surrogate pair without its other half, which is no character."},
+        {"UTF-32, little-endian", std::string("\xFF\xFE\0\0s\0\0\0", 8),
+         "The file is UTF-32 text (byte order mark FF FE 00 00), which is not read here: save it as UTF-8 or UTF-16."},
+        {"UTF-32, big-endian", std::string("\0\0\xFE\xFF\0\0\0s", 8),
+         "The file is UTF-32 text (byte order mark 00 00 FE FF), which is not read here: save it as UTF-8 or UTF-16."},
+        {"a stray zero byte in 8-bit text", std::string("DELETE FROM t\0 WHERE id = 1", 27), ""},
+        {"UTF-16 with a surrogate pair", "\xFF\xFE" + Utf16Bytes(u"select '\U0001F600'", false), ""},
+    };
+    for (const auto& c : faults)
+        EXPECT_EQ(CQueryFileCodec::Decode(c.bytes).fault, c.fault) << c.name;
+
     // With a mark, a NUL character is read as one, for the callers to refuse.
     const std::string nul = "\xFF\xFE" + Utf16Bytes(std::u16string(u"a") + u'\0', false);
     EXPECT_EQ(CQueryFileCodec::Decode(nul).utf8, std::string("a\0", 2));

@@ -64,6 +64,8 @@ protected:
         WriteFile(r / "README", "id readme\n");
         fs::create_directories(r / "sub" / "deeper");
         WriteFile(r / "sub" / "deeper" / "d.sql", "Id deep\n");
+        fs::create_directories(r / "sub" / ".hidden");
+        WriteFile(r / "sub" / ".hidden" / "h.sql", "id in a hidden folder\n");
         fs::create_directory_symlink("..", r / "sub" / "loop");
         fs::create_symlink("missing-target", r / "dangling.sql");
         fs::create_directories(r / "other");
@@ -170,7 +172,8 @@ TEST_F(FindInFilesTest, ReportTable)
          {"{R}/.hidden.sql", "{R}/UPPER.SQL", "{R}/crlf.sql", "{R}/dangling.sql" + notFound, "{R}/long.sql",
           "{R}/odd (1): name [x].sql", "{R}/utf8.sql",
           "Total occurrences found: 6; Matching files: 6; Total files searched: 6"}},
-        {"relative folders resolve each against the working folder; a link back up is not entered",
+        {"relative folders resolve each against the working folder; a hidden folder is entered, a link back up "
+         "is not",
          [] {
              CFindInFilesRequest r = Request("id", "*.sql");
              r.lookIn = "sub; other";
@@ -178,8 +181,8 @@ TEST_F(FindInFilesTest, ReportTable)
              r.lookInSubfolders = true;
              return r;
          }(),
-         {"{R}/sub/deeper/d.sql (1): Id deep", "{R}/other/o.sql (1): id other",
-          "Total occurrences found: 2; Matching files: 2; Total files searched: 2"}},
+         {"{R}/sub/.hidden/h.sql (1): id in a hidden folder", "{R}/sub/deeper/d.sql (1): Id deep",
+          "{R}/other/o.sql (1): id other", "Total occurrences found: 3; Matching files: 3; Total files searched: 3"}},
         {"a folder that is not there is an error line and the search goes on",
          [] {
              CFindInFilesRequest r = Request("id", "*.sql");
@@ -393,11 +396,11 @@ TEST_F(FindInFilesTest, OutputComesAtMostEveryIntervalAndStopEndsTheSearch)
         if (stop) {
             EXPECT_EQ(lines.back(), "Canceled.");
             EXPECT_EQ(search.StatusText(), "Find in files canceled");
-            EXPECT_LT(search.Hits().size(), 18u);
+            EXPECT_LT(search.Hits().size(), 19u);
         } else {
-            EXPECT_EQ(lines.back(), "Total occurrences found: 18; Matching files: 14; Total files searched: 14");
+            EXPECT_EQ(lines.back(), "Total occurrences found: 19; Matching files: 15; Total files searched: 15");
             EXPECT_EQ(search.StatusText(), "Find in files completed");
-            EXPECT_EQ(search.Hits().size(), 18u);
+            EXPECT_EQ(search.Hits().size(), 19u);
         }
         EXPECT_EQ(search.Step(), true) << "a search that ended stays ended";
     }
@@ -495,7 +498,7 @@ TEST_F(FindInFilesTest, HitsComeWithTheLinesThatShowThem)
     take();
     EXPECT_TRUE(search.TakeNewHits().empty());
     EXPECT_TRUE(search.Hits().empty());
-    EXPECT_EQ(taken.size(), 18u);
+    EXPECT_EQ(taken.size(), 19u);
 }
 
 // Lines of many lengths with the search texts at many places, a few of them far longer than the

@@ -355,8 +355,8 @@ TEST_P(SqlOnTheWebKeyboard, TheMenuShowsAtMost512LinksAndOrganizeAddsNoMore)
         // menu tells as it closes.
         if (c.stored > c.shown)
             expected.push_back(wxString::Format("Links left out of the stored list: %zu. SQL on the Web keeps at most "
-                                                "512 links, each with a name of at most 256 and an address of at most "
-                                                "2048 characters.",
+                                                "512 links, each with a name of 1 to 256 and an address of 1 to 2048 "
+                                                "characters.",
                                                 c.stored - c.shown));
         if (c.addRefused)
             expected.push_back("Number of items exceed the maximum limit. The maximum limit is 512.");
@@ -411,8 +411,8 @@ TEST_P(SqlOnTheWebKeyboard, AnImportKeepsTheListsBoundsAndSaysWhatItLeftOut)
     EXPECT_EQ(labels.front(), "Link 1");
     EXPECT_EQ(labels.back(), "Link 512");
     EXPECT_EQ(messages.Texts(), std::vector<wxString>{"Links left out of SQLURL.txt: 90. SQL on the Web keeps at most "
-                                                      "512 links, each with a name of at most 256 and an address of "
-                                                      "at most 2048 characters."});
+                                                      "512 links, each with a name of 1 to 256 and an address of 1 "
+                                                      "to 2048 characters."});
     EXPECT_EQ(messages.Shown().front().style & wxICON_MASK, wxICON_INFORMATION);
     EXPECT_FALSE(std::filesystem::exists(ImportFile()));
     const std::string stored = Stored();

@@ -426,6 +426,26 @@ TEST_P(CommandLineRunTest, SqlHoldingANulCharacterIsRefusedBeforeAnythingRuns)
                                   "Nothing was run.\n");
     EXPECT_TRUE(Names(m_folder / "out").empty());
 
+    // Text that is not what its mark says is refused for what it is, not for the zero bytes that
+    // reading it as 8-bit text shows.
+    const struct {
+        std::string bytes;
+        std::string fault;
+    } faults[] = {
+        {"\xFF\xFE" + torvane::test::Utf16Bytes(u"DELETE FROM items\xD800", false),
+         "The file is UTF-16 text (byte order mark FF FE), but its code unit D800 at byte 37 is half of a surrogate "
+         "pair without its other half, which is no character."},
+        {std::string("\xFF\xFE\0\0S\0\0\0", 8),
+         "The file is UTF-32 text (byte order mark FF FE 00 00), which is not read here: save it as UTF-8 or UTF-16."},
+    };
+    for (const auto& c : faults) {
+        WriteFile(m_input, c.bytes);
+        outcome = RunProgram({"-C", Connect(), "-i", m_input.string(), "-o", Out("r.csv")}, false);
+        EXPECT_EQ(outcome.status, 1) << outcome.errors;
+        EXPECT_EQ(outcome.errors, "'" + m_input.string() + "'.\n" + c.fault + "\nNothing was run.\n");
+        EXPECT_TRUE(Names(m_folder / "out").empty());
+    }
+
     WriteFile(m_input, "SELECT count(*) AS n FROM items");
     outcome = RunProgram({"-C", Connect(), "-i", m_input.string(), "-o", Out("count.csv")}, false);
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
@@ -850,26 +870,56 @@ TEST(CommandLineRefusals, EachEndsTheProgramWithItsMessage)
 }
 
 // A settings file that is a FIFO would hold the program before anything begins, with the stop
-// signals blocked: it is left alone, and the run goes on with the default settings.
-TEST(CommandLineSettings, ASettingsFileThatIsAFifoIsLeftAloneAndTheRunGoesOn)
+// signals blocked; one far beyond the size that is read would hold it for many seconds. Each is
+// left alone, and the run goes on with the default settings.
+TEST(CommandLineSettings, ASettingsFileThatCannotBeReadIsLeftAloneAndTheRunGoesOn)
 {
-    const fs::path folder = NewTempPath("-fifo-settings");
-    fs::create_directories(folder / "config" / "torvane");
-    const std::string settings = (folder / "config" / "torvane" / "Torvane 5.0.conf").string();
-    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
-    const std::string sqlite = torvane::test::NewSqliteConnectionString();
-    const std::string input = (folder / "in.sql").string();
-    WriteFile(input, "SELECT 7 AS n");
-    const char* const old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    const Outcome outcome =
-        RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, false, 30s);
-    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
-    EXPECT_TRUE(fs::is_fifo(settings));
-    fs::remove_all(folder);
+    const struct Case {
+        const char* name;
+        void (*make)(const std::string& settings);
+        const char* told; // the start of standard error, after the file's name
+    } cases[] = {
+        {"a FIFO", [](const std::string& settings) { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); }, ""},
+        {"over the limit",
+         [](const std::string& settings) {
+             // Sparse: the size is refused before a byte is read.
+             WriteFile(settings, "[Configure]\nBatch Separator=<NULL>\n");
+             fs::resize_file(settings, (uint64_t(16) << 20) + 1);
+         },
+         "' is larger than 16 MB, the most that is read, and was not read; the settings are the defaults, and "
+         "changes to them are not kept.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = NewTempPath("-unread-settings");
+        fs::create_directories(folder / "config" / "torvane");
+        const std::string settings = (folder / "config" / "torvane" / "Torvane 5.0.conf").string();
+        c.make(settings);
+        const fs::file_status before = fs::status(settings);
+        const uintmax_t size = before.type() == fs::file_type::regular ? fs::file_size(settings) : 0;
+        const std::string sqlite = torvane::test::NewSqliteConnectionString();
+        const std::string input = (folder / "in.sql").string();
+        WriteFile(input, "SELECT 7 AS n\nGO\nSELECT 8 AS n");
+        const char* const old = std::getenv("XDG_CONFIG_HOME");
+        const std::string kept = old ? old : "";
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        const Outcome outcome =
+            RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, false, 30s);
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        if (*c.told)
+            EXPECT_TRUE(outcome.errors.starts_with("The settings file '" + settings + c.told)) << outcome.errors;
+        // The default separator, GO, split the script: the second batch has a file of its own.
+        EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
+        const std::vector<std::string> names = Names(folder);
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".csv"); }),
+                  2)
+            << ::testing::PrintToString(names);
+        EXPECT_EQ(fs::status(settings).type(), before.type());
+        if (size)
+            EXPECT_EQ(fs::file_size(settings), size);
+        fs::remove_all(folder);
+    }
 }
 
 // A file data source connects to the driver and database it names.
