@@ -219,6 +219,8 @@ void CMDIClientWnd::SetMinimised(wxWindow* page, bool minimised)
         if (FindTab(page, &ctrl, &at))
             ctrl->DoShowHide();
         Refresh();
+        if (m_minimised.empty() && m_onAllRestored)
+            m_onAllRestored();
         return;
     }
     m_minimised.emplace_back(page);

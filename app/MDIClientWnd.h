@@ -13,6 +13,7 @@
 #include <wx/bitmap.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <vector>
 
 class CMDIClientWnd : public wxAuiMDIClientWindow {
@@ -29,6 +30,8 @@ public:
     // activates the window it restored.
     void SetMinimised(wxWindow* page, bool minimised);
     bool IsMinimised(wxWindow* page) const;
+    // Called each time a restore, in any way, leaves no window minimised.
+    void SetOnAllRestored(std::function<void()> onAllRestored) { m_onAllRestored = std::move(onAllRestored); }
     // Takes a new window's page out of the tab sets, hidden and not destroyed, until Admit: a
     // window is seen only once it is ready. The window shown before stays shown; with none the
     // main window has its own menus back.
@@ -64,6 +67,7 @@ private:
     // wxVERTICAL or wxHORIZONTAL while the windows are tiled, else 0.
     int m_tileOrientation = 0;
     std::vector<wxWeakRef<wxWindow>> m_minimised;
+    std::function<void()> m_onAllRestored;
     // Set while the client moves pages itself: a page it shows then is not restored by that.
     bool m_bArranging = false;
 };

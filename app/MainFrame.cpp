@@ -22,6 +22,7 @@
 #include "TorvaneApp.h"
 #include "TorvaneDocManager.h"
 #include "TorvaneDocTemplate.h"
+#include "WindowListMenu.h"
 #include "WindowsDlg.h"
 
 #include <wx/filedlg.h>
@@ -127,7 +128,13 @@ CMainFrame::~CMainFrame()
 
 wxAuiMDIClientWindow* CMainFrame::OnCreateClient()
 {
-    m_pClientWindow = new CMDIClientWnd(this);
+    auto* client = new CMDIClientWnd(this);
+    // The note on minimised windows holds only while one is.
+    client->SetOnAllRestored([this] {
+        if (wxStatusBar* bar = GetStatusBar(); bar && bar->GetStatusText(kPaneMessage) == strings::kWindowsMinimisedToTabs)
+            SetStatusMessage(wxString());
+    });
+    m_pClientWindow = client;
     return m_pClientWindow;
 }
 
@@ -152,6 +159,10 @@ bool CMainFrame::Create(wxDocManager* manager)
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
     Bind(wxEVT_MAXIMIZE, &CMainFrame::OnMaximize, this);
     Bind(wxEVT_MENU, &CMainFrame::OnWindowList, this, ID_WINDOWS_DIALOG);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleUpdateWindowList, this);
+    Bind(wxEVT_SET_FOCUS, &CMainFrame::OnSetFocusEvent, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowListEntry, this, ID_WINDOW_LIST_FIRST, ID_WINDOW_LIST_LAST);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWindowListEntry, this, ID_WINDOW_LIST_FIRST, ID_WINDOW_LIST_LAST);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateAlwaysEnabled, this, ID_WINDOWS_DIALOG);
     m_normalRect = GetRect();
 
@@ -717,6 +728,48 @@ void CMainFrame::ActivateQueryWindow(CChildFrame& frame)
     frame.Activate();
 }
 
+std::vector<size_t> CMainFrame::WindowListEntries() const
+{
+    std::optional<size_t> active;
+    if (CChildFrame* frame = GetActiveQueryWindow())
+        active = static_cast<size_t>(std::find(m_queryWindows.begin(), m_queryWindows.end(), frame) - m_queryWindows.begin());
+    return CWindowListMenu::EntryWindows(m_queryWindows.size(), active);
+}
+
+void CMainFrame::OnIdleUpdateWindowList(wxIdleEvent& event)
+{
+    event.Skip();
+    wxMenuBar* bar = GetMenuBar();
+    wxMenu* menu = nullptr;
+    if (!bar || !bar->FindItem(ID_WINDOWS_DIALOG, &menu) || !menu)
+        return;
+    const CChildFrame* active = GetActiveQueryWindow();
+    std::vector<wxString> titles;
+    std::optional<size_t> activeEntry;
+    for (size_t index : WindowListEntries()) {
+        if (m_queryWindows[index] == active)
+            activeEntry = titles.size();
+        titles.push_back(m_queryWindows[index]->GetTitle());
+    }
+    CWindowListMenu::Update(*menu, titles, activeEntry);
+}
+
+void CMainFrame::OnWindowListEntry(wxCommandEvent& event)
+{
+    const std::vector<size_t> entries = WindowListEntries();
+    const size_t entry = static_cast<size_t>(event.GetId() - ID_WINDOW_LIST_FIRST);
+    if (entry < entries.size())
+        ActivateQueryWindow(*m_queryWindows[entries[entry]]);
+}
+
+void CMainFrame::OnUpdateWindowListEntry(wxUpdateUIEvent& event)
+{
+    const std::vector<size_t> entries = WindowListEntries();
+    const size_t entry = static_cast<size_t>(event.GetId() - ID_WINDOW_LIST_FIRST);
+    event.Enable(entry < entries.size());
+    event.Check(entry < entries.size() && m_queryWindows[entries[entry]] == GetActiveQueryWindow());
+}
+
 void CMainFrame::ShowWindowsDialog()
 {
     std::unique_ptr<CWindowsDlg> dialog;
@@ -839,6 +892,27 @@ CTorvaneDoc* CMainFrame::ConnectWithDataLinkFile(const wxString& givenPath)
 wxString CMainFrame::ExtractDriverLogin(const wxString& connectString)
 {
     return wxString::FromUTF8(::ExtractDriverLogin(connectString.utf8_string()));
+}
+
+bool CMainFrame::GiveFocusToGoTo()
+{
+    if (!m_pGoToDlg || !m_pGoToDlg->IsShown())
+        return false;
+    m_pGoToDlg->Raise();
+    m_pGoToDlg->SetFocus();
+    return true;
+}
+
+void CMainFrame::SetFocus()
+{
+    if (!GiveFocusToGoTo())
+        CMainFrameBase::SetFocus();
+}
+
+void CMainFrame::OnSetFocusEvent(wxFocusEvent& event)
+{
+    if (event.GetEventObject() != this || !GiveFocusToGoTo())
+        event.Skip();
 }
 
 void CMainFrame::OnGoToLine(wxCommandEvent&)

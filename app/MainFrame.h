@@ -26,6 +26,8 @@ class CTorvaneDoc;
 class wxMenuBar;
 class wxStatusBar;
 class wxTimer;
+class wxFocusEvent;
+class wxIdleEvent;
 class wxTimerEvent;
 
 typedef wxDocParentFrameAny<wxAuiMDIParentFrame> CMainFrameBase;
@@ -116,6 +118,8 @@ public:
     // or the desktop reports a restore.
     void Iconize(bool iconize = true) override;
     bool IsIconized() const override;
+    // Focus given to the main window goes to the Go To dialog while that shows.
+    void SetFocus() override;
 
     // The ODBC driver menu, the recent data link files and DSN-less logins, Tools and Help.
     CConnectCommands* GetConnectCommands() const { return m_pConnectCommands.get(); }
@@ -173,9 +177,18 @@ private:
     void OnDataLinkFile(wxCommandEvent& event);
     void OnWindowCommand(wxCommandEvent& event);
     void OnWindowList(wxCommandEvent& event);
+    // The Window menu's entries of the query windows (CWindowListMenu): kept in line with the
+    // windows and their titles while the program is idle, so that the menu opens complete.
+    std::vector<size_t> WindowListEntries() const;
+    void OnIdleUpdateWindowList(wxIdleEvent& event);
+    void OnWindowListEntry(wxCommandEvent& event);
+    void OnUpdateWindowListEntry(wxUpdateUIEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnGoToLine(wxCommandEvent& event);
+    // The window itself got the focus (no control of it holds it): see SetFocus.
+    void OnSetFocusEvent(wxFocusEvent& event);
+    bool GiveFocusToGoTo();
     // Options > Schema: the "Schema" dialog; on OK every window's schema pane is shown or hidden
     // as the dialog says, then both settings are written.
     void OnSchemaOptions(wxCommandEvent& event);

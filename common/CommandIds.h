@@ -15,6 +15,9 @@ enum : int {
     ID_INDICATOR_CONNECTIONS = 108,
 
     ID_WINDOWS_DIALOG = 117,
+    // The Window menu's numbered entries of the open query windows.
+    ID_WINDOW_LIST_FIRST = TVCommandId(33130),
+    ID_WINDOW_LIST_LAST = TVCommandId(33138),
 
     ID_FILE_CLOSE_ALL = TVCommandId(32772), // Disconnect All
     ID_FILE_DATA_LINK = TVCommandId(32776), // Data Link Properties

@@ -737,5 +737,9 @@ void CQryView::OnUpdatePrint(wxUpdateUIEvent& event)
 
 void CQryView::OnUpdatePrintPreview(wxUpdateUIEvent& event)
 {
+    // Never offered from the editor, but the check mark must still follow the window: left alone,
+    // it would keep the mark of a preview that has closed since.
     event.Enable(false);
+    const IEditorHost* host = m_pQueryDoc ? m_pQueryDoc->GetFrame() : nullptr;
+    event.Check(host && host->GetPrintingPane());
 }

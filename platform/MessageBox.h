@@ -15,6 +15,10 @@ class wxWindow;
 // Default button: the first (OK, Yes, Retry) unless wxNO_DEFAULT or wxCANCEL_DEFAULT says otherwise.
 // Icons: wxICON_STOP (wxICON_ERROR), wxICON_INFORMATION, wxICON_QUESTION, wxICON_EXCLAMATION.
 constexpr long TV_RETRY_CANCEL = 0x10000000;
+// With wxYES_NO and no Cancel button: Escape closes the box with wxID_CANCEL, an answer that is
+// neither Yes nor No, for a question whose caller then leaves everything as it was. Without it
+// Escape answers No.
+constexpr long TV_ESCAPE_CANCELS = 0x20000000;
 
 // Shows the text and returns the answer: wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL or wxID_RETRY.
 // Without a display the text goes to standard error and the default answer is returned, except

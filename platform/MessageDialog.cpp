@@ -12,7 +12,7 @@ namespace {
 int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxString& caption)
 {
     const bool retry = (style & TV_RETRY_CANCEL) != 0;
-    long dlgStyle = style & ~TV_RETRY_CANCEL;
+    long dlgStyle = style & ~(TV_RETRY_CANCEL | TV_ESCAPE_CANCELS);
     if (retry)
         dlgStyle = (dlgStyle & ~(wxYES_NO | wxOK)) | wxOK | wxCANCEL;
     if (!(dlgStyle & (wxYES_NO | wxOK)))
@@ -25,6 +25,13 @@ int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxStrin
                                dlgStyle | wxCENTRE);
     if (retry)
         dlg.SetOKCancelLabels(_("&Retry"), _("Cancel"));
+    if (style & TV_ESCAPE_CANCELS)
+        dlg.Bind(wxEVT_CHAR_HOOK, [&dlg](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+                dlg.EndModal(wxID_CANCEL);
+            else
+                event.Skip();
+        });
     int id = dlg.ShowModal();
     if (retry && id == wxID_OK)
         return wxID_RETRY;

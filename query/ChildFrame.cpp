@@ -752,6 +752,8 @@ void CChildFrame::OnCharHook(wxKeyEvent& event)
     case QueryKeyAction::None:
         event.Skip();
         return;
+    case QueryKeyAction::Refuse:
+        return;
     case QueryKeyAction::SelectDatabase:
         if (m_wndDatabaseList->SelectNextByFirstChar(wxString(route.character)) >= 0) {
             switchDatabase();

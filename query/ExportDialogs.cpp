@@ -253,6 +253,10 @@ bool CExportDialogEx::OnFileNameOK()
         return true;
     }
     m_strPath = GetPathName();
+    // The question about an existing file comes first. Yes only agrees to the replacement: the
+    // run writes the new file beside the old one and puts it in place once it is complete.
+    if (!ConfirmReplace(m_strPath))
+        return true;
     const bool delimited = m_nFileType == export_options::Delimited && m_delimiter->IsEnabled();
     const bool xml = m_nFileType == export_options::XML && m_publish->IsEnabled();
     if (delimited) {
@@ -265,8 +269,6 @@ bool CExportDialogEx::OnFileNameOK()
         m_path->SetFocus();
         return true;
     }
-    if (!ConfirmReplace(m_strPath))
-        return true;
 
     if (delimited) {
         StoreDelimiter(m_strDelimiter);

@@ -39,6 +39,14 @@ CQueryKeyRoute RouteQueryWindowKey(const CQueryKey& key)
     if (key.ctrl && !key.shift && !key.alt && code == WXK_F4)
         return Command(ID_FILE_DISCONNECT, true);
 
+    // Results in Text keeps the mode a run started with. The key is eaten rather than passed on:
+    // the menu's own key would flip the item's check mark although the command is refused.
+    if (key.ctrl && !key.alt && code == 'R' && key.executing) {
+        route.action = QueryKeyAction::Refuse;
+        route.eaten = true;
+        return route;
+    }
+
     if (key.inDatabaseList) {
         if (!key.ctrl && IsCharacterKey(code) && code != WXK_TAB && code != WXK_ESCAPE) {
             route.action = QueryKeyAction::SelectDatabase;
@@ -65,7 +73,7 @@ CQueryKeyRoute RouteQueryWindowKey(const CQueryKey& key)
         return Command(key.shift ? ID_PREVIOUS_PANE : ID_NEXT_PANE);
     if (key.ctrl && (code == WXK_F6 || code == WXK_TAB))
         return Command(key.shift ? ID_PREVIOUS_WINDOW : ID_NEXT_WINDOW, true);
-    if (key.ctrl && code == 'R' && !key.executing)
+    if (key.ctrl && code == 'R')
         return Command(ID_RESULTS_IN_TEXT);
     if (key.ctrl && !key.shift) {
         switch (code) {

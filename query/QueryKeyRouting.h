@@ -25,6 +25,7 @@ enum class QueryKeyAction {
     ReturnFocus,      // the focus goes back to the active view; the key goes on
     ReturnFocusAndSwitch, // likewise, then the list's text becomes the database; the key is eaten
     Command,          // `commandId` is sent to the window (or, for window switching, the main frame)
+    Refuse,           // the key's command is off now: the key is eaten, so that no menu key acts on it
 };
 
 struct CQueryKeyRoute {

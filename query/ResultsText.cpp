@@ -303,8 +303,17 @@ void CResultsText::UpdateResultSetPane()
 
 void CResultsText::OnResultsInText(wxCommandEvent&)
 {
+    // A menu item clicked before its menu learnt of a run that started meanwhile: the mode of a
+    // run stays what the run started with.
+    if (!m_window.IsConnectionOpen() || m_run.IsExecuting())
+        return;
     if (!m_output.m_bResultsInText && m_connection.m_bResultsInTextWarning) {
-        if (TVMessageBox(kResultsInTextWarning, wxYES_NO | wxICON_QUESTION, &m_window.GetRunWindow()) == wxID_NO) {
+        const int answer = TVMessageBox(kResultsInTextWarning, wxYES_NO | wxICON_QUESTION | TV_ESCAPE_CANCELS,
+                                        &m_window.GetRunWindow());
+        // Closed without an answer (Escape): nothing was agreed to, the mode stays.
+        if (answer != wxID_YES && answer != wxID_NO)
+            return;
+        if (answer == wxID_NO) {
             m_window.TurnOffResultsInTextWarning();
             settings::WriteInt(settings::ResultsInTextWarning, 0);
         }

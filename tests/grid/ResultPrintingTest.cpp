@@ -37,10 +37,12 @@
 #include <wx/splitter.h>
 #include <wx/stc/stc.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <clocale>
 #include <ctime>
+#include <optional>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -565,6 +567,41 @@ TEST_P(ResultPrinting, WithoutAPrinterQueueThePreviewShowsAndPrintingOffersTheDi
     unsetenv("CUPS_SERVER");
     EXPECT_EQ(printDialogs, std::vector<wxString>(2, "Print"));
     EXPECT_EQ(messages.Texts(), std::vector<wxString>{});
+}
+
+TEST_P(ResultPrinting, AfterAGridPreviewTheFocusInTheEditorShowsPrintPreviewNeitherOfferedNorChecked)
+{
+    const auto printPreview = [] {
+        const auto shown = window_test::MenuAsShown(
+            Main(), [] { wxUIActionSimulator().Char('F', wxMOD_ALT); }, Scaled(15s));
+        std::optional<window_test::ShownMenuItem> item;
+        if (shown)
+            for (const window_test::ShownMenuItem& i : *shown)
+                if (i.id == ID_FILE_PRINT_PREVIEW)
+                    item = i;
+        return item;
+    };
+    Execute(NumbersQuery(30, 2));
+    ASSERT_TRUE(View().PrintPreview());
+    ASSERT_TRUE(PumpUntil([this] { return m_frame->GetPrintPreviewPane()->GetCanvas()->HasFocus(); }, Scaled(10s)));
+    const auto during = printPreview();
+    ASSERT_TRUE(during) << "Alt+F showed no Print Preview";
+    EXPECT_TRUE(during->enabled);
+    EXPECT_TRUE(during->checked);
+
+    // Escape closes the preview; a click puts the caret into the editor.
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([this] { return !m_frame->IsPrintPreviewActive(); }, Scaled(10s)));
+    Pump();
+    wxStyledTextCtrl* editor = m_frame->GetQueryView()->GetEditCtrl();
+    wxUIActionSimulator click;
+    click.MouseMove(editor->GetScreenRect().GetPosition() + wxPoint(40, 10));
+    click.MouseClick();
+    ASSERT_TRUE(PumpUntil([editor] { return editor->HasFocus(); }, Scaled(10s)));
+    const auto after = printPreview();
+    ASSERT_TRUE(after) << "Alt+F showed no Print Preview";
+    EXPECT_FALSE(after->enabled);
+    EXPECT_FALSE(after->checked);
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(ResultPrinting);

@@ -112,8 +112,9 @@ TEST_F(ExportDialogsTest, TheSaveDialogOpensWithTheStoredChoices)
     }
 }
 
-TEST_F(ExportDialogsTest, TheSaveDialogChecksEverythingBeforeItAsksAboutAnExistingFile)
+TEST_F(ExportDialogsTest, TheSaveDialogAsksAboutAnExistingFileBeforeItChecksTheChoices)
 {
+    const wxString kReplace = "\nThis file already exists.\nReplace existing file?";
     std::ofstream(m_folder / "old.csv") << "old data";
     std::ofstream(m_folder / "old.xml") << "old data";
     struct Case {
@@ -134,14 +135,15 @@ TEST_F(ExportDialogsTest, TheSaveDialogChecksEverythingBeforeItAsksAboutAnExisti
         {3, "OUT.XML", "", 0, {}, false, "OUT.XML"},
         {3, "out", "", 0, {}, false, "out.xml"},
         {1, "out", ";,", 0, {}, false, "out.adtg"},
-        // A refused delimiter or extension asks nothing about the file, and the file stays.
-        {2, "old", ";,", wxID_YES, {kMixed}, true, ""},
-        {3, "old.csv", "", wxID_YES, {kXmlExtension}, true, ""},
-        // The question comes last; No keeps the dialog open, Yes accepts. The file stays either way
-        // until a run replaces it.
-        {2, "old", ",", wxID_NO, {"\nThis file already exists.\nReplace existing file?"}, true, ""},
-        {2, "old", ",", wxID_YES, {"\nThis file already exists.\nReplace existing file?"}, false, "old.csv"},
-        {3, "old", "", wxID_YES, {"\nThis file already exists.\nReplace existing file?"}, false, "old.xml"},
+        // The question about the file comes first: No keeps the dialog open and checks nothing
+        // more; after Yes a refused delimiter or extension still keeps it open. The file stays.
+        {2, "old", ";,", wxID_NO, {kReplace}, true, ""},
+        {2, "old", ";,", wxID_YES, {kReplace, kMixed}, true, ""},
+        {3, "old.csv", "", wxID_YES, {kReplace, kXmlExtension}, true, ""},
+        // Yes with sound choices accepts. The file stays until a run replaces it.
+        {2, "old", ",", wxID_NO, {kReplace}, true, ""},
+        {2, "old", ",", wxID_YES, {kReplace}, false, "old.csv"},
+        {3, "old", "", wxID_YES, {kReplace}, false, "old.xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " type " + std::to_string(c.type) + " delimiter " + c.delimiter.utf8_string());

@@ -32,6 +32,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/support/WindowManager.h"
+#include "tests/window/LongQuery.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
 #include "tests/window/WindowTestMain.h"
@@ -1013,6 +1014,7 @@ private:
         m_box = nullptr;
     }
 
+    int m_key;
     wxTimer m_timer;
     wxDialog* m_box = nullptr;
 };
@@ -1043,16 +1045,17 @@ TEST_F(QueryWindowLookTest, MessageBoxesShowTheSignOfTheirKind)
     }
 }
 
-// Answers each message box, shown on the display, with Enter typed once it is up.
-class CMessageBoxEnter : public wxModalDialogHook {
+// Answers each message box, shown on the display, with a key (Enter unless another is given)
+// typed once it is up.
+class CMessageBoxKey : public wxModalDialogHook {
 public:
-    CMessageBoxEnter()
+    explicit CMessageBoxKey(int key = WXK_RETURN) : m_key(key)
     {
         Register();
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
         m_timer.Start(100);
     }
-    ~CMessageBoxEnter() override
+    ~CMessageBoxKey() override
     {
         m_timer.Stop();
         Unregister();
@@ -1081,9 +1084,10 @@ private:
     {
         // A few ticks for the box to come up and take the keys.
         if (m_box && ++m_ticks % 5 == 0)
-            wxUIActionSimulator().Char(WXK_RETURN);
+            wxUIActionSimulator().Char(m_key);
     }
 
+    int m_key;
     wxTimer m_timer;
     wxDialog* m_box = nullptr;
     int m_ticks = 0;
@@ -1109,7 +1113,7 @@ TEST_F(QueryWindowLookTest, AfterItsMessageTheFindDialogTakesTheKeysAgain)
     ASSERT_TRUE(frame);
     Editor(frame).SetText("select 1");
     frame->GetQueryDoc()->Modify(false);
-    CMessageBoxEnter boxes;
+    CMessageBoxKey boxes;
     for (const int key : {'F', 'H'}) {
         SCOPED_TRACE(key == 'F' ? "Find" : "Replace");
         frame->Raise();
@@ -1149,6 +1153,103 @@ TEST_F(QueryWindowLookTest, TheDatabaseListTellsWhatItIsForAndItsKeyWorks)
     Settle();
     PressKey('d', wxMOD_ALT);
     EXPECT_TRUE(PumpUntil([frame] { return frame->GetDatabaseList()->HasFocus(); }, kWait));
+}
+
+} // namespace
+
+namespace {
+
+// Results in Text as the Query menu shows it, opened with Alt+Q: whether it is checked.
+std::optional<bool> ResultsInTextChecked()
+{
+    const auto shown =
+        window_test::MenuAsShown(Main(), [] { wxUIActionSimulator().Char('Q', wxMOD_ALT); }, kWait);
+    if (!shown)
+        return std::nullopt;
+    for (const window_test::ShownMenuItem& item : *shown)
+        if (item.id == ID_RESULTS_IN_TEXT)
+            return item.checked;
+    return std::nullopt;
+}
+
+// Whether the Results in Text button of the window's toolbar shows pressed.
+bool ResultsInTextPressed(CFlatToolBar& toolbar)
+{
+    wxToolBar* group = toolbar.ToolBarOf(ID_RESULTS_IN_TEXT);
+    return group && group->GetToolState(ID_RESULTS_IN_TEXT);
+}
+
+// Runs a one-row query with F5 and tells how its result showed: "grid" or "text".
+std::string NextRunShows(CChildFrame* frame)
+{
+    Editor(frame).SetText("select 1 as a");
+    RunWithF5(frame);
+    const wxString pane = Pane(frame, 3);
+    if (pane.StartsWith("Results grid #1 of 1"))
+        return "grid";
+    if (pane.StartsWith("Number of lines of text:"))
+        return "text";
+    return pane.utf8_string();
+}
+
+TEST_P(QueryWindowUseTest, CtrlRDuringARunLeavesTheModeItsMarkAndItsButtonInStep)
+{
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    CFlatToolBar* toolbar = window_test::ToolBarOf(*frame);
+    ASSERT_TRUE(toolbar);
+    Editor(frame).SetText(wxString::FromUTF8(window_test::LongQuery(GetParam())));
+    Editor(frame).SetFocus();
+    Settle();
+    PressKey(WXK_F5);
+    ASSERT_TRUE(window_test::WaitForLongQuery(*frame, GetParam(), m_connect));
+
+    // Refused while the run goes: nothing changes, now or for the next run.
+    PressKey('R', wxMOD_CONTROL);
+    PressKey(WXK_PAUSE, wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kWait));
+    Pump();
+    EXPECT_EQ(ResultsInTextChecked(), std::optional<bool>(false));
+    EXPECT_FALSE(ResultsInTextPressed(*toolbar));
+    EXPECT_EQ(NextRunShows(frame), "grid");
+
+    // Once the run has ended the key switches, and the three agree again.
+    CMessageScript noWarning{wxID_YES};
+    Editor(frame).SetFocus();
+    Settle();
+    PressKey('R', wxMOD_CONTROL);
+    EXPECT_EQ(ResultsInTextChecked(), std::optional<bool>(true));
+    EXPECT_TRUE(PumpUntil([toolbar] { return ResultsInTextPressed(*toolbar); }, kWait));
+    EXPECT_EQ(NextRunShows(frame), "text");
+}
+
+TEST_P(QueryWindowUseTest, EscapeAtTheResultsInTextWarningLeavesTheModeAndTheWarning)
+{
+    settings::WriteInt(settings::ResultsInTextWarning, 1);
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    CFlatToolBar* toolbar = window_test::ToolBarOf(*frame);
+    ASSERT_TRUE(toolbar);
+    {
+        CMessageBoxKey escape(WXK_ESCAPE);
+        Editor(frame).SetFocus();
+        Settle();
+        PressKey('R', wxMOD_CONTROL);
+        ASSERT_TRUE(PumpUntil([&escape] { return escape.Answered() == 1; }, kWait)) << "no warning came";
+    }
+    Pump();
+    EXPECT_EQ(ResultsInTextChecked(), std::optional<bool>(false));
+    EXPECT_FALSE(ResultsInTextPressed(*toolbar));
+    EXPECT_EQ(NextRunShows(frame), "grid");
+    // Nothing was answered: the warning still comes.
+    EXPECT_EQ(settings::ReadInt(settings::ResultsInTextWarning), 1);
+    CMessageScript answers{wxID_YES};
+    Editor(frame).SetFocus();
+    Settle();
+    PressKey('R', wxMOD_CONTROL);
+    ASSERT_EQ(answers.Texts().size(), 1u);
+    EXPECT_TRUE(answers.Texts()[0].StartsWith("Warning: The <Results in Text> option")) << answers.Texts()[0];
+    EXPECT_EQ(NextRunShows(frame), "text");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/MainFrame.h"
 #include "app/MDIClientWnd.h"
 #include "app/WindowsDlg.h"
+#include "common/CommandIds.h"
+#include "editor/GotoLineDlg.h"
 #include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -29,9 +32,12 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <functional>
@@ -520,6 +526,145 @@ TEST_P(WindowsDialogUseTest, MinimisingEveryWindowLeavesOnlyTheirTabs)
     EXPECT_TRUE(Main().IsQueryWindowMinimised(*active));
     EXPECT_TRUE(PumpUntil([other] { return other->IsShownOnScreen(); }, kWait));
     EXPECT_EQ(Main().GetActiveQueryWindow(), other);
+}
+
+// Clicks a window's tab, at the first point of the tab row that shows it.
+void ClickTab(CChildFrame* frame)
+{
+    wxAuiTabCtrl* tabs = nullptr;
+    int at = 0;
+    ASSERT_TRUE(Main().GetMDIClient()->FindTab(frame, &tabs, &at));
+    const int y = tabs->GetPage(at).rect.y + tabs->GetPage(at).rect.height / 2;
+    for (int x = 0; x < tabs->GetClientSize().x; x += 4) {
+        wxWindow* hit = nullptr;
+        if (tabs->TabHitTest(x, y, &hit) && hit == frame) {
+            wxUIActionSimulator input;
+            input.MouseMove(tabs->ClientToScreen(wxPoint(x + 8, y)));
+            input.MouseClick();
+            return;
+        }
+    }
+    FAIL() << "the window's tab does not show";
+}
+
+TEST_P(WindowsDialogUseTest, TheWindowMenuListsTheWindowsAndChoosingOneActivatesIt)
+{
+    const std::vector<CChildFrame*> windows = OpenWindows(3);
+    ASSERT_EQ(windows.size(), 3u);
+    // The first one minimised: chosen from the menu it comes back too.
+    ASSERT_TRUE(RunDialog({
+        ClickRow(0),
+        WaitForSelected({0}),
+        ClickButton(CWindowsDlg::IDC_MINIMIZE),
+        [&windows](CWindowsDlg&) { return Main().IsQueryWindowMinimised(*windows[0]); },
+        Press(WXK_ESCAPE),
+    }));
+    Editor(windows[2]).SetFocus();
+    Settle();
+
+    // Alt+W opens the menu; its entry 1 is chosen with its key.
+    const auto shown = window_test::MenuAsShown(
+        Main(), [] { wxUIActionSimulator().Char('W', wxMOD_ALT); }, kWait, [] { wxUIActionSimulator().Char('1'); });
+    ASSERT_TRUE(shown) << "Alt+W opened no menu";
+    std::vector<wxString> entries;
+    std::vector<bool> checked;
+    size_t first = shown->size();
+    for (size_t i = 0; i < shown->size(); ++i) {
+        const window_test::ShownMenuItem& item = (*shown)[i];
+        if (item.id < ID_WINDOW_LIST_FIRST || item.id > ID_WINDOW_LIST_LAST)
+            continue;
+        first = std::min(first, i);
+        entries.push_back(item.label);
+        checked.push_back(item.checked);
+        EXPECT_TRUE(item.enabled) << item.label;
+    }
+    // After the window commands and a separator, one entry per window in the order they were
+    // opened, the active window's checked; "Windows..." ends the menu.
+    ASSERT_EQ(entries.size(), 3u);
+    for (size_t i = 0; i < windows.size(); ++i)
+        EXPECT_EQ(entries[i], wxString::Format("&%zu ", i + 1) + windows[i]->GetTitle()) << i;
+    EXPECT_EQ(checked, (std::vector<bool>{false, false, true}));
+    ASSERT_GT(first, 0u);
+    EXPECT_EQ((*shown)[first - 1].id, wxID_SEPARATOR);
+    EXPECT_EQ(shown->back().id, ID_WINDOWS_DIALOG);
+    EXPECT_EQ(first + entries.size() + 1, shown->size());
+
+    EXPECT_TRUE(PumpUntil([&windows] { return Main().GetActiveQueryWindow() == windows[0]; }, kWait));
+    EXPECT_FALSE(Main().IsQueryWindowMinimised(*windows[0]));
+    EXPECT_TRUE(PumpUntil([&windows] { return windows[0]->IsShownOnScreen(); }, kWait));
+}
+
+TEST_P(WindowsDialogUseTest, TheNoteOnMinimisedWindowsGoesOnceNoneIsMinimised)
+{
+    // Wide enough for both tabs, whose titles name the connection.
+    Main().SetSize(0, 0, 1500, 800);
+    const std::vector<CChildFrame*> windows = OpenWindows(2);
+    ASSERT_EQ(windows.size(), 2u);
+    const wxString note = "Minimized windows wait behind their marked tabs; choosing a tab restores its window.";
+    const auto status = [] { return Main().GetStatusBar()->GetStatusText(0); };
+    const auto minimiseFirst = [&] {
+        return RunDialog({
+            ClickRow(0),
+            WaitForSelected({0}),
+            ClickButton(CWindowsDlg::IDC_MINIMIZE),
+            [&windows](CWindowsDlg&) { return Main().IsQueryWindowMinimised(*windows[0]); },
+            Press(WXK_ESCAPE),
+        });
+    };
+
+    // Restored by a click on its tab.
+    ASSERT_TRUE(minimiseFirst());
+    EXPECT_EQ(status(), note);
+    ClickTab(windows[0]);
+    ASSERT_TRUE(PumpUntil([&windows] { return !Main().IsQueryWindowMinimised(*windows[0]); }, kWait));
+    Pump();
+    EXPECT_EQ(status(), "");
+
+    // Restored from the dialog, with a double click on its row.
+    ASSERT_TRUE(minimiseFirst());
+    EXPECT_EQ(status(), note);
+    ASSERT_TRUE(RunDialog({ClickRow(0, wxMOD_NONE, true)}));
+    EXPECT_FALSE(Main().IsQueryWindowMinimised(*windows[0]));
+    EXPECT_EQ(status(), "");
+}
+
+TEST_P(WindowsDialogUseTest, FocusGivenToTheMainWindowGoesToTheGoToDialog)
+{
+    const std::vector<CChildFrame*> windows = OpenWindows(1);
+    ASSERT_EQ(windows.size(), 1u);
+    Editor(windows[0]).SetText("select 1\nselect 2\nselect 3\n");
+    Editor(windows[0]).SetFocus();
+    Settle();
+    wxUIActionSimulator().Char('G', wxMOD_CONTROL);
+    CGoToDlg* dialog = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&dialog] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<CGoToDlg*>(window); found && found->IsShown())
+                    dialog = found;
+            return dialog != nullptr;
+        },
+        kWait))
+        << "Ctrl+G showed no Go To dialog";
+    auto* line = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CGoToDlg::IDC_LINE));
+    ASSERT_TRUE(line);
+
+    // The editor takes the focus back; then the main window is given it.
+    Editor(windows[0]).SetFocus();
+    ASSERT_TRUE(PumpUntil([&windows] { return wxWindow::FindFocus() == &Editor(windows[0]); }, kWait));
+    Main().SetFocus();
+    const auto inDialog = [dialog] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == dialog)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(inDialog, kWait)) << "the focus stayed in the main window";
+    // What is typed now goes to the dialog, not into the query.
+    Settle();
+    wxUIActionSimulator().Text("2");
+    EXPECT_TRUE(PumpUntil([line] { return line->GetValue() == "2"; }, kWait)) << line->GetValue();
+    EXPECT_EQ(Editor(windows[0]).GetText(), "select 1\nselect 2\nselect 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowsDialogUseTest, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),

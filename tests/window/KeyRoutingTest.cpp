@@ -41,7 +41,6 @@ TEST(KeyRouting, WindowShortcuts)
         {WXK_TAB, true, true, false, false, 0, ID_PREVIOUS_WINDOW, true},
         {WXK_TAB, false, false, false, false, 0, 0, false},
         {'R', true, false, false, false, 0, ID_RESULTS_IN_TEXT, false},
-        {'R', true, false, true, false, 0, 0, false},
         {'1', true, false, false, false, 0, ID_PREVIOUS_GRID, false},
         {'2', true, false, false, false, 0, ID_NEXT_GRID, false},
         {'3', true, false, false, false, 0, ID_FIRST_GRID, false},
@@ -68,6 +67,17 @@ TEST(KeyRouting, WindowShortcuts)
             EXPECT_EQ(route.mainFrameCommand, c.mainFrame);
             EXPECT_TRUE(route.eaten);
         }
+    }
+}
+
+TEST(KeyRouting, CtrlRDuringARunIsEatenWhereverTheFocusIs)
+{
+    // Passed on, the key would reach the menu's own key for Results in Text, which flips the
+    // check mark although the command is refused.
+    for (bool inList : {false, true}) {
+        const CQueryKeyRoute route = Route('R', true, false, true, false, 0, inList);
+        EXPECT_EQ(route.action, QueryKeyAction::Refuse) << inList;
+        EXPECT_TRUE(route.eaten) << inList;
     }
 }
 

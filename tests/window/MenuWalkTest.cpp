@@ -702,7 +702,15 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
     m_window->Activate();
     Pump();
     EXPECT_EQ(Main().GetMenuBar(), m_window->GetMenuBar());
-    ExpectMenuBar(*Main().GetMenuBar(), kQueryBar);
+    // The Window menu lists the two windows, in the order they were opened, before "Windows...".
+    std::vector<Menu> expected = kQueryBar;
+    const std::string first = "&1 " + m_window->GetTitle().utf8_string();
+    const std::string second = "&2 " + m_other->GetTitle().utf8_string();
+    for (Menu& menu : expected)
+        if (std::string(menu.title) == "&Window")
+            menu.items.insert(menu.items.end() - 1,
+                              {{ID_WINDOW_LIST_FIRST, first.c_str()}, {ID_WINDOW_LIST_FIRST + 1, second.c_str()}});
+    ExpectMenuBar(*Main().GetMenuBar(), expected);
 
     Harmless harmless;
     std::set<int> chosen;
@@ -730,7 +738,8 @@ TEST_P(QueryMenuWalk, EveryMenuItemHasItsTextAndKeysAndEveryEnabledOneIsHandled)
                    ID_LAST_GRID, ID_GO_TO_GRID, ID_VIEW_SCHEMA, ID_VIEW_OUTPUT, ID_MESSAGES_MODE, ID_NEXT_PANE,
                    ID_PREVIOUS_PANE, ID_VIEW_WORD_WRAP, ID_FORMAT_FONT, ID_REFRESH, ID_SCHEMA_PROPERTIES,
                    ID_TOOLS_ODBC_ADMINISTRATOR, ID_OPTIONS_SCHEMA, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT,
-                   ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_WINDOWS_DIALOG, ID_HELP_README, ID_HELP_COMMENTS,
+                   ID_WINDOW_ARRANGE, ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_WINDOW_LIST_FIRST, ID_WINDOW_LIST_FIRST + 1,
+                   ID_WINDOWS_DIALOG, ID_HELP_README, ID_HELP_COMMENTS,
                    ID_HELP_DATA_ACCESS, ID_PROVIDER_PROPERTIES, ID_SQL_LINKS_ORGANIZE, ID_SQL_LINK_FIRST, ID_APP_ABOUT})
         EXPECT_TRUE(chosen.count(id)) << id;
     // Cancel needs a run under way; a list's placeholder is no command.

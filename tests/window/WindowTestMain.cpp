@@ -151,6 +151,46 @@ std::optional<bool> ContextMenuOffers(wxEvtHandler& owner, int id, const std::fu
     return seen->offered;
 }
 
+std::optional<std::vector<ShownMenuItem>> MenuAsShown(wxEvtHandler& owner, const std::function<void()>& open,
+                                                      std::chrono::milliseconds timeout,
+                                                      const std::function<void()>& then)
+{
+    // Shared with the call queued below, which may come after a hung wait has given up.
+    struct Seen {
+        std::optional<std::vector<ShownMenuItem>> items;
+        bool opened = false, closed = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    const auto onOpen = [seen, then](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.GetMenu() || seen->opened)
+            return;
+        seen->opened = true;
+        wxTheApp->CallAfter([seen, then, menu = event.GetMenu()] {
+            std::vector<ShownMenuItem> items;
+            for (wxMenuItem* item : menu->GetMenuItems())
+                items.push_back({item->GetId(), item->GetItemLabel(), item->IsEnabled(),
+                                 item->IsCheckable() && item->IsChecked()});
+            seen->items = std::move(items);
+            if (then)
+                then();
+            else
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+    };
+    const auto onClose = [seen](wxMenuEvent& event) {
+        event.Skip();
+        seen->closed = seen->opened;
+    };
+    owner.Bind(wxEVT_MENU_OPEN, onOpen);
+    owner.Bind(wxEVT_MENU_CLOSE, onClose);
+    open();
+    PumpUntil([&seen] { return seen->items.has_value() && seen->closed; }, timeout);
+    owner.Unbind(wxEVT_MENU_OPEN, onOpen);
+    owner.Unbind(wxEVT_MENU_CLOSE, onClose);
+    return seen->items;
+}
+
 DialogScript::DialogScript() : m_timer(std::make_unique<wxTimer>())
 {
     m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });

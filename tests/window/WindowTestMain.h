@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/string.h>
 
 #include <chrono>
 #include <deque>
@@ -35,6 +36,21 @@ bool RunLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds t
 // within timeout.
 std::optional<bool> ContextMenuOffers(wxEvtHandler& owner, int id, const std::function<void()>& open,
                                       std::chrono::milliseconds timeout);
+
+// An item of a menu as it showed: its command, its text, whether it was enabled and checked.
+struct ShownMenuItem {
+    int id = 0;
+    wxString label;
+    bool enabled = false;
+    bool checked = false;
+};
+
+// Opens a menu with open() (keys sent through the display); once it shows, notes its items as
+// they show, then does then() (Escape when none is given: the menu goes as a person lets it go).
+// Nothing when no menu of owner's came within timeout.
+std::optional<std::vector<ShownMenuItem>> MenuAsShown(wxEvtHandler& owner, const std::function<void()>& open,
+                                                      std::chrono::milliseconds timeout,
+                                                      const std::function<void()>& then = {});
 
 // Answers modal dialogs as they appear, in order: each step is given the next modal dialog of
 // its type and returns the id the dialog ends with.
