@@ -4,6 +4,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/arrstr.h>
 
@@ -29,7 +30,7 @@ wxString ChooseTextReportPath(wxWindow* parent, const wxString& title, const wxS
     if (dialog.ShowModal() != wxID_OK)
         return {};
     wxString path = dialog.GetPath();
-    if (!path.empty() && dialog.GetFilterIndex() == 0 && !path.Lower().EndsWith(".txt")) {
+    if (!path.empty() && dialog.GetFilterIndex() == 0 && !wxFileName(path).HasExt()) {
         path += ".txt";
         if (wxFileExists(path) &&
             TVMessageBox(path + " already exists.\nDo you want to replace it?", wxYES_NO | wxICON_WARNING, parent,

@@ -33,6 +33,9 @@ const char* PageTitle(CPropertyPageKind page)
     return "";
 }
 
+// The display's key symbol of Break.
+constexpr wxUint32 kBreakKeySym = 0xFF6B;
+
 constexpr CPropertyPageKind kAllPages[] = {
     CPropertyPageKind::General,     CPropertyPageKind::ConnectionString, CPropertyPageKind::Relationships,
     CPropertyPageKind::Indexes,     CPropertyPageKind::Constraints,      CPropertyPageKind::TablePermissions,
@@ -192,6 +195,15 @@ bool CSchemaPropertiesSheet::SetActivePage(CPropertyPageKind page)
     return true;
 }
 
+void CSchemaPropertiesSheet::AdvancePage(bool forward)
+{
+    if (m_pNotebook->GetPageCount() < 2)
+        return;
+    // Sends the page-changed event, which loads the page.
+    m_pNotebook->AdvanceSelection(forward);
+    m_pNotebook->SetFocus();
+}
+
 void CSchemaPropertiesSheet::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
@@ -285,9 +297,21 @@ void CSchemaPropertiesSheetFrame::OnClose(wxCloseEvent& event)
 
 void CSchemaPropertiesSheetFrame::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_CANCEL) {
+    const int code = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    // Ctrl+Break: the Pause key held with Ctrl, which the display reports as its Break key (a key
+    // the toolkit has no code for) and some keyboards as Cancel.
+    if (code == WXK_ESCAPE || code == WXK_CANCEL || (event.GetRawKeyCode() == kBreakKeySym && event.ControlDown()) ||
+        (code == WXK_PAUSE && modifiers == wxMOD_CONTROL)) {
         ClosePropertiesFrame();
+        return;
+    }
+    // Taken here, before a page's list or combo box could use the keys for itself.
+    if ((code == WXK_TAB && (modifiers == wxMOD_CONTROL || modifiers == (wxMOD_CONTROL | wxMOD_SHIFT))) ||
+        ((code == WXK_PAGEDOWN || code == WXK_PAGEUP) && modifiers == wxMOD_CONTROL)) {
+        m_pSheet->AdvancePage(code == WXK_PAGEDOWN || (code == WXK_TAB && modifiers == wxMOD_CONTROL));
         return;
     }
     event.Skip();
 }
+

@@ -5,8 +5,10 @@
 // Constraints and table permissions for tables; Indexes and table permissions for views;
 // column permissions for columns. While the frame shows, the main window is disabled, so that
 // the tree and the item data the pages borrow cannot change under them; every way of closing
-// (the "Close" button, Esc, the window's close box) removes the pages but General, enables the
-// main window again and hides the frame. Window thread only.
+// (the "Close" button, Esc, Ctrl+Break, the window's close box) removes the pages but General,
+// enables the main window again and hides the frame. Ctrl+Tab and Ctrl+PgDn go to the next page,
+// Ctrl+Shift+Tab and Ctrl+PgUp to the one before, wherever the focus is in the sheet. Window
+// thread only.
 #pragma once
 
 #include <wx/frame.h>
@@ -55,6 +57,8 @@ public:
     bool SetActivePage(CPropertyPageKind page);
     // Resets and removes every page but General.
     void ResetPages();
+    // Makes the next (or the one before) page the active one, wrapping round, with the keys.
+    void AdvancePage(bool forward);
 
     std::vector<CPropertyPageKind> GetPageKinds() const;
     CPropertyPageKind GetActivePageKind() const;

@@ -9,8 +9,8 @@
 CSchemaTreePrintout::CSchemaTreePrintout(CTVTreeView& tree, const wxString& header, const wxFont& titleFont,
                                          const wxFont& footerFont)
     : CPicturePrintout(header, titleFont, footerFont), m_tree(tree),
-      m_nRows(static_cast<int>(tree.Tree().VisibleRows().size())), m_nRowHeight(tree.GetLineHeight()),
-      m_nWidth(tree.MeasureRowsWidth()), m_nCharWidth(std::max(tree.GetCharWidth(), 1))
+      m_nRows(static_cast<int>(std::min(tree.Tree().VisibleRows().size(), static_cast<size_t>(kMaxRows)))),
+      m_nRowHeight(tree.GetLineHeight()), m_nWidth(tree.MeasureRowsWidth(m_nRows)), m_nCharWidth(std::max(tree.GetCharWidth(), 1))
 {
 }
 

@@ -4,7 +4,8 @@
 // Each page's rows are painted by the pane's own row painter when the page prints, so no picture
 // of the whole tree is ever made, however many rows it has.
 //
-// The rows and the width are taken when the printout is made; a page paints the rows the pane
+// The printout holds at most the tree's first 1601 rows, as a grid's holds its first 1701: a page
+// count in the hundreds serves no one. The rows and the width are taken when the printout is made; a page paints the rows the pane
 // shows by then and leaves out those that have gone. Window thread only.
 #pragma once
 
@@ -14,6 +15,9 @@ class CTVTreeView;
 
 class CSchemaTreePrintout : public CPicturePrintout {
 public:
+    // The rows a printout holds at most.
+    static constexpr int kMaxRows = 1601;
+
     CSchemaTreePrintout(CTVTreeView& tree, const wxString& header, const wxFont& titleFont, const wxFont& footerFont);
 
     // The header: the query window's title cut before its first " - ".

@@ -369,12 +369,14 @@ const wxBitmap& CTVTreeView::PaperImage(int index)
                                                                            : none;
 }
 
-int CTVTreeView::MeasureRowsWidth()
+int CTVTreeView::MeasureRowsWidth(int rows)
 {
     wxClientDC dc(this);
+    const std::vector<TreeItem>& visible = m_pStore->VisibleRows();
+    const size_t count = std::min(visible.size(), static_cast<size_t>(std::max(rows, 0)));
     int width = 0;
-    for (TreeItem item : m_pStore->VisibleRows())
-        width = std::max(width, TextX(item) + MeasureText(item, dc) + 2 * kLabelPadding);
+    for (size_t row = 0; row < count; ++row)
+        width = std::max(width, TextX(visible[row]) + MeasureText(visible[row], dc) + 2 * kLabelPadding);
     return width;
 }
 

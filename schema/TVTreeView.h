@@ -52,12 +52,12 @@ public:
     // Starts editing the item's label (in a control with the kEditLabels style).
     void EditLabel(TreeItem item);
 
-    // What printing takes of the pane: the height of a row, the width of its rows (every label
-    // measured as the pane measures it), and the rows painted by the pane's own row painter onto
+    // What printing takes of the pane: the height of a row, the width of its first rows (every
+    // label measured as the pane measures it), and the rows painted by the pane's own row painter onto
     // paper: on white, in black, without selection or focus, row first with its top left corner
     // at origin. Rows beyond the last visible one are left out.
     int GetLineHeight() const { return m_nLineHeight; }
-    int MeasureRowsWidth();
+    int MeasureRowsWidth(int rows);
     void PaintRows(wxDC& dc, int first, int count, const wxPoint& origin);
 
 protected:

@@ -92,6 +92,9 @@ DriverError MakeDriverError(SQLSMALLINT handleType, SQLHANDLE handle)
             origin += text.substr(0, close + 1);
             text.erase(0, close + 1);
         }
+        // Some drivers end their text with a line break of their own; one is added here.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
         errorText += text + "\n";
         stateText += fmt::format("State:{},Native:{},Origin:{}\n", reinterpret_cast<char*>(state), native, origin);
     }

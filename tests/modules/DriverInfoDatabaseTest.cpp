@@ -364,6 +364,9 @@ TEST(DriverInfoConnectionTest, FailedConnectionsGiveTheDriverManagersText)
     } cases[] = {
         {"DSN=NoSuchTorvaneSource", PromptMode::Never, "Data source name not found"},
         {"driver={NoSuchTorvaneDriver};server=x", PromptMode::Complete, "Can't open lib"},
+        // Nothing listens on port 1: the PostgreSQL driver's text ends in a line break of its own.
+        {"Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=x;UID=x", PromptMode::Complete,
+         "Connection refused"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PromptModeFor(c.connect), c.prompt) << c.connect;
@@ -375,6 +378,7 @@ TEST(DriverInfoConnectionTest, FailedConnectionsGiveTheDriverManagersText)
             EXPECT_NE(e.Description().find(c.text), std::string::npos) << e.Description();
             EXPECT_NE(e.StateText().find("State:"), std::string::npos) << e.StateText();
             EXPECT_EQ(e.ErrorText().find('['), std::string::npos) << "the origin goes to the state text";
+            EXPECT_EQ(e.Description().find("\n\n"), std::string::npos) << "an empty line in: " << e.Description();
         }
         EXPECT_FALSE(session.IsConnected());
     }

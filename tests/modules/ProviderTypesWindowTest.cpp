@@ -238,6 +238,8 @@ TEST_P(ProviderTypesInputTest, SaveAsAddsTxtAndAsksBeforeReplacingAFile)
         EXPECT_EQ(files->GetFilterIndex(), 0);
         return ProposeFileStep(modalHook, chosen, defaultName)();
     };
+    // A name with an extension of its own is saved under that name as it stands.
+    const wxString withExtension = wxString::FromUTF8(folder + "/rep.log");
     Steps steps(modalHook, {
         pressSaveAs,
         chooseWithoutExtension,
@@ -254,7 +256,13 @@ TEST_P(ProviderTypesInputTest, SaveAsAddsTxtAndAsksBeforeReplacingAFile)
         ConfirmFileStep(modalHook, chosen),
         [&] {
             // Asked again, answered Yes: replaced by the report; the dialog stays open.
-            if (FileBytes(report) == earlier || modalHook.Current() != types)
+            return FileBytes(report) != earlier && modalHook.Current() == types;
+        },
+        pressSaveAs,
+        ProposeFileStep(modalHook, withExtension, defaultName),
+        ConfirmFileStep(modalHook, withExtension),
+        [&] {
+            if (!wxFileExists(withExtension) || modalHook.Current() != types)
                 return false;
             keys.Char(WXK_ESCAPE);
             return true;
@@ -265,7 +273,8 @@ TEST_P(ProviderTypesInputTest, SaveAsAddsTxtAndAsksBeforeReplacingAFile)
     const wxString question = wxString::FromUTF8(report) + " already exists.\nDo you want to replace it?";
     EXPECT_EQ(messages.Texts(), std::vector<wxString>({question, question}));
     EXPECT_EQ(FileBytes(report).rfind("Provider Types\r\n", 0), 0u);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"report.txt"});
+    EXPECT_EQ(FileBytes(folder + "/rep.log").rfind("Provider Types\r\n", 0), 0u);
+    EXPECT_EQ(Names(folder), std::vector<std::string>({"rep.log", "report.txt"}));
     // Every file shows under "All Files", names without a dot too.
     EXPECT_EQ(wildcard, "Provider Types Info Files (*.txt)|*.txt|All Files (*.*)|*");
 }

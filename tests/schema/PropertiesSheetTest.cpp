@@ -37,6 +37,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 using namespace torvane::test;
 using window_test::Pump;
@@ -499,6 +501,55 @@ TEST_P(PropertiesSheetInputTest, ConnectionStringPopupOffersSelectAll)
     edit.SetSelection(0, 8);
     EXPECT_EQ(window_test::ContextMenuOffers(edit, wxID_COPY, menuKey, Scaled(10s)), std::optional<bool>(true));
     Close();
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp change pages with the keys in a page's list;
+// Ctrl+Break closes the sheet as Esc does.
+TEST_P(PropertiesSheetInputTest, CtrlKeysChangePagesFromAListAndCtrlBreakCloses)
+{
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *m_view));
+    Pick("Tables|" + Shown("lines"));
+    CSchemaPropertiesSheet* sheet = Command(ID_SCHEMA_RELATIONSHIPS);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->GetPageKinds(), std::vector<Page>({Page::General, Page::Relationships, Page::Indexes,
+                                                        Page::Constraints, Page::TablePermissions}));
+    const struct {
+        Page from;
+        int key;
+        int modifiers;
+        Page to;
+    } cases[] = {
+        {Page::Relationships, WXK_TAB, wxMOD_CONTROL, Page::Indexes},
+        {Page::Indexes, WXK_PAGEDOWN, wxMOD_CONTROL, Page::Constraints},
+        {Page::Indexes, WXK_PAGEUP, wxMOD_CONTROL, Page::Relationships},
+        {Page::Relationships, WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, Page::General},
+        // Round from the last page to the first.
+        {Page::TablePermissions, WXK_TAB, wxMOD_CONTROL, Page::General},
+    };
+    schema_test::CDisplayInput input;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+        ASSERT_TRUE(sheet->SetActivePage(c.from));
+        wxListCtrl& list = *(c.from == Page::Relationships ? static_cast<CSchemaListPage*>(sheet->GetRelationshipsPage())
+                             : c.from == Page::Indexes     ? static_cast<CSchemaListPage*>(sheet->GetIndexesPage())
+                                                           : static_cast<CSchemaListPage*>(sheet->GetTablePermPage()))
+                                  ->GetList();
+        ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), list));
+        wxRect row(0, 20, 10, 20);
+        if (list.GetItemCount() > 0)
+            ASSERT_TRUE(list.GetItemRect(0, row));
+        ASSERT_TRUE(input.MoveTo(list.ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2))));
+        ASSERT_TRUE(input.Click());
+        ASSERT_TRUE(PumpUntil([&list] { return list.HasFocus(); }, Scaled(10s))) << "the list has not the keys";
+        ASSERT_TRUE(input.Key(c.key, c.modifiers));
+        EXPECT_TRUE(PumpUntil([&] { return sheet->GetActivePageKind() == c.to; }, Scaled(10s)))
+            << "on page " << static_cast<int>(sheet->GetActivePageKind());
+    }
+    EXPECT_TRUE(Frame()->IsShown());
+    // Ctrl+Break, the Pause key with Ctrl.
+    wxUIActionSimulator().Char(WXK_PAUSE, wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([] { return !Frame()->IsShown(); }, Scaled(10s))) << "Ctrl+Break left the sheet open";
+    EXPECT_TRUE(window_test::Main().IsEnabled());
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(PropertiesSheetInputTest);
