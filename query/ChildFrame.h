@@ -290,6 +290,9 @@ public:
     CGoToPane GetGoToPane();
     // Brings the status bar panes up to date (their update handlers).
     void UpdateStatusPanes() override;
+    // The same, except that while a run goes on the panes are brought up to date at most every
+    // kRunPaneInterval, the last time by a timer.
+    void UpdateStatusPanesSoon();
     bool IsOutputPaneShown() const override { return m_bOutputShown != 0; }
 
     // ---- Print preview (ChildFramePreview.cpp) ----

@@ -115,7 +115,7 @@ void CChildFrame::CreateBars(wxSizer* sizer)
     // Measured with the list's own font.
     m_wndToolBar->Realize();
     m_wndStatusBar->Bind(wxEVT_UPDATE_UI, &CChildFrame::OnStatusBarUpdate, this);
-    m_paneTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateStatusPanes(); });
+    m_paneTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateStatusPanesSoon(); });
 }
 
 void CChildFrame::BindPaneCommands()
@@ -177,16 +177,14 @@ void CChildFrame::ApplyStatusWidths()
 
 void CChildFrame::OnStatusBarUpdate(wxUpdateUIEvent&)
 {
-    UpdateStatusPanes();
+    UpdateStatusPanesSoon();
 }
 
-void CChildFrame::UpdateStatusPanes()
+void CChildFrame::UpdateStatusPanesSoon()
 {
-    if (!m_wndStatusBar || !m_pExecution || m_bDestroyed)
-        return;
-    const auto now = std::chrono::steady_clock::now();
     if (m_pRunState->IsExecuting() && !m_pExecution->View().m_bFinishing) {
         const auto due = m_panesShownAt + kRunPaneInterval;
+        const auto now = std::chrono::steady_clock::now();
         if (now < due) {
             if (!m_paneTimer.IsRunning())
                 m_paneTimer.StartOnce(
@@ -194,8 +192,15 @@ void CChildFrame::UpdateStatusPanes()
             return;
         }
     }
+    UpdateStatusPanes();
+}
+
+void CChildFrame::UpdateStatusPanes()
+{
+    if (!m_wndStatusBar || !m_pExecution || m_bDestroyed)
+        return;
     m_paneTimer.Stop();
-    m_panesShownAt = now;
+    m_panesShownAt = std::chrono::steady_clock::now();
     const auto show = [this](int index, const wxString& text) {
         if (m_wndStatusBar->GetStatusText(index) != text)
             m_wndStatusBar->SetStatusText(text, index);
