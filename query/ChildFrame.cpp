@@ -661,6 +661,7 @@ void CChildFrame::OnDestroy()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    m_paneTimer.Stop();
     wxBusyCursor wait;
     if (m_pExecution && m_pExecution->Grids().Count() > 0)
         SetMainStatusText("Please wait...");

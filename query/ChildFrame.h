@@ -22,6 +22,7 @@
 
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <chrono>
@@ -289,6 +290,9 @@ public:
     CGoToPane GetGoToPane();
     // Brings the status bar panes up to date (their update handlers).
     void UpdateStatusPanes() override;
+    // The same, except that while a run goes on the panes are brought up to date at most every
+    // kRunPaneInterval, the last time by a timer.
+    void UpdateStatusPanesSoon();
     bool IsOutputPaneShown() const override { return m_bOutputShown != 0; }
 
     // ---- Print preview (ChildFramePreview.cpp) ----
@@ -432,11 +436,14 @@ private:
     bool m_bDatabaseListInUse = false;
 
     wxString m_strLineColText = "Ln 1, Col 1";
-    // Set while the status bar's idle update runs.
-    bool m_bIdleStatusUpdate = false;
-    // When the idle update last wrote the result-set pane of a run's grid.
-    std::chrono::steady_clock::time_point m_liveGridTextAt;
-    static constexpr std::chrono::milliseconds kLiveGridTextInterval{100};
+    // While a run goes on the panes follow it at most every kRunPaneInterval: a script's batches
+    // can end faster than a person reads, and each update measures texts and repaints. The timer
+    // shows the state that came after the last update.
+    wxTimer m_paneTimer;
+    std::chrono::steady_clock::time_point m_panesShownAt;
+    static constexpr std::chrono::milliseconds kRunPaneInterval{50};
+    // The text each pane was last measured for.
+    wxString m_strMeasuredPaneText[5];
     int m_bSchemaShown = 1;
     int m_bOutputShown = 1;
     int m_bLargeFonts = 0;

@@ -284,7 +284,8 @@ void CChildFrame::ShowResults()
         grid->Refresh();
     }
     m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
-    UpdateStatusPanes();
+    // Called at the end of each batch of a run.
+    UpdateStatusPanesSoon();
 }
 
 void CChildFrame::HideAllGrids()

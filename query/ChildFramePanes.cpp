@@ -115,6 +115,7 @@ void CChildFrame::CreateBars(wxSizer* sizer)
     // Measured with the list's own font.
     m_wndToolBar->Realize();
     m_wndStatusBar->Bind(wxEVT_UPDATE_UI, &CChildFrame::OnStatusBarUpdate, this);
+    m_paneTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateStatusPanesSoon(); });
 }
 
 void CChildFrame::BindPaneCommands()
@@ -144,6 +145,9 @@ void CChildFrame::BindPaneCommands()
 
 void CChildFrame::FitStatusPane(int index, const wxString& text)
 {
+    if (text == m_strMeasuredPaneText[index])
+        return;
+    m_strMeasuredPaneText[index] = text;
     const int width = PaneTextWidth(m_wndStatusBar, text);
     if (width <= m_nPaneWidths[index])
         return;
@@ -155,6 +159,7 @@ void CChildFrame::ShowRunPaneTexts()
 {
     const CRunViewState& view = m_pExecution->View();
     m_nPaneWidths[2] = PaneTextWidth(m_wndStatusBar, view.m_strExecTime);
+    m_strMeasuredPaneText[2] = view.m_strExecTime;
     ApplyStatusWidths();
     m_wndStatusBar->SetStatusText(view.m_strExecTime, 2);
     m_wndStatusBar->SetStatusText(view.m_strResultsPaneText, 3);
@@ -172,15 +177,30 @@ void CChildFrame::ApplyStatusWidths()
 
 void CChildFrame::OnStatusBarUpdate(wxUpdateUIEvent&)
 {
-    m_bIdleStatusUpdate = true;
+    UpdateStatusPanesSoon();
+}
+
+void CChildFrame::UpdateStatusPanesSoon()
+{
+    if (m_pRunState->IsExecuting() && !m_pExecution->View().m_bFinishing) {
+        const auto due = m_panesShownAt + kRunPaneInterval;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < due) {
+            if (!m_paneTimer.IsRunning())
+                m_paneTimer.StartOnce(
+                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+            return;
+        }
+    }
     UpdateStatusPanes();
-    m_bIdleStatusUpdate = false;
 }
 
 void CChildFrame::UpdateStatusPanes()
 {
     if (!m_wndStatusBar || !m_pExecution || m_bDestroyed)
         return;
+    m_paneTimer.Stop();
+    m_panesShownAt = std::chrono::steady_clock::now();
     const auto show = [this](int index, const wxString& text) {
         if (m_wndStatusBar->GetStatusText(index) != text)
             m_wndStatusBar->SetStatusText(text, index);
@@ -204,16 +224,10 @@ void CChildFrame::UpdateStatusPanes()
         if (m_pExecution->View().m_strResultsPaneText.Contains(kLinesOfText)) {
             m_pExecution->SetResultsPaneText(wxString::Format("%s %d", kLinesOfText, m_pExecution->ResultsText().GetLineCount()));
         } else if (m_pRunState->IsExecuting() && m_pExecution->View().m_strResultsPaneText.Contains(kResultsGridTag)) {
-            // While a run fills the grid shown, its row count and the number of grids grow. The
-            // idle updates follow them a few times a second: the status bar repaints at once on
-            // each new text, which for every one of many small result sets would hold the run back.
-            const auto now = std::chrono::steady_clock::now();
-            if (!m_bIdleStatusUpdate || now - m_liveGridTextAt >= kLiveGridTextInterval) {
-                m_liveGridTextAt = now;
-                const int n = m_pExecution->Grids().Current() > 0 ? m_pExecution->Grids().Current() : 1;
-                if (CMSHFlexGrid* grid = m_pExecution->Grids().WindowOf(n); grid && grid->IsShown())
-                    m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
-            }
+            // While a run fills the grid shown, its row count and the number of grids grow.
+            const int n = m_pExecution->Grids().Current() > 0 ? m_pExecution->Grids().Current() : 1;
+            if (CMSHFlexGrid* grid = m_pExecution->Grids().WindowOf(n); grid && grid->IsShown())
+                m_pExecution->SetResultsPaneText(GetGridStatusText(grid, n));
         }
         FitStatusPane(3, m_pExecution->View().m_strResultsPaneText);
         show(3, m_pExecution->View().m_strResultsPaneText);

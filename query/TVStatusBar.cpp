@@ -95,9 +95,12 @@ void CTVStatusBar::OnLeave(wxMouseEvent& event)
 
 void CTVStatusBar::DoUpdateStatusText(int number)
 {
+    // Only marked for repainting: the toolkit draws it with the next frame, once for any number
+    // of texts set meanwhile. The base class would repaint the bar there and then, which for each
+    // batch of a long script costs more than the batch.
     wxRect rect;
     if (GetFieldRect(number, rect) && rect.width > 0 && rect.height > 0)
-        wxStatusBar::DoUpdateStatusText(number);
+        RefreshRect(rect);
 }
 
 void CTVStatusBar::DrawField(wxDC& dc, int i, int textHeight)

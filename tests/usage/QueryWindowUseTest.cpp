@@ -721,6 +721,113 @@ TEST_P(QueryWindowUseTest, TheAutocommitPaneShowsItsPictureInTheModesColour)
     }
 }
 
+// A script of one-row batches, each ended by a GO line.
+wxString OneRowBatches(int count)
+{
+    wxString script;
+    for (int i = 1; i <= count; ++i)
+        script += wxString::Format("SELECT %d AS n\nGO\n", i);
+    return script;
+}
+
+// The panes as the status bar shows them now, read without asking the window to update them.
+wxString ShownPane(CChildFrame* frame, int pane)
+{
+    return frame->GetQueryStatusBar()->GetStatusText(pane);
+}
+
+// The batches of a long script end faster than the panes are redrawn; once the run has ended the
+// panes show its end exactly, in grid mode and in Results in Text.
+TEST_P(QueryWindowUseTest, AfterAScriptOfManyBatchesThePanesShowItsEnd)
+{
+    constexpr int kBatches = 150;
+    for (const bool text : {false, true}) {
+        CChildFrame* frame = Open();
+        ASSERT_TRUE(frame);
+        frame->OutputMode().m_bResultsInText = text ? 1 : 0;
+        frame->Connection().m_bResultsInTextWarning = 0;
+        Editor(frame).SetText(OneRowBatches(kBatches));
+        Editor(frame).SetFocus();
+        Settle();
+        PressKey(WXK_F5);
+        ASSERT_TRUE(window_test::RunLoopUntil([frame] { return !frame->IsExecuting(); }, kWait)) << "text " << text;
+        EXPECT_EQ(ShownPane(frame, 0), "Query batch completed") << "text " << text;
+        EXPECT_TRUE(ShownPane(frame, 2).StartsWith("Exec time: 00:")) << ShownPane(frame, 2);
+        if (text) {
+            // Each batch writes its column name, a rule, its value, a blank line and the row
+            // count, and a blank line after that.
+            EXPECT_EQ(ShownPane(frame, 3),
+                      wxString::Format("Number of lines of text: %d", frame->GetResultView()->GetLineCount()));
+            EXPECT_GT(frame->GetResultView()->GetLineCount(), kBatches * 3);
+        } else {
+            EXPECT_EQ(ShownPane(frame, 3), wxString::Format("Results grid #1 of %d; 1 row(s); 1 col(s)", kBatches));
+        }
+        frame->GetQueryDoc()->Modify(false);
+        window_test::CloseQueryWindows();
+    }
+}
+
+// A second process holds the database for itself, so the last batch of the script waits in the
+// driver: meanwhile the panes show the end of the batch before it, however soon that came after
+// the one before.
+TEST_P(QueryWindowUseTest, WhileABatchWaitsForALockThePanesShowTheBatchBeforeIt)
+{
+    if (IsPostgres())
+        GTEST_SKIP() << "the lock is a second SQLite process's";
+    constexpr int kBatches = 40;
+    const std::string key = "Database=";
+    const size_t at = m_connect.find(key);
+    const std::string file = m_connect.substr(at + key.size(), m_connect.find(';', at) - at - key.size());
+    torvane::test::ExecDirect(m_connect, "CREATE TABLE waited (n INTEGER)");
+
+    CChildFrame* frame = Open();
+    ASSERT_TRUE(frame);
+    frame->Connection().m_bResultsInTextWarning = 0;
+    // The window's connection knows the table before the lock is taken: the SELECTs without a
+    // table then never wait for it.
+    Editor(frame).SetText("SELECT count(*) AS c FROM waited");
+    RunWithF5(frame);
+
+    struct LockHolder {
+        FILE* shell = nullptr;
+        ~LockHolder()
+        {
+            if (shell)
+                pclose(shell);
+        }
+    } holder;
+    holder.shell = popen(("sqlite3 '" + file + "' > /dev/null 2>&1").c_str(), "w");
+    ASSERT_TRUE(holder.shell);
+    fputs("BEGIN EXCLUSIVE;\nSELECT 1;\n", holder.shell);
+    fflush(holder.shell);
+    const auto locked = [this] {
+        try {
+            torvane::test::ExecDirect(m_connect + "Timeout=1;", "BEGIN EXCLUSIVE");
+            return false;
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what()).find("locked") != std::string::npos;
+        }
+    };
+    ASSERT_TRUE(PumpUntil(locked, kWait)) << "the second process did not take the database";
+
+    Editor(frame).SetText(OneRowBatches(kBatches) + "SELECT count(*) AS c FROM waited\n");
+    Editor(frame).SetFocus();
+    Settle();
+    PressKey(WXK_F5);
+    const wxString before = wxString::Format("Results grid #1 of %d; 1 row(s); 1 col(s)", kBatches);
+    EXPECT_TRUE(window_test::RunLoopUntil([&] { return ShownPane(frame, 3) == before; }, kWait))
+        << ShownPane(frame, 3);
+    EXPECT_TRUE(frame->IsExecuting());
+    EXPECT_EQ(ShownPane(frame, 0), "Executing query batch...");
+
+    pclose(holder.shell);
+    holder.shell = nullptr;
+    ASSERT_TRUE(window_test::RunLoopUntil([frame] { return !frame->IsExecuting(); }, kWait));
+    EXPECT_EQ(ShownPane(frame, 0), "Query batch completed");
+    EXPECT_EQ(ShownPane(frame, 3), wxString::Format("Results grid #1 of %d; 1 row(s); 1 col(s)", kBatches + 1));
+    frame->GetQueryDoc()->Modify(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryWindowUseTest, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),
                          [](const ::testing::TestParamInfo<Driver>& info) { return DriverName(info.param); });
 
