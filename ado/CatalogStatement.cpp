@@ -20,6 +20,11 @@ SQLSMALLINT ArgumentLength(size_t units)
                                                                                   : SQLSMALLINT(SQL_NTS);
 }
 
+// The bytes bound per column: room for the names and short texts that make up nearly every
+// catalog cell. Longer values (view definitions, remarks) are read whole with SQLGetData; a
+// driver that fills each buffer to its end makes a wider buffer cost time on every row.
+constexpr SQLLEN kBoundWidth = 256;
+
 // Reads a column with SQLGetData in chunks of Unit (char for SQL_C_CHAR, char16_t for
 // SQL_C_WCHAR) into text, reusing its room; false for NULL.
 template <typename Unit>
@@ -125,7 +130,58 @@ bool CatalogStatement::Fetch()
 void CatalogStatement::CloseCursor()
 {
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    ForgetResult();
+}
+
+void CatalogStatement::ForgetResult()
+{
     m_nResultColumns = -1;
+    if (m_nBound > 0) {
+        SQLFreeStmt(m_hstmt, SQL_UNBIND);
+        m_nBound = 0;
+    }
+}
+
+void CatalogStatement::BindColumns(SQLUSMALLINT count)
+{
+    const SQLSMALLINT cType = m_traits.utf8Text ? SQL_C_CHAR : SQL_C_WCHAR;
+    m_buffers.resize(static_cast<size_t>(count) * kBoundWidth);
+    m_indicators.resize(count);
+    for (SQLUSMALLINT c = 1; c <= count; ++c) {
+        SQLRETURN rc = SQLBindCol(m_hstmt, c, cType, m_buffers.data() + static_cast<size_t>(c - 1) * kBoundWidth,
+                                  kBoundWidth, &m_indicators[c - 1]);
+        if (!SQL_SUCCEEDED(rc)) {
+            // Columns that cannot be bound are read with SQLGetData, as they were before.
+            SQLFreeStmt(m_hstmt, SQL_UNBIND);
+            m_nBound = 0;
+            return;
+        }
+        m_nBound = c;
+    }
+}
+
+void CatalogStatement::ReadBound(SQLUSMALLINT column, std::optional<std::string>& out)
+{
+    const SQLLEN indicator = m_indicators[column - 1];
+    if (indicator == SQL_NULL_DATA) {
+        out.reset();
+        return;
+    }
+    const char* data = m_buffers.data() + static_cast<size_t>(column - 1) * kBoundWidth;
+    const SQLLEN terminator = m_traits.utf8Text ? 1 : static_cast<SQLLEN>(sizeof(SQLWCHAR));
+    if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator > kBoundWidth - terminator) {
+        // Cut short: SQLGetData on a bound column gives the value again from its start.
+        if (!ReadText(column, out))
+            out.reset();
+        return;
+    }
+    std::string& text = out ? *out : out.emplace();
+    if (m_traits.utf8Text) {
+        text.assign(data, static_cast<size_t>(indicator));
+    } else {
+        text.clear();
+        AppendUtf8(reinterpret_cast<const SQLWCHAR*>(data), static_cast<size_t>(indicator) / sizeof(SQLWCHAR), text);
+    }
 }
 
 std::optional<std::string> CatalogStatement::Text(SQLUSMALLINT column)
@@ -153,11 +209,23 @@ std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT 
         SQLSMALLINT available = 0;
         Check(SQLNumResultCols(m_hstmt, &available));
         m_nResultColumns = available;
+        m_row.resize(count);
+        // This row is fetched already: it is read with SQLGetData, the rows after it bound.
+        for (SQLUSMALLINT c = 1; c <= count; ++c) {
+            std::optional<std::string>& value = m_row[c - 1];
+            if (c > m_nResultColumns || !ReadText(c, value))
+                value.reset();
+        }
+        if (m_traits.getDataBound)
+            BindColumns(std::min<SQLUSMALLINT>(count, static_cast<SQLUSMALLINT>(m_nResultColumns)));
+        return m_row;
     }
     m_row.resize(count);
     for (SQLUSMALLINT c = 1; c <= count; ++c) {
         std::optional<std::string>& value = m_row[c - 1];
-        if (c > m_nResultColumns || !ReadText(c, value))
+        if (c <= m_nBound)
+            ReadBound(c, value);
+        else if (c > m_nResultColumns || !ReadText(c, value))
             value.reset();
     }
     return m_row;
@@ -181,7 +249,7 @@ std::optional<int64_t> ToInt(const std::optional<std::string>& text)
 
 void CatalogStatement::ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters)
 {
-    m_nResultColumns = -1;
+    ForgetResult();
     // Parameters go as UTF-8 text wherever the driver's own text is UTF-8: an ANSI build of a
     // driver takes no wide parameters at all.
     const bool ansi = m_traits.utf8Ansi || m_traits.utf8Text;

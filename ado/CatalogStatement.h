@@ -58,7 +58,7 @@ public:
     template <typename AnsiFunction, typename WideFunction, typename... Args>
     SQLRETURN Call(AnsiFunction ansi, WideFunction wide, Args&&... args)
     {
-        m_nResultColumns = -1;
+        ForgetResult();
         if (m_traits.utf8Ansi)
             return std::apply(ansi, std::tuple_cat(std::tuple(m_hstmt), Expand<false>(args)...));
         return std::apply(wide, std::tuple_cat(std::tuple(m_hstmt), Expand<true>(args)...));
@@ -70,6 +70,9 @@ public:
     // driver accepts for SQLGetData); columns the result lacks are NULL. The row is the
     // statement's own, overwritten by the next ReadRow: catalogs of thousands of tables are
     // read row by row, and fresh texts per row would strew the heap with small blocks.
+    // Where the driver allows SQLGetData on bound columns, the first ReadRow of a result binds
+    // the columns, so that later rows arrive with their fetch and only values longer than a
+    // bound buffer cost SQLGetData calls (a call per cell is most of a catalog's reading time).
     std::vector<std::optional<std::string>>& ReadRow(SQLUSMALLINT count);
 
     // Binds text parameters (in order) and runs the query.
@@ -78,6 +81,12 @@ public:
 private:
     // Reads the column into out, reusing its room; false for NULL (out is then unspecified).
     bool ReadText(SQLUSMALLINT column, std::optional<std::string>& out);
+    // Binds the first count columns of the result to m_buffers.
+    void BindColumns(SQLUSMALLINT count);
+    // Reads a bound column of the fetched row; a value its buffer cut short is read whole.
+    void ReadBound(SQLUSMALLINT column, std::optional<std::string>& out);
+    // A new result is coming: drops the bindings and the column count of the last one.
+    void ForgetResult();
 
     template <bool Wide, typename T>
     static auto Expand(T& arg)
@@ -94,6 +103,10 @@ private:
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     // The columns of the current result, asked once per result (-1: not yet).
     SQLSMALLINT m_nResultColumns = -1;
+    // Columns 1..m_nBound are bound, each to kBoundWidth bytes of m_buffers and its indicator.
+    SQLUSMALLINT m_nBound = 0;
+    std::vector<char> m_buffers;
+    std::vector<SQLLEN> m_indicators;
     std::vector<std::optional<std::string>> m_row;
     std::u16string m_wideText;
     DriverTraits m_traits;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace ado;
@@ -375,6 +376,84 @@ TEST_P(SchemaRowsetsTest, ColumnsDescribeTypesSizesAndNullability)
     // The view's columns too, in the view's order.
     EXPECT_EQ(Values(Rows(adSchemaColumns, {None, None, S("big_customers")}), "COLUMN_NAME"),
               (std::vector<std::string>{"id", "name"}));
+}
+
+// Catalog texts arrive whole and as the database keeps them, whatever their length: shorter and
+// longer than the room a catalog row is read into, with characters of several bytes across any
+// byte boundary, NULL apart from empty text, on every row of the result and not only its first.
+TEST_P(SchemaRowsetsTest, CatalogTextsArriveWholeWhateverTheirLength)
+{
+    const std::string e = "\u00e9"; // two bytes in UTF-8
+    auto repeat = [](const std::string& unit, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i)
+            out += unit;
+        return out;
+    };
+    struct Case {
+        std::string column;
+        std::optional<std::string> value; // the column's default; nullopt: none
+    };
+    const std::vector<Case> cases = {
+        {"first", "1"},
+        {"no_default", std::nullopt},
+        {"empty", ""},
+        {"short_text", "abc"},
+        {"x253", repeat("x", 253)},
+        {"x254", repeat("x", 254)},
+        {"x255", repeat("x", 255)},
+        {"x256", repeat("x", 256)},
+        {"x300", repeat("x", 300)},
+        {"accents_even", repeat(e, 200)},
+        {"accents_odd", "x" + repeat(e, 200)},
+        {"long_text", repeat("0123456789", 1000)},
+        {"gr\u00f6\u00dfe_" + repeat(e, 20), "\u65e5\u672c" + repeat(e, 130)},
+        {"last", "z"},
+    };
+    std::string create = "CREATE TABLE texts (";
+    for (const Case& c : cases) {
+        create += (&c == &cases.front() ? "\"" : ", \"") + c.column + "\" TEXT";
+        if (c.value)
+            create += " DEFAULT '" + *c.value + "'";
+        // The server's driver gives no long default, but check clauses of any length.
+        if (c.value && IsPostgres())
+            create += " CONSTRAINT \"ck_" + c.column + "\" CHECK (\"" + c.column + "\" <> '" + *c.value + "')";
+    }
+    Exec(create + ")");
+
+    const auto columns = Rows(adSchemaColumns, {None, None, S("texts")});
+    ASSERT_EQ(columns.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Row& r = columns[i];
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(r.at("COLUMN_NAME").ToString(), c.column);
+        EXPECT_EQ(r.at("TABLE_NAME").ToString(), "texts");
+        EXPECT_EQ(r.at("ORDINAL_POSITION").ToLong(), static_cast<long>(i + 1));
+        if (!c.value) {
+            EXPECT_TRUE(r.at("COLUMN_DEFAULT").IsNull());
+            continue;
+        }
+        // SQLite keeps the default's value (an empty default is empty text, not NULL), the
+        // server the expression, which its driver gives as "TRUNCATE" past some length.
+        ASSERT_FALSE(r.at("COLUMN_DEFAULT").IsNull());
+        if (!IsPostgres())
+            EXPECT_EQ(r.at("COLUMN_DEFAULT").ToString(), *c.value);
+        else if (c.value->size() < 200)
+            EXPECT_EQ(r.at("COLUMN_DEFAULT").ToString(), "'" + *c.value + "'::text");
+    }
+    if (!IsPostgres())
+        return;
+    std::map<std::string, std::string> clauses;
+    for (const Row& r : Rows(adSchemaCheckConstraints, {None, S("public")}))
+        clauses[r.at("CONSTRAINT_NAME").ToString()] = r.at("CHECK_CLAUSE").ToString();
+    for (const Case& c : cases) {
+        if (!c.value)
+            continue;
+        SCOPED_TRACE(c.column);
+        ASSERT_EQ(clauses.count("ck_" + c.column), 1u);
+        EXPECT_NE(clauses["ck_" + c.column].find("'" + *c.value + "'::text)"), std::string::npos);
+    }
 }
 
 TEST_P(SchemaRowsetsTest, PrimaryKeysComeInKeyOrder)
