@@ -36,12 +36,15 @@ constexpr std::chrono::milliseconds kAppendBudget{10};
 // The event loop's own time between two turns of the view's work.
 constexpr int kAppendPauseMilliseconds = 4;
 // The view's document grows by copying all of it (a fresh copy every sixth or so of growth),
-// which the window would wait on for long once it is large. Room is made ahead while the
-// document is empty or small, and beyond that four times what is needed at once: address space
-// only, its memory is taken as the text comes. A text under a megabyte grows in the document's
-// own steps: their copies cost less than making the room, which reads the process's mappings.
+// which the window would wait on for long once it is large: making room copies too, and the
+// copy faults in every page of the new buffers before they can be advised huge pages, so that
+// growing a report of 64 MB held the window for most of a second. Room is made ahead once, while
+// the document is small, for all a report of a gigabyte needs, and beyond that four times what
+// is needed at once: address space only, its memory is taken as the text comes. A text under a
+// megabyte grows in the document's own steps: their copies cost less than making the room,
+// which reads the process's mappings.
 constexpr size_t kRoomFrom = 1024 * 1024;
-constexpr size_t kFirstRoom = 64 * 1024 * 1024;
+constexpr size_t kFirstRoom = 1024 * 1024 * 1024;
 constexpr size_t kRoomGrowth = 4;
 constexpr int kResultSetPane = 3;
 
