@@ -86,7 +86,6 @@ void ApplyNaturalLayout(wxDialog& dialog, const wxSize& minClient, const std::ve
     ShrinkPartsToDisplay(dialog, parts);
     wxSize natural = sizer->GetMinSize();
     natural.IncTo(minClient);
-    natural.IncTo(wxSize(CaptionWidth(dialog), 0));
     dialog.SetClientSize(natural);
     // One pixel above the size: when the title bar's height arrives, the toolkit then grows the
     // window by it instead of taking it from the content.
