@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
@@ -24,6 +25,46 @@ wxWindow* ShownAnchor(wxTopLevelWindow& window)
 
 } // namespace
 
+int CaptionWidth(const wxTopLevelWindow& window)
+{
+    // Title bars show the caption in a bold face, beside the bar's icon and Close button.
+    const wxFont bold = window.GetFont().Bold();
+    int width = 0;
+    window.GetTextExtent(window.GetTitle(), &width, nullptr, nullptr, nullptr, &bold);
+    return width + window.FromDIP(110);
+}
+
+bool ShrinkPartsToDisplay(wxTopLevelWindow& window, const std::vector<wxWindow*>& parts)
+{
+    wxSizer* sizer = window.GetSizer();
+    if (!sizer || parts.empty())
+        return false;
+    const int index = wxDisplay::GetFromWindow(&window);
+    const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    // The frame's share is known once a window of this kind has been shown; until then it is
+    // guessed as a title bar's and border's height, so the buttons are not put under the screen.
+    wxSize frame = window.GetSize() - window.GetClientSize();
+    if (frame.y <= 0)
+        frame = window.FromDIP(wxSize(8, 40));
+    // A pixel to spare: ApplyNaturalLayout's smallest size is one pixel above the content's.
+    const wxSize excess = sizer->GetMinSize() + frame + wxSize(0, 1) - work.GetSize();
+    if (excess.x <= 0 && excess.y <= 0)
+        return false;
+    const wxSize least = window.FromDIP(wxSize(120, 80));
+    for (wxWindow* part : parts) {
+        wxSize size = part->GetEffectiveMinSize();
+        if (excess.x > 0)
+            size.x = std::max(least.x, size.x - excess.x);
+        if (excess.y > 0)
+            size.y = std::max(least.y, size.y - excess.y);
+        part->SetMinSize(size);
+        // Its parents (a notebook) keep the size they learnt from it until told.
+        part->InvalidateBestSize();
+    }
+    window.Layout();
+    return true;
+}
+
 void CentreOnShownParent(wxTopLevelWindow& window)
 {
     wxWindow* anchor = ShownAnchor(window);
@@ -37,11 +78,12 @@ void CentreOnShownParent(wxTopLevelWindow& window)
     window.Move(position);
 }
 
-void ApplyNaturalLayout(wxDialog& dialog, const wxSize& minClient)
+void ApplyNaturalLayout(wxDialog& dialog, const wxSize& minClient, const std::vector<wxWindow*>& parts)
 {
     wxSizer* sizer = dialog.GetSizer();
     if (!sizer)
         return;
+    ShrinkPartsToDisplay(dialog, parts);
     wxSize natural = sizer->GetMinSize();
     natural.IncTo(minClient);
     dialog.SetClientSize(natural);

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 
 #include <wx/app.h>
+#include <wx/font.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/utils.h>
@@ -32,6 +33,20 @@ int ShowDialog(const wxString& text, long style, wxWindow* parent, const wxStrin
             else
                 event.Skip();
         });
+    // A short text leaves the box narrower than its caption, which the title bar then cuts short
+    // in the middle: the box is widened to show the caption whole, in the bold face of title
+    // bars and beside the bar's icon and Close button.
+    dlg.Bind(wxEVT_INIT_DIALOG, [&dlg](wxInitDialogEvent& event) {
+        event.Skip();
+        const wxFont bold = dlg.GetFont().Bold();
+        int caption = 0;
+        dlg.GetTextExtent(dlg.GetTitle(), &caption, nullptr, nullptr, nullptr, &bold);
+        const wxSize client = dlg.GetClientSize();
+        if (client.x < caption + dlg.FromDIP(110)) {
+            dlg.SetClientSize(caption + dlg.FromDIP(110), client.y);
+            dlg.CentreOnParent();
+        }
+    });
     int id = dlg.ShowModal();
     if (retry && id == wxID_OK)
         return wxID_RETRY;

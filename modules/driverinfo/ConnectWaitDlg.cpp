@@ -26,7 +26,8 @@ CConnectWaitDlg::CConnectWaitDlg(std::shared_ptr<ConnectAttempt> attempt)
     auto* stop = new wxButton(this, wxID_CANCEL, kStopButton);
     top->Add(stop, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(top);
-    ApplyNaturalLayout(*this);
+    // Its text is short: the width comes from the caption, shown whole in the title bar.
+    ApplyNaturalLayout(*this, wxSize(CaptionWidth(*this), -1));
     SetEscapeId(wxID_CANCEL);
     stop->SetFocus();
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {

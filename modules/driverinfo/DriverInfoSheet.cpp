@@ -3,6 +3,7 @@
 #include "FerrowStrings.h"
 #include "InfoPages.h"
 
+#include "common/DialogLayout.h"
 #include "common/FileException.h"
 #include "common/ReportPathDialog.h"
 #include "modules/shared/DefaultButtonKey.h"
@@ -83,7 +84,15 @@ void CMyPropertySheet::OnInitDialog()
     for (CInfoPage* page : m_pageWindows)
         if (page != m_dataTypes)
             page->Render();
-    // The pages size their lists to what they show.
+    // The pages size their lists to what they show; on a screen too low for the tallest page,
+    // the pages give up the difference and scroll.
+    std::vector<wxWindow*> pages;
+    for (CInfoPage* page : m_pageWindows) {
+        page->SetMinSize(page->GetSizer()->GetMinSize());
+        page->InvalidateBestSize();
+        pages.push_back(page);
+    }
+    ShrinkPartsToDisplay(*this, pages);
     Fit();
     Centre();
 }

@@ -145,7 +145,12 @@ wxImageList* CreateSupportImages()
     return images;
 }
 
-CInfoPage::CInfoPage(wxWindow* parent, InfoSource& source) : wxPanel(parent), m_source(source) {}
+CInfoPage::CInfoPage(wxWindow* parent, InfoSource& source)
+    : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxVSCROLL),
+      m_source(source)
+{
+    SetScrollRate(0, 10);
+}
 
 // Driver Information
 

@@ -7,6 +7,7 @@
 #include "DriverInfoReport.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <vector>
 
@@ -20,7 +21,8 @@ class wxTextCtrl;
 
 namespace ferrow {
 
-class CInfoPage : public wxPanel {
+// A page scrolls its content up and down when the sheet is lower than that content.
+class CInfoPage : public wxScrolled<wxPanel> {
 public:
     CInfoPage(wxWindow* parent, InfoSource& source);
     // Shows what the model holds now.

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -63,17 +64,22 @@ void CProviderTypesDlg::OnInitDialog()
                                  wxLC_REPORT | wxLC_SINGLE_SEL);
     body->Add(m_listTypes, 0, wxEXPAND | wxALL, 7);
 
+    // The details scroll when the screen is too low for all of them.
+    auto* details = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1);
     for (const TypeDetailDef& def : GetTypeDetailDefs()) {
         wxString label = def.label;
-        grid->Add(new wxStaticText(this, wxID_ANY, label.Trim(false)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        auto* edit = new wxTextCtrl(this, def.controlId, wxString(), wxDefaultPosition, wxSize(300, -1),
+        grid->Add(new wxStaticText(details, wxID_ANY, label.Trim(false)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        auto* edit = new wxTextCtrl(details, def.controlId, wxString(), wxDefaultPosition, wxSize(300, -1),
                                     wxTE_READONLY);
         m_details[static_cast<size_t>(def.detail)] = edit;
         grid->Add(edit, 1, wxEXPAND);
     }
-    body->Add(grid, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 7);
+    details->SetSizer(grid);
+    details->SetScrollRate(0, 10);
+    details->SetMinSize(grid->GetMinSize());
+    body->Add(details, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 7);
     top->Add(body, 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -84,8 +90,9 @@ void CProviderTypesDlg::OnInitDialog()
     buttons->Add(new wxButton(this, wxID_CANCEL, tamsel::kCloseButton), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 7);
     SetSizer(top);
-    // Its content's size, in the middle of the program's window and wholly on the screen.
-    ApplyNaturalLayout(*this);
+    // Its content's size, in the middle of the program's window and wholly on the screen; on a
+    // low screen the list and the details give up height and scroll.
+    ApplyNaturalLayout(*this, wxDefaultSize, {m_listTypes, details});
     // Save As never ends the dialog; Close and Escape do.
     Bind(wxEVT_BUTTON, &CProviderTypesDlg::OnSaveAs, this, wxID_OK);
     Bind(wxEVT_CHAR_HOOK, &CProviderTypesDlg::OnCharHook, this);

@@ -363,6 +363,11 @@ TEST_P(DriverInfoWindowTest, ALockedDatabaseKeepsTheProgramAnswering)
                         wxDialog* wait = ConnectWait();
                         if (!wait)
                             return false;
+                        // Wide enough for the title bar to show "ODBC Driver Information" whole.
+                        const wxFont bold = wait->GetFont().Bold();
+                        int caption = 0;
+                        wait->GetTextExtent(wait->GetTitle(), &caption, nullptr, nullptr, nullptr, &bold);
+                        EXPECT_GE(wait->GetClientSize().x, caption + wait->FromDIP(100));
                         wxQueueEvent(wait, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
                         return true;
                     }});

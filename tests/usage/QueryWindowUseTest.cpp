@@ -1152,6 +1152,47 @@ TEST_F(QueryWindowLookTest, MessageBoxesShowTheSignOfTheirKind)
     }
 }
 
+// A box with a short text and a long caption (a plugin's name): the title bar shows the whole
+// caption, in its bold face, beside its icon and Close button.
+TEST_F(QueryWindowLookTest, MessageBoxesAreWideEnoughForTheirCaptions)
+{
+    struct Shown : wxModalDialogHook {
+        Shown()
+        {
+            Register();
+            timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                if (!box || !box->IsShown())
+                    return;
+                const wxFont bold = box->GetFont().Bold();
+                box->GetTextExtent(box->GetTitle(), &caption, nullptr, nullptr, nullptr, &bold);
+                caption += box->FromDIP(100);
+                width = box->GetClientSize().x;
+                box->EndModal(wxID_OK);
+                box = nullptr;
+            });
+            timer.Start(20);
+        }
+        ~Shown() override
+        {
+            timer.Stop();
+            Unregister();
+        }
+        int Enter(wxDialog* dialog) override
+        {
+            box = dialog;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { box = nullptr; }
+        wxTimer timer;
+        wxDialog* box = nullptr;
+        int caption = 0;
+        int width = 0;
+    } shown;
+    TVMessageBox("Saved.", wxOK | wxICON_INFORMATION, nullptr, "ODBC Driver Info Component");
+    ASSERT_GT(shown.width, 0) << "no box showed";
+    EXPECT_GE(shown.width, shown.caption);
+}
+
 // Answers each message box, shown on the display, with a key (Enter unless another is given)
 // typed once it is up.
 class CMessageBoxKey : public wxModalDialogHook {
