@@ -28,6 +28,7 @@
 #include "querycore/OdbcCatalog.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/querylogic/FileSizeLimit.h"
+#include "tests/support/SqliteLockHolder.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
@@ -63,6 +64,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -775,9 +777,6 @@ TEST_P(QueryWindowUseTest, WhileABatchWaitsForALockThePanesShowTheBatchBeforeIt)
     if (IsPostgres())
         GTEST_SKIP() << "the lock is a second SQLite process's";
     constexpr int kBatches = 40;
-    const std::string key = "Database=";
-    const size_t at = m_connect.find(key);
-    const std::string file = m_connect.substr(at + key.size(), m_connect.find(';', at) - at - key.size());
     torvane::test::ExecDirect(m_connect, "CREATE TABLE waited (n INTEGER)");
 
     CChildFrame* frame = Open();
@@ -788,27 +787,8 @@ TEST_P(QueryWindowUseTest, WhileABatchWaitsForALockThePanesShowTheBatchBeforeIt)
     Editor(frame).SetText("SELECT count(*) AS c FROM waited");
     RunWithF5(frame);
 
-    struct LockHolder {
-        FILE* shell = nullptr;
-        ~LockHolder()
-        {
-            if (shell)
-                pclose(shell);
-        }
-    } holder;
-    holder.shell = popen(("sqlite3 '" + file + "' > /dev/null 2>&1").c_str(), "w");
-    ASSERT_TRUE(holder.shell);
-    fputs("BEGIN EXCLUSIVE;\nSELECT 1;\n", holder.shell);
-    fflush(holder.shell);
-    const auto locked = [this] {
-        try {
-            torvane::test::ExecDirect(m_connect + "Timeout=1;", "BEGIN EXCLUSIVE");
-            return false;
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what()).find("locked") != std::string::npos;
-        }
-    };
-    ASSERT_TRUE(PumpUntil(locked, kWait)) << "the second process did not take the database";
+    std::optional<torvane::test::SqliteLockHolder> holder;
+    ASSERT_NO_THROW(holder.emplace(torvane::test::SqliteDatabasePath(m_connect)));
 
     Editor(frame).SetText(OneRowBatches(kBatches) + "SELECT count(*) AS c FROM waited\n");
     Editor(frame).SetFocus();
@@ -820,8 +800,7 @@ TEST_P(QueryWindowUseTest, WhileABatchWaitsForALockThePanesShowTheBatchBeforeIt)
     EXPECT_TRUE(frame->IsExecuting());
     EXPECT_EQ(ShownPane(frame, 0), "Executing query batch...");
 
-    pclose(holder.shell);
-    holder.shell = nullptr;
+    holder->Release();
     ASSERT_TRUE(window_test::RunLoopUntil([frame] { return !frame->IsExecuting(); }, kWait));
     EXPECT_EQ(ShownPane(frame, 0), "Query batch completed");
     EXPECT_EQ(ShownPane(frame, 3), wxString::Format("Results grid #1 of %d; 1 row(s); 1 col(s)", kBatches + 1));
