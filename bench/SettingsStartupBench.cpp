@@ -109,8 +109,8 @@ try {
     const std::vector<std::string> program = {TORVANE_PROGRAM, "-C", "Provider=MSDASQL;Driver=SQLite3;Database=" + db,
                                               "-i", script, "-o", (dir / "out.csv").string()};
 
-    Measure empty{1e300};
-    Measure large{1e300};
+    Measure empty{1e300, 0, 0, {}};
+    Measure large{1e300, 0, 0, {}};
     // Taken in turns, so a passing load weighs on both alike.
     for (int i = 0; i < kRuns; ++i) {
         for (auto [home, best] : {std::pair{&emptyHome, &empty}, std::pair{&largeHome, &large}}) {
