@@ -205,20 +205,12 @@ bool CatalogStatement::ReadText(SQLUSMALLINT column, std::optional<std::string>&
 
 std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT count)
 {
+    bool firstRow = false;
     if (m_nResultColumns < 0) {
         SQLSMALLINT available = 0;
         Check(SQLNumResultCols(m_hstmt, &available));
         m_nResultColumns = available;
-        m_row.resize(count);
-        // This row is fetched already: it is read with SQLGetData, the rows after it bound.
-        for (SQLUSMALLINT c = 1; c <= count; ++c) {
-            std::optional<std::string>& value = m_row[c - 1];
-            if (c > m_nResultColumns || !ReadText(c, value))
-                value.reset();
-        }
-        if (m_traits.getDataBound)
-            BindColumns(std::min<SQLUSMALLINT>(count, static_cast<SQLUSMALLINT>(m_nResultColumns)));
-        return m_row;
+        firstRow = true;
     }
     m_row.resize(count);
     for (SQLUSMALLINT c = 1; c <= count; ++c) {
@@ -228,6 +220,10 @@ std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT 
         else if (c > m_nResultColumns || !ReadText(c, value))
             value.reset();
     }
+    // The first row was fetched before its columns were known, so it is read with SQLGetData;
+    // the rows after it arrive bound.
+    if (firstRow && m_traits.getDataBound)
+        BindColumns(std::min<SQLUSMALLINT>(count, static_cast<SQLUSMALLINT>(m_nResultColumns)));
     return m_row;
 }
 
