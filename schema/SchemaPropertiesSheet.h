@@ -4,7 +4,8 @@
 // calls for: General always; Connection String for the connection; Relationships, Indexes,
 // Constraints and table permissions for tables; Indexes and table permissions for views;
 // column permissions for columns. While the frame shows, the main window is disabled, so that
-// the tree and the item data the pages borrow cannot change under them; every way of closing
+// the tree and the item data the pages borrow cannot change under them, and the desktop
+// activating the main window (a click on it) brings the frame forward with the keys instead; every way of closing
 // (the "Close" button, Esc, Ctrl+Break, the window's close box) removes the pages but General,
 // enables the main window again and hides the frame. Ctrl+Tab and Ctrl+PgDn go to the next page,
 // Ctrl+Shift+Tab and Ctrl+PgUp to the one before, wherever the focus is in the sheet. Window
@@ -108,6 +109,7 @@ private:
     explicit CSchemaPropertiesSheetFrame(wxWindow* mainWindow);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnMainWindowActivate(wxActivateEvent& event);
 
     static CSchemaPropertiesSheetFrame* s_pFrame;
     CSchemaPropertiesSheet* m_pSheet = nullptr;

@@ -22,6 +22,7 @@
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
+#include "tests/support/WindowManager.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -549,6 +550,48 @@ TEST_P(PropertiesSheetInputTest, CtrlKeysChangePagesFromAListAndCtrlBreakCloses)
     // Ctrl+Break, the Pause key with Ctrl.
     wxUIActionSimulator().Char(WXK_PAUSE, wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([] { return !Frame()->IsShown(); }, Scaled(10s))) << "Ctrl+Break left the sheet open";
+    EXPECT_TRUE(window_test::Main().IsEnabled());
+}
+
+// Under a desktop that activates the window clicked on, a click on the disabled main window (on
+// its tree) brings the sheet forward with the keys, so that the keys typed next are not lost.
+TEST_P(PropertiesSheetInputTest, AClickOnTheMainWindowGivesTheKeysBackToTheSheet)
+{
+    CWindowManager desktop;
+    ASSERT_TRUE(desktop.Running()) << "no window manager";
+    ASSERT_TRUE(schema_test::CDisplayInput::Raise(window_test::Main(), *m_view));
+    Pick("Tables|" + Shown("lines"));
+    CSchemaPropertiesSheet* sheet = Command(ID_SCHEMA_RELATIONSHIPS);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(PumpUntil([] { return Frame()->IsActive(); }, Scaled(10s))) << "the sheet did not get the keys";
+    bool mainActivated = false;
+    auto noteActivation = [&mainActivated](wxActivateEvent& event) {
+        event.Skip();
+        mainActivated = mainActivated || event.GetActive();
+    };
+    window_test::Main().Bind(wxEVT_ACTIVATE, noteActivation);
+    // A point of the tree that the sheet does not cover.
+    const wxRect covered = Frame()->GetScreenRect();
+    const wxRect tree = m_view->GetScreenRect();
+    std::optional<wxPoint> spot;
+    for (int y = tree.GetBottom() - 5; y > tree.GetTop() && !spot; y -= 10)
+        if (!covered.Contains(wxPoint(tree.GetLeft() + 10, y)))
+            spot = wxPoint(tree.GetLeft() + 10, y);
+    ASSERT_TRUE(spot) << "the sheet covers the whole tree";
+    schema_test::CDisplayInput input;
+    ASSERT_TRUE(input.MoveTo(*spot));
+    // The disabled window gets no button events: the desktop's activation is what is awaited.
+    wxUIActionSimulator().MouseClick();
+    const bool activated = PumpUntil([&] { return mainActivated && Frame()->IsActive(); }, Scaled(10s));
+    window_test::Main().Unbind(wxEVT_ACTIVATE, noteActivation);
+    ASSERT_TRUE(activated) << (mainActivated ? "the sheet did not take the keys back" : "the click activated nothing");
+    // The pointer stays over the main window; the keys go to the sheet all the same.
+    ASSERT_TRUE(input.Key(WXK_PAGEDOWN, wxMOD_CONTROL));
+    EXPECT_TRUE(PumpUntil([&] { return sheet->GetActivePageKind() == Page::Indexes; }, Scaled(10s)))
+        << "Ctrl+PgDn was lost: on page " << static_cast<int>(sheet->GetActivePageKind());
+    // Esc hides the sheet at its press: its release goes to the main window.
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([] { return !Frame()->IsShown(); }, Scaled(10s))) << "Esc was lost";
     EXPECT_TRUE(window_test::Main().IsEnabled());
 }
 
