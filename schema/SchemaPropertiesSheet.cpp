@@ -251,7 +251,8 @@ CSchemaPropertiesSheetFrame* CSchemaPropertiesSheetFrame::Get(wxWindow* mainWind
 
 CSchemaPropertiesSheetFrame::CSchemaPropertiesSheetFrame(wxWindow* mainWindow)
     : wxFrame(mainWindow, wxID_ANY, "Connection Properties", wxDefaultPosition, wxDefaultSize,
-              wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_FLOAT_ON_PARENT)
+              wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_FLOAT_ON_PARENT),
+      m_raiseOnMain(*mainWindow, *this)
 {
     // The sheet's commands and their states are the sheet's own: like a dialog's, they go no
     // further than this window, so that the main window's rules for its menus never reach them.
@@ -263,13 +264,10 @@ CSchemaPropertiesSheetFrame::CSchemaPropertiesSheetFrame(wxWindow* mainWindow)
     Bind(wxEVT_CLOSE_WINDOW, &CSchemaPropertiesSheetFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CSchemaPropertiesSheetFrame::OnCharHook, this);
     m_pSheet->GetCloseButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePropertiesFrame(); });
-    mainWindow->Bind(wxEVT_ACTIVATE, &CSchemaPropertiesSheetFrame::OnMainWindowActivate, this);
 }
 
 CSchemaPropertiesSheetFrame::~CSchemaPropertiesSheetFrame()
 {
-    if (wxWindow* main = GetParent())
-        main->Unbind(wxEVT_ACTIVATE, &CSchemaPropertiesSheetFrame::OnMainWindowActivate, this);
     if (s_pFrame == this)
         s_pFrame = nullptr;
 }
@@ -296,20 +294,6 @@ void CSchemaPropertiesSheetFrame::OnClose(wxCloseEvent& event)
     }
     event.Veto();
     ClosePropertiesFrame();
-}
-
-void CSchemaPropertiesSheetFrame::OnMainWindowActivate(wxActivateEvent& event)
-{
-    event.Skip();
-    if (!event.GetActive() || !IsShown())
-        return;
-    // The disabled main window takes no keys: whatever the person typed next would be lost. The
-    // desktop finishes activating the main window first, so the frame asks for the keys after it.
-    wxWeakRef<CSchemaPropertiesSheetFrame> self(this);
-    CallAfter([self] {
-        if (self && self->IsShown())
-            self->Raise();
-    });
 }
 
 void CSchemaPropertiesSheetFrame::OnCharHook(wxKeyEvent& event)

@@ -12,6 +12,8 @@
 // thread only.
 #pragma once
 
+#include "common/RaiseOnOwnerActivate.h"
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
@@ -109,9 +111,9 @@ private:
     explicit CSchemaPropertiesSheetFrame(wxWindow* mainWindow);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void OnMainWindowActivate(wxActivateEvent& event);
 
     static CSchemaPropertiesSheetFrame* s_pFrame;
     CSchemaPropertiesSheet* m_pSheet = nullptr;
     wxWeakRef<wxWindow> m_returnFocus;
+    CRaiseOnOwnerActivate m_raiseOnMain;
 };

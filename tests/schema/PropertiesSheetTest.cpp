@@ -537,8 +537,9 @@ TEST_P(PropertiesSheetInputTest, CtrlKeysChangePagesFromAListAndCtrlBreakCloses)
                                   ->GetList();
         ASSERT_TRUE(schema_test::CDisplayInput::Raise(*Frame(), list));
         wxRect row(0, 20, 10, 20);
-        if (list.GetItemCount() > 0)
+        if (list.GetItemCount() > 0) {
             ASSERT_TRUE(list.GetItemRect(0, row));
+        }
         ASSERT_TRUE(input.MoveTo(list.ClientToScreen(row.GetPosition() + wxPoint(10, row.height / 2))));
         ASSERT_TRUE(input.Click());
         ASSERT_TRUE(PumpUntil([&list] { return list.HasFocus(); }, Scaled(10s))) << "the list has not the keys";
