@@ -84,26 +84,55 @@ protected:
         return frame;
     }
 
+    // The program started with nothing to open, its query windows in the given autocommit mode.
+    void Start(bool autoCommit)
+    {
+        settings::WriteInt(settings::Startup, 2);
+        CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", autoCommit ? 1 : 0);
+        ASSERT_TRUE(TheApp().InitInstance());
+        m_main = TheApp().GetMainFrame();
+        ASSERT_TRUE(m_main);
+    }
+
+    // Two query windows, m_running running a query until it is cancelled and m_idle with a
+    // statement it has not run; on PostgreSQL they keep their transactions open.
+    void StartOneRunBesideAnIdleWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(!IsPostgres()));
+        m_running = Open(LongQuery());
+        m_idle = Open("select 1");
+        ASSERT_TRUE(m_running && m_idle);
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        m_running->GetEventHandler()->ProcessEvent(execute);
+        ASSERT_TRUE(Pump(HangMs(15000), [this] {
+            return m_running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
+        }));
+    }
+
+    // One question before the run was cancelled, then each window asked in turn: the idle one at
+    // once, the one that ran when its run had ended, about its transaction before its text.
+    void ExpectCancelThenEachWindowAsked(const std::vector<wxString>& texts) const
+    {
+        std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
+        if (IsPostgres()) {
+            ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
+            EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
+            expected.push_back(texts[2]);
+        }
+        expected.push_back("Save changes to Untitled_1?");
+        EXPECT_EQ(texts, expected);
+    }
+
     wxString m_connect;
+    CMainFrame* m_main = nullptr;
+    CChildFrame* m_running = nullptr;
+    CChildFrame* m_idle = nullptr;
 };
 
 TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
 {
-    // Windows that keep their transactions open ask to commit what ran.
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", IsPostgres() ? 0 : 1);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
-    CChildFrame* running = Open(LongQuery());
-    CChildFrame* idle = Open("select 1");
-    ASSERT_TRUE(running && idle);
-    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-    running->GetEventHandler()->ProcessEvent(execute);
-    ASSERT_TRUE(Pump(HangMs(15000), [this, running] {
-        return running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
-    }));
-
+    ASSERT_NO_FATAL_FAILURE(StartOneRunBesideAnIdleWindow());
+    CMainFrame* main = m_main;
     wxWeakRef<wxWindow> mainWindow(main);
     CMessageScript answers{wxID_YES, wxID_NO, wxID_NO, wxID_NO};
     wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
@@ -114,7 +143,7 @@ TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
     ASSERT_TRUE(mainWindow);
     EXPECT_TRUE(main->IsExitPending());
     EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), strings::kWaitingForCancelledQueries);
-    EXPECT_EQ(main->GetQueryWindows(), std::vector<CChildFrame*>{running});
+    EXPECT_EQ(main->GetQueryWindows(), std::vector<CChildFrame*>{m_running});
 
     // Meanwhile the windows answer: a timer ticks (however soon the cancel lands), and then the
     // program goes.
@@ -126,36 +155,13 @@ TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
     timer.Stop();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(TheApp().GetMainFrame(), nullptr);
-
-    // One question before the run was cancelled, then each window asked in turn: the idle one at
-    // once, the one that ran when its run had ended, about its transaction before its text.
-    std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
-    const std::vector<wxString> texts = answers.Texts();
-    if (IsPostgres()) {
-        ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
-        EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
-        expected.push_back(texts[2]);
-    }
-    expected.push_back("Save changes to Untitled_1?");
-    EXPECT_EQ(texts, expected);
+    ExpectCancelThenEachWindowAsked(answers.Texts());
 }
 
 TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
 {
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", IsPostgres() ? 0 : 1);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
-    CChildFrame* running = Open(LongQuery());
-    CChildFrame* idle = Open("select 1");
-    ASSERT_TRUE(running && idle);
-    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-    running->GetEventHandler()->ProcessEvent(execute);
-    ASSERT_TRUE(Pump(HangMs(15000), [this, running] {
-        return running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
-    }));
-
+    ASSERT_NO_FATAL_FAILURE(StartOneRunBesideAnIdleWindow());
+    CMainFrame* main = m_main;
     CMessageScript answers{wxID_YES, wxID_NO, wxID_NO, wxID_NO};
     wxCommandEvent disconnectAll(wxEVT_MENU, ID_FILE_CLOSE_ALL);
     main->GetEventHandler()->ProcessEvent(disconnectAll);
@@ -167,15 +173,7 @@ TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAs
     EXPECT_EQ(TheApp().GetMainFrame(), main);
     EXPECT_FALSE(main->IsExitPending());
     EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), "");
-    std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
-    const std::vector<wxString> texts = answers.Texts();
-    if (IsPostgres()) {
-        ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
-        EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
-        expected.push_back(texts[2]);
-    }
-    expected.push_back("Save changes to Untitled_1?");
-    EXPECT_EQ(texts, expected);
+    ExpectCancelThenEachWindowAsked(answers.Texts());
 }
 
 // A statement waits at the data source (for a PostgreSQL server process stopped with SIGSTOP, or
@@ -186,11 +184,8 @@ TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAs
 // program ends on Yes, also where the database ended the transaction by itself.
 TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabaseEnded)
 {
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", 0);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    CMainFrame* main = m_main;
     const std::string connect = m_connect.utf8_string();
     torvane::test::ExecDirect(connect, "CREATE TABLE nums (i integer)");
     torvane::test::ExecDirect(connect, "INSERT INTO nums VALUES (5)");

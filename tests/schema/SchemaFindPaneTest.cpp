@@ -16,6 +16,7 @@
 #include "schema/SchemaView.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -29,38 +30,18 @@
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using schema_test::CTimedSteps;
 using window_test::DialogScript;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// Steps run one after the other from a timer while the program sits in a modal dialog or a
-// search: each step runs again on every tick until it returns true.
-class CTimedSteps {
-public:
-    explicit CTimedSteps(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_next < m_steps.size() && m_steps[m_next]())
-                ++m_next;
-        });
-        m_timer.Start(20);
-    }
-    bool Done() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_next = 0;
-    wxTimer m_timer;
-};
 
 template <class Window>
 Window* ShownWindow()

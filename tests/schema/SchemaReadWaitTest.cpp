@@ -23,6 +23,7 @@
 #include "schemacore/SchemaTreeSearch.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -52,30 +53,11 @@ extern char** environ;
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using schema_test::CTimedSteps;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// Steps run one after the other from a timer while the program waits in a loop of its own: each
-// step runs again on every tick until it returns true.
-class CTimedSteps {
-public:
-    explicit CTimedSteps(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_next < m_steps.size() && m_steps[m_next]())
-                ++m_next;
-        });
-        m_timer.Start(20);
-    }
-    bool Done() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_next = 0;
-    wxTimer m_timer;
-};
 
 // The ticks of a timer of the program's loop, and the longest time between two of them: how
 // long the window went without handling its events.
