@@ -53,15 +53,22 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
+// Fresh settings, as a new user has them, and nothing for the next start to open.
+void PrepareAStartWithNothingToOpen()
+{
+    CSettingsStore::Get().DeleteAll();
+    settings::WriteInt(settings::Startup, 2);
+    TheApp().SetStartupServices(startup::Services::Default());
+    TheApp().SetCommandLine({});
+}
+
 class ExitTest : public ::testing::TestWithParam<Driver> {
 protected:
     void SetUp() override
     {
         if (GetParam() == Driver::PostgreSQL && !torvane::test::PostgresConfigured())
             GTEST_SKIP() << "no PostgreSQL";
-        CSettingsStore::Get().DeleteAll();
-        TheApp().SetStartupServices(startup::Services::Default());
-        TheApp().SetCommandLine({});
+        PrepareAStartWithNothingToOpen();
         m_connect = wxString::FromUTF8(torvane::test::CleanDatabaseConnectionString(GetParam()));
     }
     void TearDown() override
@@ -84,10 +91,9 @@ protected:
         return frame;
     }
 
-    // The program started with nothing to open, its query windows in the given autocommit mode.
+    // The program started with its query windows in the given autocommit mode.
     void Start(bool autoCommit)
     {
-        settings::WriteInt(settings::Startup, 2);
         CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", autoCommit ? 1 : 0);
         ASSERT_TRUE(TheApp().InitInstance());
         m_main = TheApp().GetMainFrame();
@@ -270,10 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ExitTest, ::testing::Values(Driver::SQLite, Dr
 // Query windows tiled by the Window menu, and the main window resized afterwards.
 TEST(ArrangeTest, TiledWindowsShareTheRoomAndKeepTheirPanesAndStatusBarsWhole)
 {
-    CSettingsStore::Get().DeleteAll();
-    settings::WriteInt(settings::Startup, 2);
-    TheApp().SetStartupServices(startup::Services::Default());
-    TheApp().SetCommandLine({});
+    PrepareAStartWithNothingToOpen();
     ASSERT_TRUE(TheApp().InitInstance());
     CMainFrame& main = *TheApp().GetMainFrame();
     main.SetSize(0, 0, 1400, 900);
@@ -403,10 +406,7 @@ TEST(Readme, TheInstallKeepsItBesideTheProgram)
 
 TEST(Readme, HelpOpensTheReadmeInTheProgramsFolder)
 {
-    CSettingsStore::Get().DeleteAll();
-    settings::WriteInt(settings::Startup, 2);
-    TheApp().SetStartupServices(startup::Services::Default());
-    TheApp().SetCommandLine({});
+    PrepareAStartWithNothingToOpen();
     ASSERT_TRUE(TheApp().InitInstance());
     // The desktop's opener stands in here: it notes what it was asked to open.
     const std::string bin = g_env->Path("opener-bin");
