@@ -16,6 +16,7 @@
 #include "schema/SchemaView.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/SchemaWindowTest.h"
 #include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
@@ -53,36 +54,20 @@ Window* ShownWindow()
     return nullptr;
 }
 
-class SchemaFindInputTest : public DatabaseTest {
+class SchemaFindInputTest : public schema_test::SchemaWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (!window_test::HaveDisplay())
-            GTEST_SKIP() << "no display";
-        Exec("CREATE TABLE items (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+        SchemaWindowTest::SetUp();
+        if (SetUpStopped())
+            return;
         Exec("CREATE TABLE parts (part_id INTEGER PRIMARY KEY, item_id INTEGER)");
         Exec("CREATE VIEW item_labels AS SELECT label FROM items");
         // Without the server's own system tables and functions, which hold names like these.
         settings::WriteInt(settings::ShowAllRoot, 0);
         settings::WriteInt(settings::ShowAllProcs, 0);
     }
-    void TearDown() override
-    {
-        if (window_test::HaveDisplay())
-            window_test::CloseQueryWindows();
-    }
-    void OpenWindow()
-    {
-        m_frame = window_test::OpenQueryWindow(ConnectionString());
-        ASSERT_TRUE(m_frame);
-        m_view = dynamic_cast<CSchemaView*>(m_frame->GetSchemaView());
-        ASSERT_TRUE(m_view);
-    }
 
-    std::string Shown(const std::string& name) const { return IsPostgres() ? name + " (public)" : name; }
-    CSchemaTreeStore& Tree() const { return m_view->Tree(); }
-    TreeItem Item(const std::string& path) const { return Find(Tree(), path); }
     std::string CaretText() const
     {
         const TreeItem caret = Tree().GetCaret();
@@ -110,8 +95,6 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return m_view->GetFindProgress() == nullptr; }, Scaled(30s)));
     }
 
-    CChildFrame* m_frame = nullptr;
-    CSchemaView* m_view = nullptr;
     schema_test::CDisplayInput m_input;
 };
 

@@ -23,6 +23,7 @@
 #include "schemacore/SchemaTreeSearch.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/SchemaWindowTest.h"
 #include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
@@ -169,25 +170,20 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-class SchemaReadWaitInputTest : public DatabaseTest {
+class SchemaReadWaitInputTest : public schema_test::SchemaWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (!window_test::HaveDisplay())
-            GTEST_SKIP() << "no display";
-        Exec("CREATE TABLE items (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+        SchemaWindowTest::SetUp();
+        if (SetUpStopped())
+            return;
         Exec("CREATE TABLE parts (part_id INTEGER PRIMARY KEY, item_id INTEGER REFERENCES items(id))");
-        m_frame = window_test::OpenQueryWindow(ConnectionString());
-        ASSERT_TRUE(m_frame);
-        m_view = dynamic_cast<CSchemaView*>(m_frame->GetSchemaView());
-        ASSERT_TRUE(m_view);
+        OpenWindow();
     }
     void TearDown() override
     {
         ReleaseLock();
-        if (window_test::HaveDisplay())
-            window_test::CloseQueryWindows();
+        SchemaWindowTest::TearDown();
     }
 
     // Another process or session holds what the catalog reads need, until ReleaseLock.
@@ -215,9 +211,6 @@ protected:
         m_sqliteHolder.reset();
     }
 
-    std::string Shown(const std::string& name) const { return IsPostgres() ? name + " (public)" : name; }
-    CSchemaTreeStore& Tree() const { return m_view->Tree(); }
-    TreeItem Item(const std::string& path) const { return Find(Tree(), path); }
     std::vector<std::string> Children(const std::string& path) const { return ChildTexts(Tree(), Item(path)); }
     wxString MainStatus() const { return window_test::Main().GetStatusBar()->GetStatusText(0); }
     wxString WindowStatus() const { return m_frame->GetQueryStatusBar()->GetStatusText(0); }
@@ -279,8 +272,6 @@ protected:
     }
     bool ReadOut() const { return m_frame->GetRunState().IsCatalogReadOut(); }
 
-    CChildFrame* m_frame = nullptr;
-    CSchemaView* m_view = nullptr;
     schema_test::CDisplayInput m_input;
     CTickGaps m_gaps;
     int m_ticksAtWaitWindow = 0;
