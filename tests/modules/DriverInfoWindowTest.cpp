@@ -11,6 +11,7 @@
 #include "tests/common/WxStringPrinter.h"
 #include "tests/modules/ModalSteps.h"
 #include "tests/modules/PluginWindowTest.h"
+#include "tests/support/TestFiles.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -30,7 +31,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <fstream>
 #include <iterator>
 
 using namespace torvane::test;
@@ -76,13 +76,6 @@ bool CloseSheet()
     if (sheet)
         Press(*sheet, wxID_CANCEL);
     return sheet != nullptr;
-}
-
-// The report file a Save As wrote.
-std::string ReportBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
 class DriverInfoWindowTest : public PluginWindowTest {
@@ -161,7 +154,7 @@ TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(defaultName, IsPostgres() ? "psqlodbcw.txt" : "sqlite3odbc.txt");
 
-    const std::string bytes = ReportBytes(report);
+    const std::string bytes = FileBytes(report);
     EXPECT_EQ(bytes.rfind("Cursor Library is Not Loaded\r\n\r\nDriver Info\r\n-----------\r\n", 0), 0u);
     for (const char* header : {"\r\nODBC API Functions\r\n", "\r\nSupported SQL\r\n", "\r\nData Types\r\n",
                                "\r\nIdentifiers\r\n", "\r\nLimits\r\n", "\r\nMiscellaneous\r\n"})
@@ -326,7 +319,7 @@ TEST_P(DriverInfoInputTest, EnterInAListSavesTheReport)
     });
     ChooseTheCommand(steps);
     EXPECT_FALSE(Sheet());
-    EXPECT_EQ(ReportBytes(report).rfind("Cursor Library is Not Loaded\r\n", 0), 0u);
+    EXPECT_EQ(FileBytes(report).rfind("Cursor Library is Not Loaded\r\n", 0), 0u);
 }
 
 // A database path with braces in it: the sheet opens on the file the window has open.
