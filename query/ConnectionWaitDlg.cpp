@@ -1,12 +1,8 @@
 #include "ConnectionWaitDlg.h"
 
-#include "common/DialogLayout.h"
-
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 namespace {
@@ -17,11 +13,9 @@ constexpr std::chrono::milliseconds kWithoutLoop{50};
 // From then on the windows paint; the wait window shows only for an attempt still going after
 // this long, so that an ordinary connect to a server does not flash it.
 constexpr std::chrono::milliseconds kWindowAfter{500};
-// How often the waiting looks whether the attempt is over: before the wait window shows, often
-// enough that an open just over the first wait costs next to nothing more; then soon enough to
-// pass unnoticed.
+// How often the waiting looks whether the attempt is over before the wait window shows: often
+// enough that an open just over the first wait costs next to nothing more.
 constexpr int kLoopPollMilliseconds = 5;
-constexpr int kWindowPollMilliseconds = 50;
 
 // The busy cursor of the callers, lifted while the wait window is up: its Stop button must look
 // as clickable as it is.
@@ -51,31 +45,10 @@ bool IsOver(CConnectionAttempt& attempt)
 
 } // namespace
 
-CConnectionWaitDlg::CConnectionWaitDlg(wxWindow* parent, std::shared_ptr<CConnectionAttempt> attempt)
-    : wxDialog(parent, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxDefaultPosition,
-               wxDefaultSize, wxCAPTION),
-      m_attempt(std::move(attempt)), m_poll(this)
+CConnectionWaitDlg::CConnectionWaitDlg(wxWindow* parent, const std::shared_ptr<CConnectionAttempt>& attempt)
+    : CStopWaitDlg(parent, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), kConnectionWaitText,
+                   kConnectionWaitStop, [attempt] { return IsOver(*attempt); })
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, kConnectionWaitText), 0, wxALL, 10);
-    auto* stop = new wxButton(this, wxID_CANCEL, kConnectionWaitStop);
-    top->Add(stop, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizer(top);
-    ApplyNaturalLayout(*this);
-    SetEscapeId(wxID_CANCEL);
-    stop->SetFocus();
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (IsOver(*m_attempt))
-            EndModal(wxID_OK);
-    });
-}
-
-int CConnectionWaitDlg::ShowModal()
-{
-    m_poll.Start(kWindowPollMilliseconds);
-    const int result = wxDialog::ShowModal();
-    m_poll.Stop();
-    return result;
 }
 
 bool CConnectionWaitDlg::Wait(wxWindow* parent, const std::shared_ptr<CConnectionAttempt>& attempt)

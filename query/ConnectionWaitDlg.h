@@ -6,10 +6,8 @@
 // UI thread only.
 #pragma once
 
+#include "common/StopWaitDlg.h"
 #include "querycore/ConnectionAttempt.h"
-
-#include <wx/dialog.h>
-#include <wx/timer.h>
 
 #include <memory>
 
@@ -17,18 +15,11 @@
 inline constexpr const char* kConnectionWaitText = "Establishing new connection...";
 inline constexpr const char* kConnectionWaitStop = "&Stop";
 
-class CConnectionWaitDlg : public wxDialog {
+class CConnectionWaitDlg : public CStopWaitDlg {
 public:
-    CConnectionWaitDlg(wxWindow* parent, std::shared_ptr<CConnectionAttempt> attempt);
+    CConnectionWaitDlg(wxWindow* parent, const std::shared_ptr<CConnectionAttempt>& attempt);
 
     // True once the attempt is over; false when the user stopped the wait (the attempt is then
     // abandoned and closes its connection on its own).
     static bool Wait(wxWindow* parent, const std::shared_ptr<CConnectionAttempt>& attempt);
-
-    // wxID_OK once the attempt is over, wxID_CANCEL when the user stopped the wait.
-    int ShowModal() override;
-
-private:
-    std::shared_ptr<CConnectionAttempt> m_attempt;
-    wxTimer m_poll;
 };

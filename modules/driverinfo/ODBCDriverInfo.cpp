@@ -1,8 +1,9 @@
 #include "ODBCDriverInfo.h"
 
 #include "ConnectAttempt.h"
-#include "ConnectWaitDlg.h"
 #include "DriverInfoSheet.h"
+
+#include "common/StopWaitDlg.h"
 
 #include <wx/utils.h>
 
@@ -35,7 +36,10 @@ HRESULT CODBCDriverInfo::Display(const char* connectString, int32_t loadCursorLi
         }
         if (!attempt->WaitFor(kOpenWithoutWindow)) {
             wait.reset();
-            ferrow::CConnectWaitDlg waiting(attempt);
+            // Its text is short: the width comes from the caption, shown whole in the title bar.
+            CStopWaitDlg waiting(
+                nullptr, ferrow::kSheetCaption, ferrow::kConnectingText, ferrow::kStopButton,
+                [attempt] { return attempt->WaitFor(std::chrono::milliseconds(0)); }, CStopWaitDlg::Width::WholeCaption);
             if (waiting.ShowModal() != wxID_OK) {
                 // Stopped: as a login the user cancelled, nothing is shown.
                 attempt->Abandon();

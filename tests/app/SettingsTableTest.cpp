@@ -122,36 +122,34 @@ TEST_F(SettingsTest, StoredValuesOutsideTheirBoundsAreRepaired)
 
 TEST_F(SettingsTest, AQueryWindowCopiesItsSettingsFromTheTable)
 {
+    struct Case {
+        const char* section;
+        const char* key;
+        int CQueryWindowSettings::*field;
+        int byDefault;
+        int stored;
+    } cases[] = {
+        {"Configure", "MsAccuracy", &CQueryWindowSettings::m_bMsAccuracy, 1, 0},
+        {"Configure", "Auto Commit", &CQueryWindowSettings::m_bAutoCommit, 1, 0},
+        {"Configure", "Display DBMS Ver", &CQueryWindowSettings::m_bDisplayDbmsVer, 0, 1},
+        {"Configure", "Do Not Exec Continuosly", &CQueryWindowSettings::m_bStopOnError, 1, 0},
+        {"Configure", "Cache Size", &CQueryWindowSettings::m_nCacheSize, 100, 250},
+        {"Configure", "Use QI", &CQueryWindowSettings::m_bUseQuotedIdentifiers, 1, 0},
+        {"Configure", "Beep", &CQueryWindowSettings::m_bBeep, 0, 1},
+        {"General", "ResultsInTextWarning", &CQueryWindowSettings::m_bResultsInTextWarning, 1, 0},
+    };
     const CQueryWindowSettings defaults(*m_store);
-    EXPECT_EQ(defaults.m_bMsAccuracy, 1);
-    EXPECT_EQ(defaults.m_bAutoCommit, 1);
-    EXPECT_EQ(defaults.m_bDisplayDbmsVer, 0);
-    EXPECT_EQ(defaults.m_bStopOnError, 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(defaults.*c.field, c.byDefault) << c.key;
     EXPECT_EQ(defaults.m_strBatchSeparator, "");
-    EXPECT_EQ(defaults.m_nCacheSize, 100);
-    EXPECT_EQ(defaults.m_bUseQuotedIdentifiers, 1);
-    EXPECT_EQ(defaults.m_bBeep, 0);
-    EXPECT_EQ(defaults.m_bResultsInTextWarning, 1);
 
-    m_store->WriteProfileInt("Configure", "MsAccuracy", 0);
-    m_store->WriteProfileInt("Configure", "Auto Commit", 0);
-    m_store->WriteProfileInt("Configure", "Display DBMS Ver", 1);
-    m_store->WriteProfileInt("Configure", "Do Not Exec Continuosly", 0);
+    for (const Case& c : cases)
+        m_store->WriteProfileInt(c.section, c.key, c.stored);
     m_store->WriteProfileString("Configure", "Batch Separator", "RUN");
-    m_store->WriteProfileInt("Configure", "Cache Size", 250);
-    m_store->WriteProfileInt("Configure", "Use QI", 0);
-    m_store->WriteProfileInt("Configure", "Beep", 1);
-    m_store->WriteProfileInt("General", "ResultsInTextWarning", 0);
     const CQueryWindowSettings stored(*m_store);
-    EXPECT_EQ(stored.m_bMsAccuracy, 0);
-    EXPECT_EQ(stored.m_bAutoCommit, 0);
-    EXPECT_EQ(stored.m_bDisplayDbmsVer, 1);
-    EXPECT_EQ(stored.m_bStopOnError, 0);
+    for (const Case& c : cases)
+        EXPECT_EQ(stored.*c.field, c.stored) << c.key;
     EXPECT_EQ(stored.m_strBatchSeparator, "RUN");
-    EXPECT_EQ(stored.m_nCacheSize, 250);
-    EXPECT_EQ(stored.m_bUseQuotedIdentifiers, 0);
-    EXPECT_EQ(stored.m_bBeep, 1);
-    EXPECT_EQ(stored.m_bResultsInTextWarning, 0);
 }
 
 TEST_F(SettingsTest, BatchSeparatorInterpretation)

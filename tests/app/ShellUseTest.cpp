@@ -53,15 +53,22 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
+// Fresh settings, as a new user has them, and nothing for the next start to open.
+void PrepareAStartWithNothingToOpen()
+{
+    CSettingsStore::Get().DeleteAll();
+    settings::WriteInt(settings::Startup, 2);
+    TheApp().SetStartupServices(startup::Services::Default());
+    TheApp().SetCommandLine({});
+}
+
 class ExitTest : public ::testing::TestWithParam<Driver> {
 protected:
     void SetUp() override
     {
         if (GetParam() == Driver::PostgreSQL && !torvane::test::PostgresConfigured())
             GTEST_SKIP() << "no PostgreSQL";
-        CSettingsStore::Get().DeleteAll();
-        TheApp().SetStartupServices(startup::Services::Default());
-        TheApp().SetCommandLine({});
+        PrepareAStartWithNothingToOpen();
         m_connect = wxString::FromUTF8(torvane::test::CleanDatabaseConnectionString(GetParam()));
     }
     void TearDown() override
@@ -84,26 +91,54 @@ protected:
         return frame;
     }
 
+    // The program started with its query windows in the given autocommit mode.
+    void Start(bool autoCommit)
+    {
+        CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", autoCommit ? 1 : 0);
+        ASSERT_TRUE(TheApp().InitInstance());
+        m_main = TheApp().GetMainFrame();
+        ASSERT_TRUE(m_main);
+    }
+
+    // Two query windows, m_running running a query until it is cancelled and m_idle with a
+    // statement it has not run; on PostgreSQL they keep their transactions open.
+    void StartOneRunBesideAnIdleWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(!IsPostgres()));
+        m_running = Open(LongQuery());
+        m_idle = Open("select 1");
+        ASSERT_TRUE(m_running && m_idle);
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        m_running->GetEventHandler()->ProcessEvent(execute);
+        ASSERT_TRUE(Pump(HangMs(15000), [this] {
+            return m_running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
+        }));
+    }
+
+    // One question before the run was cancelled, then each window asked in turn: the idle one at
+    // once, the one that ran when its run had ended, about its transaction before its text.
+    void ExpectCancelThenEachWindowAsked(const std::vector<wxString>& texts) const
+    {
+        std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
+        if (IsPostgres()) {
+            ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
+            EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
+            expected.push_back(texts[2]);
+        }
+        expected.push_back("Save changes to Untitled_1?");
+        EXPECT_EQ(texts, expected);
+    }
+
     wxString m_connect;
+    CMainFrame* m_main = nullptr;
+    CChildFrame* m_running = nullptr;
+    CChildFrame* m_idle = nullptr;
 };
 
 TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
 {
-    // Windows that keep their transactions open ask to commit what ran.
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", IsPostgres() ? 0 : 1);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
-    CChildFrame* running = Open(LongQuery());
-    CChildFrame* idle = Open("select 1");
-    ASSERT_TRUE(running && idle);
-    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-    running->GetEventHandler()->ProcessEvent(execute);
-    ASSERT_TRUE(Pump(HangMs(15000), [this, running] {
-        return running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
-    }));
-
+    ASSERT_NO_FATAL_FAILURE(StartOneRunBesideAnIdleWindow());
+    CMainFrame* main = m_main;
     wxWeakRef<wxWindow> mainWindow(main);
     CMessageScript answers{wxID_YES, wxID_NO, wxID_NO, wxID_NO};
     wxCommandEvent exit(wxEVT_MENU, ID_APP_EXIT);
@@ -114,7 +149,7 @@ TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
     ASSERT_TRUE(mainWindow);
     EXPECT_TRUE(main->IsExitPending());
     EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), strings::kWaitingForCancelledQueries);
-    EXPECT_EQ(main->GetQueryWindows(), std::vector<CChildFrame*>{running});
+    EXPECT_EQ(main->GetQueryWindows(), std::vector<CChildFrame*>{m_running});
 
     // Meanwhile the windows answer: a timer ticks (however soon the cancel lands), and then the
     // program goes.
@@ -126,36 +161,13 @@ TEST_P(ExitTest, ExitDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
     timer.Stop();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(TheApp().GetMainFrame(), nullptr);
-
-    // One question before the run was cancelled, then each window asked in turn: the idle one at
-    // once, the one that ran when its run had ended, about its transaction before its text.
-    std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
-    const std::vector<wxString> texts = answers.Texts();
-    if (IsPostgres()) {
-        ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
-        EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
-        expected.push_back(texts[2]);
-    }
-    expected.push_back("Save changes to Untitled_1?");
-    EXPECT_EQ(texts, expected);
+    ExpectCancelThenEachWindowAsked(answers.Texts());
 }
 
 TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAsking)
 {
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", IsPostgres() ? 0 : 1);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
-    CChildFrame* running = Open(LongQuery());
-    CChildFrame* idle = Open("select 1");
-    ASSERT_TRUE(running && idle);
-    wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-    running->GetEventHandler()->ProcessEvent(execute);
-    ASSERT_TRUE(Pump(HangMs(15000), [this, running] {
-        return running->IsExecuting() && window_test::LongQueryRunning(GetParam(), m_connect.utf8_string());
-    }));
-
+    ASSERT_NO_FATAL_FAILURE(StartOneRunBesideAnIdleWindow());
+    CMainFrame* main = m_main;
     CMessageScript answers{wxID_YES, wxID_NO, wxID_NO, wxID_NO};
     wxCommandEvent disconnectAll(wxEVT_MENU, ID_FILE_CLOSE_ALL);
     main->GetEventHandler()->ProcessEvent(disconnectAll);
@@ -167,15 +179,7 @@ TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAs
     EXPECT_EQ(TheApp().GetMainFrame(), main);
     EXPECT_FALSE(main->IsExitPending());
     EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), "");
-    std::vector<wxString> expected{strings::kCancelAllQuestion, "Save changes to Untitled_2?"};
-    const std::vector<wxString> texts = answers.Texts();
-    if (IsPostgres()) {
-        ASSERT_EQ(texts.size(), 4u) << (texts.empty() ? wxString() : texts.back());
-        EXPECT_TRUE(texts[2].StartsWith("There may be uncommited transactions pending.")) << texts[2];
-        expected.push_back(texts[2]);
-    }
-    expected.push_back("Save changes to Untitled_1?");
-    EXPECT_EQ(texts, expected);
+    ExpectCancelThenEachWindowAsked(answers.Texts());
 }
 
 // A statement waits at the data source (for a PostgreSQL server process stopped with SIGSTOP, or
@@ -186,11 +190,8 @@ TEST_P(ExitTest, DisconnectAllDuringARunCancelsItWaitsForItAndClosesEachWindowAs
 // program ends on Yes, also where the database ended the transaction by itself.
 TEST_P(ExitTest, ExitWaitsForNeitherACanceledStatementNorATransactionTheDatabaseEnded)
 {
-    settings::WriteInt(settings::Startup, 2);
-    CSettingsStore::Get().WriteProfileInt("Configure", "Auto Commit", 0);
-    ASSERT_TRUE(TheApp().InitInstance());
-    CMainFrame* main = TheApp().GetMainFrame();
-    ASSERT_TRUE(main);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    CMainFrame* main = m_main;
     const std::string connect = m_connect.utf8_string();
     torvane::test::ExecDirect(connect, "CREATE TABLE nums (i integer)");
     torvane::test::ExecDirect(connect, "INSERT INTO nums VALUES (5)");
@@ -275,10 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ExitTest, ::testing::Values(Driver::SQLite, Dr
 // Query windows tiled by the Window menu, and the main window resized afterwards.
 TEST(ArrangeTest, TiledWindowsShareTheRoomAndKeepTheirPanesAndStatusBarsWhole)
 {
-    CSettingsStore::Get().DeleteAll();
-    settings::WriteInt(settings::Startup, 2);
-    TheApp().SetStartupServices(startup::Services::Default());
-    TheApp().SetCommandLine({});
+    PrepareAStartWithNothingToOpen();
     ASSERT_TRUE(TheApp().InitInstance());
     CMainFrame& main = *TheApp().GetMainFrame();
     main.SetSize(0, 0, 1400, 900);
@@ -408,10 +406,7 @@ TEST(Readme, TheInstallKeepsItBesideTheProgram)
 
 TEST(Readme, HelpOpensTheReadmeInTheProgramsFolder)
 {
-    CSettingsStore::Get().DeleteAll();
-    settings::WriteInt(settings::Startup, 2);
-    TheApp().SetStartupServices(startup::Services::Default());
-    TheApp().SetCommandLine({});
+    PrepareAStartWithNothingToOpen();
     ASSERT_TRUE(TheApp().InitInstance());
     // The desktop's opener stands in here: it notes what it was asked to open.
     const std::string bin = g_env->Path("opener-bin");

@@ -11,6 +11,7 @@
 #include "tests/common/WxStringPrinter.h"
 #include "tests/modules/ModalSteps.h"
 #include "tests/modules/PluginWindowTest.h"
+#include "tests/support/TestFiles.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -30,7 +31,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <fstream>
 #include <iterator>
 
 using namespace torvane::test;
@@ -63,9 +63,34 @@ wxDialog* ConnectWait()
     });
 }
 
+// Presses the dialog's button id, as a click does.
+void Press(wxDialog& dialog, int id)
+{
+    wxQueueEvent(&dialog, new wxCommandEvent(wxEVT_BUTTON, id));
+}
+
+// The step that waits for the sheet and closes it.
+bool CloseSheet()
+{
+    wxDialog* sheet = Sheet();
+    if (sheet)
+        Press(*sheet, wxID_CANCEL);
+    return sheet != nullptr;
+}
+
 class DriverInfoWindowTest : public PluginWindowTest {
 protected:
     DriverInfoWindowTest() : PluginWindowTest(FERROW_LIBRARY) {}
+
+    // Chooses the command while the steps answer the windows it opens; the messages it showed
+    // meanwhile.
+    static std::vector<wxString> ChooseTheCommand(const Steps& steps)
+    {
+        CMessageScript messages;
+        ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
+        EXPECT_TRUE(steps.Done());
+        return messages.Texts();
+    }
 };
 
 TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
@@ -110,7 +135,7 @@ TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
             auto* sqlType = wxDynamicCast(book->GetPage(3)->FindWindow(1008), wxStaticText);
             EXPECT_TRUE(sqlType && !sqlType->GetLabel().empty());
             // Save As, as the button does.
-            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+            Press(*sheet, wxID_OK);
             return true;
         },
         ProposeFileStep(modalHook, wxString::FromUTF8(report), defaultName),
@@ -120,19 +145,16 @@ TEST_P(DriverInfoWindowTest, CommandShowsTheEightPagesAndSavesTheReport)
                 return false;
             // Save As leaves the sheet open; Close ends it.
             EXPECT_TRUE(Sheet());
-            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+            Press(*sheet, wxID_CANCEL);
             return true;
         },
     });
-    CMessageScript messages;
-    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-    EXPECT_TRUE(steps.Done());
+    const std::vector<wxString> messages = ChooseTheCommand(steps);
     EXPECT_FALSE(Sheet());
-    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(defaultName, IsPostgres() ? "psqlodbcw.txt" : "sqlite3odbc.txt");
 
-    std::ifstream in(report, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = FileBytes(report);
     EXPECT_EQ(bytes.rfind("Cursor Library is Not Loaded\r\n\r\nDriver Info\r\n-----------\r\n", 0), 0u);
     for (const char* header : {"\r\nODBC API Functions\r\n", "\r\nSupported SQL\r\n", "\r\nData Types\r\n",
                                "\r\nIdentifiers\r\n", "\r\nLimits\r\n", "\r\nMiscellaneous\r\n"})
@@ -147,6 +169,36 @@ bool FocusIsIn(wxWindow* window)
         if (w == window)
             return true;
     return false;
+}
+
+// The first step of a test that types into the sheet: once the sheet is up and takes the
+// display's keys, sheet and book are set and the functions page is chosen.
+std::function<bool()> SheetTakesKeys(ModalDialogWatch& hook, wxDialog*& sheet, wxNotebook*& book)
+{
+    return [&hook, &sheet, &book] {
+        sheet = Sheet();
+        if (!sheet || hook.Current() != sheet || !sheet->IsShownOnScreen())
+            return false;
+        // The display gives the keys to the window under the pointer.
+        wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
+        book = Pages(*sheet);
+        if (!book) {
+            ADD_FAILURE() << "no pages";
+            sheet->EndModal(wxID_CANCEL);
+            return true;
+        }
+        book->SetSelection(1);
+        return true;
+    };
+}
+
+// The step that types key with the modifiers.
+std::function<bool()> PressKey(int key, int modifiers = wxMOD_NONE)
+{
+    return [key, modifiers] {
+        wxUIActionSimulator().Char(key, modifiers);
+        return true;
+    };
 }
 
 // Every text of the list shows whole in its column, and every column in the list; rows, when
@@ -185,12 +237,6 @@ TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowThe
     wxNotebook* book = nullptr;
     ModalDialogWatch modalHook;
     const auto control = [&book](int page, int id) { return book->GetPage(page)->FindWindow(id); };
-    const auto press = [](int key, int modifiers) -> std::function<bool()> {
-        return [key, modifiers] {
-            wxUIActionSimulator().Char(key, modifiers);
-            return true;
-        };
-    };
     const auto focusIn = [&control](int page, int id) -> std::function<bool()> {
         return [&control, page, id] { return FocusIsIn(control(page, id)); };
     };
@@ -204,40 +250,26 @@ TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowThe
         };
     };
     Steps steps(modalHook, {
-        [&] {
-            sheet = Sheet();
-            if (!sheet || modalHook.Current() != sheet || !sheet->IsShownOnScreen())
-                return false;
-            // The display gives the keys to the window under the pointer.
-            wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
-            book = Pages(*sheet);
-            if (!book) {
-                ADD_FAILURE() << "no pages";
-                sheet->EndModal(wxID_CANCEL);
-                return true;
-            }
-            book->SetSelection(1);
-            return true;
-        },
+        SheetTakesKeys(modalHook, sheet, book),
         [&] {
             ExpectShownWhole(*wxDynamicCast(control(1, 1001), wxListCtrl), 0, "ODBC API functions");
             ExpectShownWhole(*wxDynamicCast(control(1, 1002), wxListCtrl), 0, "SQL functions");
             SaveScreenshot(*sheet, "driver-info-functions.png");
             return true;
         },
-        press('s', wxMOD_ALT), focusIn(1, 1002),
-        press('o', wxMOD_ALT), focusIn(1, 1001),
-        press(WXK_TAB, wxMOD_CONTROL), onPage(2),
-        press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT), onPage(1),
-        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(2),
-        press(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(3),
+        PressKey('s', wxMOD_ALT), focusIn(1, 1002),
+        PressKey('o', wxMOD_ALT), focusIn(1, 1001),
+        PressKey(WXK_TAB, wxMOD_CONTROL), onPage(2),
+        PressKey(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT), onPage(1),
+        PressKey(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(2),
+        PressKey(WXK_PAGEDOWN, wxMOD_CONTROL), onPage(3),
         [&] { return wxDynamicCast(control(3, 1006), wxListBox)->GetCount() > 0; },
-        press('c', wxMOD_ALT), focusIn(3, 1020),
-        press('d', wxMOD_ALT), focusIn(3, 1006),
-        press(WXK_PAGEUP, wxMOD_CONTROL), onPage(2),
+        PressKey('c', wxMOD_ALT), focusIn(3, 1020),
+        PressKey('d', wxMOD_ALT), focusIn(3, 1006),
+        PressKey(WXK_PAGEUP, wxMOD_CONTROL), onPage(2),
         choose(4),
-        press('d', wxMOD_ALT), focusIn(4, 1068),
-        press('o', wxMOD_ALT), focusIn(4, 1066),
+        PressKey('d', wxMOD_ALT), focusIn(4, 1068),
+        PressKey('o', wxMOD_ALT), focusIn(4, 1066),
         choose(5),
         [&] {
             // Nine intervals, or "<n/a>" for a driver without the function (SQLite's).
@@ -249,17 +281,12 @@ TEST_P(DriverInfoInputTest, KeysReachTheListsAndChangeThePagesAndTheListsShowThe
             SaveScreenshot(*sheet, "driver-info-limits.png");
             return true;
         },
-        press('d', wxMOD_ALT), focusIn(5, 1064),
-        press('t', wxMOD_ALT), focusIn(5, 1063),
-        press(WXK_TAB, wxMOD_CONTROL), onPage(6),
-        [&] {
-            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
-            return true;
-        },
+        PressKey('d', wxMOD_ALT), focusIn(5, 1064),
+        PressKey('t', wxMOD_ALT), focusIn(5, 1063),
+        PressKey(WXK_TAB, wxMOD_CONTROL), onPage(6),
+        CloseSheet,
     });
-    CMessageScript messages;
-    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-    EXPECT_TRUE(steps.Done());
+    ChooseTheCommand(steps);
     EXPECT_FALSE(Sheet());
 }
 
@@ -269,54 +296,30 @@ TEST_P(DriverInfoInputTest, EnterInAListSavesTheReport)
 {
     const std::string report = NewTempPath(".txt");
     wxDialog* sheet = nullptr;
+    wxNotebook* book = nullptr;
     wxString defaultName;
     ModalDialogWatch modalHook;
+    const auto functions = [&book] { return wxDynamicCast(book->GetPage(1)->FindWindow(1001), wxListCtrl); };
     Steps steps(modalHook, {
-        [&] {
-            sheet = Sheet();
-            if (!sheet || modalHook.Current() != sheet || !sheet->IsShownOnScreen())
-                return false;
-            // The display gives the keys to the window under the pointer.
-            wxUIActionSimulator().MouseMove(sheet->GetScreenRect().GetPosition() + wxPoint(40, 60));
-            wxNotebook* book = Pages(*sheet);
-            if (!book) {
-                ADD_FAILURE() << "no pages";
-                sheet->EndModal(wxID_CANCEL);
-                return true;
-            }
-            book->SetSelection(1);
-            wxUIActionSimulator().Char('o', wxMOD_ALT);
-            return true;
-        },
-        [&] { return FocusIsIn(Pages(*sheet)->GetPage(1)->FindWindow(1001)); },
-        [&] {
-            // A row of the list is chosen: Enter would be the row's.
-            wxUIActionSimulator().Char(WXK_HOME);
-            return true;
-        },
-        [&] {
-            auto* functions = wxDynamicCast(Pages(*sheet)->GetPage(1)->FindWindow(1001), wxListCtrl);
-            if (functions->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != 0)
-                return false;
-            wxUIActionSimulator().Char(WXK_RETURN);
-            return true;
-        },
+        SheetTakesKeys(modalHook, sheet, book),
+        PressKey('o', wxMOD_ALT),
+        [&] { return FocusIsIn(functions()); },
+        // A row of the list is chosen: Enter would be the row's.
+        PressKey(WXK_HOME),
+        [&] { return functions()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; },
+        PressKey(WXK_RETURN),
         ProposeFileStep(modalHook, wxString::FromUTF8(report), defaultName),
         ConfirmFileStep(modalHook, wxString::FromUTF8(report)),
         [&] {
             if (!wxFileExists(wxString::FromUTF8(report)) || modalHook.Current() != sheet)
                 return false;
-            wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+            Press(*sheet, wxID_CANCEL);
             return true;
         },
     });
-    CMessageScript messages;
-    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-    EXPECT_TRUE(steps.Done());
+    ChooseTheCommand(steps);
     EXPECT_FALSE(Sheet());
-    std::ifstream in(report, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes.rfind("Cursor Library is Not Loaded\r\n", 0), 0u);
+    EXPECT_EQ(FileBytes(report).rfind("Cursor Library is Not Loaded\r\n", 0), 0u);
 }
 
 // A database path with braces in it: the sheet opens on the file the window has open.
@@ -331,17 +334,9 @@ TEST_P(DriverInfoWindowTest, ADatabasePathWithBracesOpensTheSheet)
     ASSERT_TRUE(OpenQueryWindow(connect));
 
     ModalDialogWatch modalHook;
-    Steps steps(modalHook, {[&] {
-                    wxDialog* sheet = Sheet();
-                    if (!sheet)
-                        return false;
-                    wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
-                    return true;
-                }});
-    CMessageScript messages;
-    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
-    EXPECT_TRUE(steps.Done());
+    Steps steps(modalHook, {CloseSheet});
+    const std::vector<wxString> messages = ChooseTheCommand(steps);
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_FALSE(Sheet());
 }
 
@@ -368,13 +363,11 @@ TEST_P(DriverInfoWindowTest, ALockedDatabaseKeepsTheProgramAnswering)
                         int caption = 0;
                         wait->GetTextExtent(wait->GetTitle(), &caption, nullptr, nullptr, nullptr, &bold);
                         EXPECT_GE(wait->GetClientSize().x, caption + wait->FromDIP(100));
-                        wxQueueEvent(wait, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+                        Press(*wait, wxID_CANCEL);
                         return true;
                     }});
-        CMessageScript messages;
-        ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-        EXPECT_TRUE(steps.Done());
-        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+        const std::vector<wxString> messages = ChooseTheCommand(steps);
+        EXPECT_TRUE(messages.empty()) << messages.front();
         EXPECT_FALSE(Sheet());
     }
 
@@ -386,17 +379,13 @@ TEST_P(DriverInfoWindowTest, ALockedDatabaseKeepsTheProgramAnswering)
                                 return true;
                             },
                             [&] {
-                                wxDialog* sheet = Sheet();
-                                if (!sheet)
+                                if (!Sheet())
                                     return false;
                                 EXPECT_FALSE(ConnectWait());
-                                wxQueueEvent(sheet, new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
-                                return true;
+                                return CloseSheet();
                             }});
-    CMessageScript messages;
-    ChooseToolsMenuItem("ODBC Driver Information...", ID_ODBC_DRIVER_INFO);
-    EXPECT_TRUE(steps.Done());
-    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    const std::vector<wxString> messages = ChooseTheCommand(steps);
+    EXPECT_TRUE(messages.empty()) << messages.front();
     holder->Close();
 }
 

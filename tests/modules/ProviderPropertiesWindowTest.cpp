@@ -84,6 +84,22 @@ unsigned Mode(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
+// The step that, once the dialog is up, puts query in its box and presses Dump; shown, when
+// given, is set to the dialog.
+std::function<bool()> DumpStep(ModalDialogWatch& hook, const wxString& query, wxDialog** shown = nullptr)
+{
+    return [&hook, query, shown] {
+        wxDialog* dialog = ShownModalDialog(IsProviderProperties);
+        if (shown)
+            *shown = dialog;
+        if (!dialog || hook.Current() != dialog)
+            return false;
+        QueryEdit(*dialog)->SetValue(query);
+        wxQueueEvent(dialog, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+        return true;
+    };
+}
+
 class ProviderPropertiesWindowTest : public DatabaseTest {
 protected:
     void SetUp() override
@@ -112,6 +128,15 @@ protected:
         return GetTempFolder().utf8_string() + (IsPostgres() ? "[MSDASQL_POSTGRESQL_Props].txt" : "[MSDASQL_SQLITE_Props].txt");
     }
 
+    // Dumps the query as a person does, from Help > Properties....
+    void Dump(const wxString& query)
+    {
+        ModalDialogWatch modalHook;
+        Steps run(modalHook, {DumpStep(modalHook, query)});
+        ChooseMenuItem("Help", "Properties...", ID_PROVIDER_PROPERTIES);
+        EXPECT_TRUE(run.Done());
+    }
+
     // Dumps each query in turn as the Dump button does, calling check after each once its message
     // (if any) came; then closes the dialog unless a Dump closed it.
     void DumpEach(const std::vector<wxString>& queries, CMessageScript& messages,
@@ -123,13 +148,10 @@ protected:
         size_t seen = 0;
         std::vector<std::function<bool()>> steps;
         for (size_t i = 0; i < queries.size(); ++i) {
-            steps.push_back([&, i] {
-                dialog = ShownModalDialog(IsProviderProperties);
-                if (!dialog || modalHook.Current() != dialog)
-                    return false;
+            steps.push_back([&, i, dump = DumpStep(modalHook, queries[i], &dialog)] {
                 seen = messages.Texts().size();
-                QueryEdit(*dialog)->SetValue(queries[i]);
-                wxQueueEvent(dialog, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+                if (!dump())
+                    return false;
                 next = i;
                 return true;
             });
@@ -189,17 +211,7 @@ TEST_P(ProviderPropertiesWindowTest, ALinkAtTheReportsNameIsLeftAloneAndTheRepor
     std::filesystem::create_symlink(victim, ReportPath());
 
     CMessageScript messages;
-    ModalDialogWatch modalHook;
-    Steps run(modalHook, {[&] {
-        wxDialog* dialog = ShownModalDialog(IsProviderProperties);
-        if (!dialog || modalHook.Current() != dialog)
-            return false;
-        QueryEdit(*dialog)->SetValue("select name from people");
-        wxQueueEvent(dialog, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
-        return true;
-    }});
-    ChooseMenuItem("Help", "Properties...", ID_PROVIDER_PROPERTIES);
-    EXPECT_TRUE(run.Done());
+    Dump("select name from people");
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     EXPECT_FALSE(ShownModalDialog(IsProviderProperties)) << "the dialog ends once the report is opened";
 
@@ -223,17 +235,7 @@ TEST_P(ProviderPropertiesWindowTest, AReportThatNothingOpensIsKeptAndSaysSo)
         GTEST_SKIP() << "the opening does not depend on the driver";
     torvane::test::OwnDesktop desktop(torvane::test::OwnDesktop::Handler::Fails);
     CMessageScript messages;
-    ModalDialogWatch modalHook;
-    Steps run(modalHook, {[&] {
-        wxDialog* dialog = ShownModalDialog(IsProviderProperties);
-        if (!dialog || modalHook.Current() != dialog)
-            return false;
-        QueryEdit(*dialog)->SetValue("select name from people");
-        wxQueueEvent(dialog, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
-        return true;
-    }});
-    ChooseMenuItem("Help", "Properties...", ID_PROVIDER_PROPERTIES);
-    EXPECT_TRUE(run.Done());
+    Dump("select name from people");
     ASSERT_TRUE(PumpUntil([&] { return !messages.Shown().empty(); }, Scaled(60s))) << "nothing was said";
     EXPECT_EQ(messages.Shown()[0].text,
               "'" + wxString::FromUTF8(ReportPath()) + "' was saved, but nothing could open it.\n" + kHandlerFailed);

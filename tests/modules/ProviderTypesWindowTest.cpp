@@ -35,9 +35,7 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <thread>
 
@@ -186,8 +184,7 @@ TEST_P(ProviderTypesWindowTest, TypesCommandShowsTheConnectionsTypesAndSavesTheR
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
     EXPECT_EQ(defaultName, "[MSDASQL_" + dbms + "_Types].txt");
 
-    std::ifstream in(report, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = FileBytes(report);
     EXPECT_EQ(bytes.rfind("Provider Types\r\n--------------\r\n Provider Name: MSDASQL.DLL", 0), 0u);
     EXPECT_NE(bytes.find("     DBMS Name: " + dbms.utf8_string() + " "), std::string::npos);
     for (const auto& [name, local] : expected)

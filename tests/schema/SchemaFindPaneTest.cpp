@@ -16,6 +16,8 @@
 #include "schema/SchemaView.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/SchemaWindowTest.h"
+#include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -29,38 +31,18 @@
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using schema_test::CTimedSteps;
 using window_test::DialogScript;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// Steps run one after the other from a timer while the program sits in a modal dialog or a
-// search: each step runs again on every tick until it returns true.
-class CTimedSteps {
-public:
-    explicit CTimedSteps(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_next < m_steps.size() && m_steps[m_next]())
-                ++m_next;
-        });
-        m_timer.Start(20);
-    }
-    bool Done() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_next = 0;
-    wxTimer m_timer;
-};
 
 template <class Window>
 Window* ShownWindow()
@@ -72,36 +54,20 @@ Window* ShownWindow()
     return nullptr;
 }
 
-class SchemaFindInputTest : public DatabaseTest {
+class SchemaFindInputTest : public schema_test::SchemaWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (!window_test::HaveDisplay())
-            GTEST_SKIP() << "no display";
-        Exec("CREATE TABLE items (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+        SchemaWindowTest::SetUp();
+        if (SetUpStopped())
+            return;
         Exec("CREATE TABLE parts (part_id INTEGER PRIMARY KEY, item_id INTEGER)");
         Exec("CREATE VIEW item_labels AS SELECT label FROM items");
         // Without the server's own system tables and functions, which hold names like these.
         settings::WriteInt(settings::ShowAllRoot, 0);
         settings::WriteInt(settings::ShowAllProcs, 0);
     }
-    void TearDown() override
-    {
-        if (window_test::HaveDisplay())
-            window_test::CloseQueryWindows();
-    }
-    void OpenWindow()
-    {
-        m_frame = window_test::OpenQueryWindow(ConnectionString());
-        ASSERT_TRUE(m_frame);
-        m_view = dynamic_cast<CSchemaView*>(m_frame->GetSchemaView());
-        ASSERT_TRUE(m_view);
-    }
 
-    std::string Shown(const std::string& name) const { return IsPostgres() ? name + " (public)" : name; }
-    CSchemaTreeStore& Tree() const { return m_view->Tree(); }
-    TreeItem Item(const std::string& path) const { return Find(Tree(), path); }
     std::string CaretText() const
     {
         const TreeItem caret = Tree().GetCaret();
@@ -129,8 +95,6 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return m_view->GetFindProgress() == nullptr; }, Scaled(30s)));
     }
 
-    CChildFrame* m_frame = nullptr;
-    CSchemaView* m_view = nullptr;
     schema_test::CDisplayInput m_input;
 };
 

@@ -20,6 +20,7 @@
 #include "schema/SchemaView.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/SchemaWindowTest.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -64,34 +65,25 @@ using window_test::PumpUntil;
 
 namespace {
 
-class SchemaPaneTest : public DatabaseTest {
+class SchemaPaneTest : public schema_test::SchemaWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (!window_test::HaveDisplay())
-            GTEST_SKIP() << "no display";
-        Exec("CREATE TABLE items (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+        SchemaWindowTest::SetUp();
+        if (SetUpStopped())
+            return;
         for (int i = 1; i <= 10; ++i)
             Exec("INSERT INTO items VALUES (" + std::to_string(i) + ", 'item " + std::to_string(i) + "')");
         Exec("CREATE TABLE parts (part_id INTEGER PRIMARY KEY, item_id INTEGER REFERENCES items(id))");
         Exec("CREATE VIEW item_labels AS SELECT label FROM items");
-        m_frame = window_test::OpenQueryWindow(ConnectionString());
-        ASSERT_TRUE(m_frame);
-        m_view = dynamic_cast<CSchemaView*>(m_frame->GetSchemaView());
-        ASSERT_TRUE(m_view);
+        OpenWindow();
     }
-    void TearDown() override { window_test::CloseQueryWindows(); }
 
-    std::string Shown(const std::string& name) const { return IsPostgres() ? name + " (public)" : name; }
     wxString Table(const char* name) const
     {
         return IsPostgres() ? wxString::Format("\"public\".\"%s\"", name) : wxString::Format("\"%s\"", name);
     }
 
-    CSchemaTreeStore& Tree() const { return m_view->Tree(); }
-    // The item at a path of labels below the root ("Tables|items").
-    TreeItem Item(const std::string& path) const { return Find(Tree(), path); }
     std::vector<std::string> Children(TreeItem item) const { return ChildTexts(Tree(), item); }
     // Opens the item as a click on its button does.
     TreeItem Open(const std::string& path)
@@ -169,9 +161,6 @@ protected:
         CMSHFlexGrid* grid = m_frame->GetResultGrid(1);
         return grid ? std::string(grid->GetStore()->GetCell(0, 0)) : std::string("<no grid>");
     }
-
-    CChildFrame* m_frame = nullptr;
-    CSchemaView* m_view = nullptr;
 };
 
 void SaveScreenshot(const wxString& name)

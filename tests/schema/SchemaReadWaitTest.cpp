@@ -23,6 +23,8 @@
 #include "schemacore/SchemaTreeSearch.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/schema/DisplayInput.h"
+#include "tests/schema/SchemaWindowTest.h"
+#include "tests/schema/TimedSteps.h"
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -52,30 +54,11 @@ extern char** environ;
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using schema_test::CTimedSteps;
 using window_test::Pump;
 using window_test::PumpUntil;
 
 namespace {
-
-// Steps run one after the other from a timer while the program waits in a loop of its own: each
-// step runs again on every tick until it returns true.
-class CTimedSteps {
-public:
-    explicit CTimedSteps(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_next < m_steps.size() && m_steps[m_next]())
-                ++m_next;
-        });
-        m_timer.Start(20);
-    }
-    bool Done() const { return m_next == m_steps.size(); }
-
-private:
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_next = 0;
-    wxTimer m_timer;
-};
 
 // The ticks of a timer of the program's loop, and the longest time between two of them: how
 // long the window went without handling its events.
@@ -187,25 +170,20 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-class SchemaReadWaitInputTest : public DatabaseTest {
+class SchemaReadWaitInputTest : public schema_test::SchemaWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        if (!window_test::HaveDisplay())
-            GTEST_SKIP() << "no display";
-        Exec("CREATE TABLE items (id INTEGER PRIMARY KEY, label VARCHAR(20))");
+        SchemaWindowTest::SetUp();
+        if (SetUpStopped())
+            return;
         Exec("CREATE TABLE parts (part_id INTEGER PRIMARY KEY, item_id INTEGER REFERENCES items(id))");
-        m_frame = window_test::OpenQueryWindow(ConnectionString());
-        ASSERT_TRUE(m_frame);
-        m_view = dynamic_cast<CSchemaView*>(m_frame->GetSchemaView());
-        ASSERT_TRUE(m_view);
+        OpenWindow();
     }
     void TearDown() override
     {
         ReleaseLock();
-        if (window_test::HaveDisplay())
-            window_test::CloseQueryWindows();
+        SchemaWindowTest::TearDown();
     }
 
     // Another process or session holds what the catalog reads need, until ReleaseLock.
@@ -233,9 +211,6 @@ protected:
         m_sqliteHolder.reset();
     }
 
-    std::string Shown(const std::string& name) const { return IsPostgres() ? name + " (public)" : name; }
-    CSchemaTreeStore& Tree() const { return m_view->Tree(); }
-    TreeItem Item(const std::string& path) const { return Find(Tree(), path); }
     std::vector<std::string> Children(const std::string& path) const { return ChildTexts(Tree(), Item(path)); }
     wxString MainStatus() const { return window_test::Main().GetStatusBar()->GetStatusText(0); }
     wxString WindowStatus() const { return m_frame->GetQueryStatusBar()->GetStatusText(0); }
@@ -297,8 +272,6 @@ protected:
     }
     bool ReadOut() const { return m_frame->GetRunState().IsCatalogReadOut(); }
 
-    CChildFrame* m_frame = nullptr;
-    CSchemaView* m_view = nullptr;
     schema_test::CDisplayInput m_input;
     CTickGaps m_gaps;
     int m_ticksAtWaitWindow = 0;

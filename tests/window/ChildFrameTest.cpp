@@ -108,7 +108,35 @@ protected:
         window_test::CloseQueryWindows();
     }
     bool PostgresAvailable() const { return PostgresConfigured(); }
+
+    // Opens a query window on the test cluster's database: m_frame, made with m_connect. False,
+    // with the test skipped or failed, when there is no cluster or no window.
+    bool OpenOnPostgres()
+    {
+        if (!PostgresAvailable()) {
+            [] { GTEST_SKIP() << "no PostgreSQL"; }();
+            return false;
+        }
+        m_connect = PostgresConnectionString();
+        m_frame = FrameOf(Main().NewQueryWindow(wxString::FromUTF8(m_connect)));
+        EXPECT_TRUE(m_frame) << "no query window";
+        return m_frame != nullptr;
+    }
+
+    std::string m_connect;
+    CChildFrame* m_frame = nullptr;
 };
+
+// A statement that outlives a cancel: it catches it and sleeps on.
+const std::string kStatementIgnoringCancel =
+    "DO $$ BEGIN LOOP BEGIN PERFORM pg_sleep(60); EXCEPTION WHEN query_canceled THEN NULL; END; END LOOP; END $$";
+
+// Ends kStatementIgnoringCancel at the server of connect.
+void EndStatementIgnoringCancel(const std::string& connect)
+{
+    ExecDirect(connect, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
+}
 
 TEST_F(ChildFrameTest, OpensWithItsPanesOnSqlite)
 {
@@ -349,32 +377,28 @@ bool StartLongRun(CChildFrame* frame, Driver driver, const std::string& connect,
 
 TEST_F(ChildFrameTest, ClosingDuringARunCancelsItThenCloses)
 {
-    if (!PostgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL";
-    const std::string connect = PostgresConnectionString();
-    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
-    ASSERT_TRUE(doc);
-    CChildFrame* frame = FrameOf(doc);
-    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect));
+    if (!OpenOnPostgres())
+        return;
+    ASSERT_TRUE(StartLongRun(m_frame, Driver::PostgreSQL, m_connect));
 
     {
         CMessageScript messages{wxID_NO};
-        frame->Close();
+        m_frame->Close();
         Pump();
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_EQ(messages.Texts()[0], "Are you sure you wish to cancel this query?");
-        EXPECT_TRUE(frame->IsExecuting());
+        EXPECT_TRUE(m_frame->IsExecuting());
         EXPECT_EQ(Main().GetConnectionCount(), 1u);
     }
     {
         CMessageScript messages{wxID_YES};
-        frame->Close();
+        m_frame->Close();
         // The window stays until the cancelled run has ended, well before the statement would.
         EXPECT_EQ(Main().GetConnectionCount(), 1u);
-        ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
-        EXPECT_EQ(window_test::StatusPane(*frame, 0), "Query batch canceled");
+        ASSERT_TRUE(PumpUntil([this] { return !m_frame->IsExecuting(); }, kHang));
+        EXPECT_EQ(window_test::StatusPane(*m_frame, 0), "Query batch canceled");
         // Closing again while the cancel is still in progress would do nothing; now it closes.
-        frame->Close();
+        m_frame->Close();
         ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
         EXPECT_EQ(messages.Texts().size(), 1u);
     }
@@ -382,87 +406,67 @@ TEST_F(ChildFrameTest, ClosingDuringARunCancelsItThenCloses)
 
 TEST_F(ChildFrameTest, AForcedCloseStopsWorkersWithinBounds)
 {
-    if (!PostgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL";
-    const std::string connect = PostgresConnectionString();
-    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
-    ASSERT_TRUE(doc);
-    CChildFrame* frame = FrameOf(doc);
-    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect));
+    if (!OpenOnPostgres())
+        return;
+    ASSERT_TRUE(StartLongRun(m_frame, Driver::PostgreSQL, m_connect));
 
     // A forced close does not ask: the statement is cancelled and the worker joined, well
     // before the statement's minute.
     CMessageScript messages;
     const auto start = std::chrono::steady_clock::now();
-    frame->Close(true);
+    m_frame->Close(true);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
     ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
     EXPECT_TRUE(messages.Texts().empty());
     // Nothing of the run goes on at the server.
-    EXPECT_TRUE(PumpUntil([&connect] { return !window_test::LongQueryRunning(Driver::PostgreSQL, connect); }, kHang));
+    EXPECT_TRUE(PumpUntil([this] { return !window_test::LongQueryRunning(Driver::PostgreSQL, m_connect); }, kHang));
 }
 
 TEST_F(ChildFrameTest, AWorkerThatWillNotStopIsLetGo)
 {
-    if (!PostgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL";
-    const std::string connect = PostgresConnectionString();
-    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
-    ASSERT_TRUE(doc);
-    CChildFrame* frame = FrameOf(doc);
+    if (!OpenOnPostgres())
+        return;
     // The window's own worker runs the statement (it is not opened asynchronously): the thread
     // the close waits for.
-    frame->Connection().m_bAsyncSupported = 0;
-    // A statement that takes no notice of Cancel: it catches the cancel and sleeps on.
-    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect,
-                             "DO $$ BEGIN LOOP BEGIN PERFORM pg_sleep(60); EXCEPTION WHEN query_canceled THEN NULL; "
-                             "END; END LOOP; END $$"));
+    m_frame->Connection().m_bAsyncSupported = 0;
+    ASSERT_TRUE(StartLongRun(m_frame, Driver::PostgreSQL, m_connect, kStatementIgnoringCancel));
 
     // The close waits for the worker as long as its budget allows, and no longer.
     const auto start = std::chrono::steady_clock::now();
-    frame->Close(true);
+    m_frame->Close(true);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, Scaled(10s));
     ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
     // The statement still runs, on the connection the worker kept; once the server ends it, the
     // worker finishes on the state it holds, without the window.
-    EXPECT_TRUE(window_test::LongQueryRunning(Driver::PostgreSQL, connect));
-    ExecDirect(connect, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                        "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
-    EXPECT_TRUE(PumpUntil([&connect] { return !window_test::LongQueryRunning(Driver::PostgreSQL, connect); }, kHang));
+    EXPECT_TRUE(window_test::LongQueryRunning(Driver::PostgreSQL, m_connect));
+    EndStatementIgnoringCancel(m_connect);
+    EXPECT_TRUE(PumpUntil([this] { return !window_test::LongQueryRunning(Driver::PostgreSQL, m_connect); }, kHang));
     Pump();
 }
 
 TEST_F(ChildFrameTest, ClosingAgainWhileTheCancelledRunGoesOnDoesNothing)
 {
-    if (!PostgresAvailable())
-        GTEST_SKIP() << "no PostgreSQL";
-    const std::string connect = PostgresConnectionString();
-    CTorvaneDoc* doc = Main().NewQueryWindow(wxString::FromUTF8(connect));
-    ASSERT_TRUE(doc);
-    CChildFrame* frame = FrameOf(doc);
-    // A statement that outlives the cancel: it catches it and sleeps on.
-    ASSERT_TRUE(StartLongRun(frame, Driver::PostgreSQL, connect,
-                             "DO $$ BEGIN LOOP BEGIN PERFORM pg_sleep(60); EXCEPTION WHEN query_canceled THEN NULL; "
-                             "END; END LOOP; END $$"));
+    if (!OpenOnPostgres())
+        return;
+    ASSERT_TRUE(StartLongRun(m_frame, Driver::PostgreSQL, m_connect, kStatementIgnoringCancel));
 
     CMessageScript messages{wxID_YES};
-    frame->Close();
+    m_frame->Close();
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "Are you sure you wish to cancel this query?");
     // The cancel has gone out and come back (Cancel is offered again), and the run goes on.
-    ASSERT_TRUE(PumpUntil([frame] { return window_test::CommandEnabled(*frame, ID_QUERY_CANCEL); }, kHang));
-    ASSERT_TRUE(frame->IsExecuting());
-    frame->Close();
+    ASSERT_TRUE(PumpUntil([this] { return window_test::CommandEnabled(*m_frame, ID_QUERY_CANCEL); }, kHang));
+    ASSERT_TRUE(m_frame->IsExecuting());
+    m_frame->Close();
     Pump();
     EXPECT_EQ(messages.Texts().size(), 1u) << "the second close asked again";
     EXPECT_EQ(Main().GetConnectionCount(), 1u);
 
-    ExecDirect(connect, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                        "AND pid <> pg_backend_pid() AND query LIKE '%pg_sleep(%'");
-    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
-    frame->Close();
+    EndStatementIgnoringCancel(m_connect);
+    ASSERT_TRUE(PumpUntil([this] { return !m_frame->IsExecuting(); }, kHang));
+    m_frame->Close();
     ASSERT_TRUE(PumpUntil([] { return Main().GetConnectionCount() == 0; }, kHang));
     EXPECT_EQ(messages.Texts().size(), 1u);
 }

@@ -117,61 +117,29 @@ bool RunLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds t
     return true;
 }
 
-std::optional<bool> ContextMenuOffers(wxEvtHandler& owner, int id, const std::function<void()>& open,
-                                      std::chrono::milliseconds timeout)
-{
-    // Shared with the call queued below, which may come after a hung wait has given up.
-    struct Seen {
-        std::optional<bool> offered;
-        bool opened = false, closed = false;
-    };
-    const auto seen = std::make_shared<Seen>();
-    const auto onOpen = [seen, id](wxMenuEvent& event) {
-        event.Skip();
-        if (!event.GetMenu() || seen->opened)
-            return;
-        seen->opened = true;
-        // Once the menu shows: its item as it shows, then the menu goes as a person lets it go.
-        wxTheApp->CallAfter([seen, id, menu = event.GetMenu()] {
-            wxMenuItem* item = menu->FindItem(id);
-            seen->offered = item && item->IsEnabled();
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        });
-    };
-    const auto onClose = [seen](wxMenuEvent& event) {
-        event.Skip();
-        seen->closed = seen->opened;
-    };
-    owner.Bind(wxEVT_MENU_OPEN, onOpen);
-    owner.Bind(wxEVT_MENU_CLOSE, onClose);
-    open();
-    PumpUntil([&seen] { return seen->offered.has_value() && seen->closed; }, timeout);
-    owner.Unbind(wxEVT_MENU_OPEN, onOpen);
-    owner.Unbind(wxEVT_MENU_CLOSE, onClose);
-    return seen->offered;
-}
+namespace {
 
-std::optional<std::vector<ShownMenuItem>> MenuAsShown(wxEvtHandler& owner, const std::function<void()>& open,
-                                                      std::chrono::milliseconds timeout,
-                                                      const std::function<void()>& then)
+// Opens a menu with open(); once it shows, reads it with read and lets it go with then() (Escape
+// when none is given). What read gave, or nothing when no menu of owner's came within timeout.
+template <class T>
+std::optional<T> ReadShownMenu(wxEvtHandler& owner, const std::function<void()>& open,
+                               std::chrono::milliseconds timeout, std::function<T(wxMenu&)> read,
+                               const std::function<void()>& then)
 {
     // Shared with the call queued below, which may come after a hung wait has given up.
     struct Seen {
-        std::optional<std::vector<ShownMenuItem>> items;
+        std::optional<T> value;
         bool opened = false, closed = false;
     };
     const auto seen = std::make_shared<Seen>();
-    const auto onOpen = [seen, then](wxMenuEvent& event) {
+    const auto onOpen = [seen, read, then](wxMenuEvent& event) {
         event.Skip();
         if (!event.GetMenu() || seen->opened)
             return;
         seen->opened = true;
-        wxTheApp->CallAfter([seen, then, menu = event.GetMenu()] {
-            std::vector<ShownMenuItem> items;
-            for (wxMenuItem* item : menu->GetMenuItems())
-                items.push_back({item->GetId(), item->GetItemLabel(), item->IsEnabled(),
-                                 item->IsCheckable() && item->IsChecked()});
-            seen->items = std::move(items);
+        // Once the menu shows: read as it shows, then the menu goes as a person lets it go.
+        wxTheApp->CallAfter([seen, read, then, menu = event.GetMenu()] {
+            seen->value = read(*menu);
             if (then)
                 then();
             else
@@ -185,10 +153,40 @@ std::optional<std::vector<ShownMenuItem>> MenuAsShown(wxEvtHandler& owner, const
     owner.Bind(wxEVT_MENU_OPEN, onOpen);
     owner.Bind(wxEVT_MENU_CLOSE, onClose);
     open();
-    PumpUntil([&seen] { return seen->items.has_value() && seen->closed; }, timeout);
+    PumpUntil([&seen] { return seen->value.has_value() && seen->closed; }, timeout);
     owner.Unbind(wxEVT_MENU_OPEN, onOpen);
     owner.Unbind(wxEVT_MENU_CLOSE, onClose);
-    return seen->items;
+    return seen->value;
+}
+
+} // namespace
+
+std::optional<bool> ContextMenuOffers(wxEvtHandler& owner, int id, const std::function<void()>& open,
+                                      std::chrono::milliseconds timeout)
+{
+    return ReadShownMenu<bool>(
+        owner, open, timeout,
+        [id](wxMenu& menu) {
+            wxMenuItem* item = menu.FindItem(id);
+            return item && item->IsEnabled();
+        },
+        {});
+}
+
+std::optional<std::vector<ShownMenuItem>> MenuAsShown(wxEvtHandler& owner, const std::function<void()>& open,
+                                                      std::chrono::milliseconds timeout,
+                                                      const std::function<void()>& then)
+{
+    return ReadShownMenu<std::vector<ShownMenuItem>>(
+        owner, open, timeout,
+        [](wxMenu& menu) {
+            std::vector<ShownMenuItem> items;
+            for (wxMenuItem* item : menu.GetMenuItems())
+                items.push_back({item->GetId(), item->GetItemLabel(), item->IsEnabled(),
+                                 item->IsCheckable() && item->IsChecked()});
+            return items;
+        },
+        then);
 }
 
 DialogScript::DialogScript() : m_timer(std::make_unique<wxTimer>())
