@@ -437,10 +437,11 @@ TEST_P(SchemaRowsetsTest, CatalogTextsArriveWholeWhateverTheirLength)
         // SQLite keeps the default's value (an empty default is empty text, not NULL), the
         // server the expression, which its driver gives as "TRUNCATE" past some length.
         ASSERT_FALSE(r.at("COLUMN_DEFAULT").IsNull());
-        if (!IsPostgres())
+        if (!IsPostgres()) {
             EXPECT_EQ(r.at("COLUMN_DEFAULT").ToString(), *c.value);
-        else if (c.value->size() < 200)
+        } else if (c.value->size() < 200) {
             EXPECT_EQ(r.at("COLUMN_DEFAULT").ToString(), "'" + *c.value + "'::text");
+        }
     }
     if (!IsPostgres())
         return;

@@ -149,8 +149,9 @@ TEST(SettingsWrites, APlainFileIsWrittenAsTheLibraryWritesIt)
         ASSERT_TRUE(StoreWrites(store, c.steps, storeAnswers));
         EXPECT_EQ(ReadWholeFile(path), library);
         EXPECT_EQ(storeAnswers, libraryAnswers);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(library, c.expected);
+        }
         // What the store reads now is what the next start reads from the file.
         CSettingsStore next(path);
         for (const Step& step : c.steps) {

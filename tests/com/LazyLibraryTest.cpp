@@ -27,8 +27,9 @@ TEST(LazyLibrary, FindsWhatIsThereAndSaysWhyNotOtherwise)
         using Version = const char*();
         Version* version = library.Get<Version>(c.function);
         EXPECT_EQ(version != nullptr, c.found);
-        if (version)
+        if (version) {
             EXPECT_STRNE(version(), "");
+        }
         EXPECT_EQ(library.Error().empty(), c.found) << library.Error();
     }
 }

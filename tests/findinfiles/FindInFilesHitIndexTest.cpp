@@ -131,8 +131,9 @@ TEST_F(FindInFilesHitIndexTest, EachReportLineLeadsToItsFileAndLine)
                 const std::string prefix =
                     CFindInFiles::ShownText(at->path) + (namesOnly ? "" : " (" + std::to_string(at->line) + "): ");
                 EXPECT_EQ(report[i].substr(0, prefix.size()), prefix);
-                if (namesOnly)
+                if (namesOnly) {
                     EXPECT_EQ(report[i].size(), prefix.size());
+                }
                 ASSERT_EQ(at->path.rfind(r, 0), 0u) << at->path;
                 found.emplace_back(at->path.substr(r.size()), at->line);
             }

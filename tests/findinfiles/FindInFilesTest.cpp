@@ -473,8 +473,9 @@ TEST_F(FindInFilesTest, HitsComeWithTheLinesThatShowThem)
         }
         for (const CFindInFilesHit& hit : search.Hits())
             EXPECT_GE(hit.reportLine, static_cast<long>(lines.size())) << "a hit held back whose line was taken";
-        if (!taken.empty() && !fresh.empty())
+        if (!taken.empty() && !fresh.empty()) {
             EXPECT_LT(taken.back().reportLine, fresh.front().reportLine);
+        }
         taken.insert(taken.end(), fresh.begin(), fresh.end());
     };
     const auto take = [&] {

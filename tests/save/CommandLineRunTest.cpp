@@ -907,8 +907,9 @@ TEST(CommandLineSettings, ASettingsFileThatCannotBeReadIsLeftAloneAndTheRunGoesO
             RunProgram({"-C", "Provider=MSDASQL;" + sqlite, "-i", input, "-o", (folder / "r.csv").string()}, false, 30s);
         setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
         EXPECT_EQ(outcome.status, 0) << outcome.errors;
-        if (*c.told)
+        if (*c.told) {
             EXPECT_TRUE(outcome.errors.starts_with("The settings file '" + settings + c.told)) << outcome.errors;
+        }
         // The default separator, GO, split the script: the second batch has a file of its own.
         EXPECT_EQ(FileBytes(folder / "r.csv"), "n\r\n7\r\n");
         const std::vector<std::string> names = Names(folder);
@@ -916,8 +917,9 @@ TEST(CommandLineSettings, ASettingsFileThatCannotBeReadIsLeftAloneAndTheRunGoesO
                   2)
             << ::testing::PrintToString(names);
         EXPECT_EQ(fs::status(settings).type(), before.type());
-        if (size)
+        if (size) {
             EXPECT_EQ(fs::file_size(settings), size);
+        }
         fs::remove_all(folder);
     }
 }

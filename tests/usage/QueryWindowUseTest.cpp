@@ -651,8 +651,9 @@ TEST_P(QueryWindowUseTest, TheElapsedTimePaneHoldsTheLongestTimeFromTheStart)
         ASSERT_TRUE(bar->GetFieldRect(2, pane));
         EXPECT_GE(pane.width, bar->GetTextExtent(ms ? "Exec time: 88:88:88.888" : "Exec time: 88:88:88").GetWidth())
             << "milliseconds " << ms;
-        if (!ms)
+        if (!ms) {
             EXPECT_LT(pane.width, bar->GetTextExtent("Exec time: 88:88:88.888").GetWidth());
+        }
         frame->GetQueryDoc()->Modify(false);
         frame->Close(true);
         Pump();

@@ -491,8 +491,9 @@ TEST_P(WindowsDialogUseTest, TilingFourWindowsShowsEachInItsPane)
         EXPECT_GT(editor.y, 0) << i;
         EXPECT_LE(shown.width, share) << i;
         EXPECT_LE(editor.x, shown.width) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(shown.x, ShownRect(*windows[i - 1]).GetRight()) << i;
+        }
     }
 }
 
