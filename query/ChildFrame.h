@@ -96,6 +96,8 @@ public:
     bool GetTitleConnection(CQueryTitleConnection& connection) const override;
     wxString GetLastExecutedSql() const override;
     wxWindow* GetPrintingPane() const override;
+    void BeginNestedLoop() override { ++m_nNestedLoops; }
+    void EndNestedLoop() override;
     CSchemaPane* GetSchemaView() const override { return m_pSchemaView; }
     CQryView* GetQueryView() const override;
     CResultView* GetResultView() const { return m_pResultView; }
