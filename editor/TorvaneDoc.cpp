@@ -41,6 +41,26 @@ wxString FileNamePart(const wxString& path)
     return slash == wxString::npos ? path : path.Mid(slash + 1);
 }
 
+// Marks the loop of a query window's editor for as long as it lives.
+class CHostLoop {
+public:
+    explicit CHostLoop(IEditorHost* host) : m_host(host)
+    {
+        if (m_host)
+            m_host->BeginNestedLoop();
+    }
+    ~CHostLoop()
+    {
+        if (m_host)
+            m_host->EndNestedLoop();
+    }
+    CHostLoop(const CHostLoop&) = delete;
+    CHostLoop& operator=(const CHostLoop&) = delete;
+
+private:
+    IEditorHost* m_host;
+};
+
 wxString FileErrorText(const wxString& path, int error)
 {
     return wxString::Format("'%s'\n", path) + GetFileExceptionText(CFileException::ErrnoToCause(error));
@@ -159,7 +179,7 @@ bool CTorvaneDoc::OnOpenDocument(const wxString& path)
 
 bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
 {
-    // A file dropped on the window while another goes in waits for no one: it is refused.
+    // The document takes one file at a time: an open asked for while a file goes in is refused.
     if (m_bLoading)
         return false;
     wxBusyCursor wait;
@@ -240,19 +260,7 @@ bool CTorvaneDoc::PutTextInEditor(wxStyledTextCtrl& edit, std::string_view text,
     wxWeakRef<CTorvaneDoc> self(this);
     wxWeakRef<wxStyledTextCtrl> editor(&edit);
     // The window stays until the text is in: a close asked for meanwhile comes after.
-    struct CLoop {
-        IEditorHost* host;
-        explicit CLoop(IEditorHost* h) : host(h)
-        {
-            if (host)
-                host->BeginNestedLoop();
-        }
-        ~CLoop()
-        {
-            if (host)
-                host->EndNestedLoop();
-        }
-    } loop(m_pFrame);
+    const CHostLoop loop(m_pFrame);
 
     m_bLoading = true;
     edit.SetEOLMode(lineEnd == QueryFileLineEnd::CRLF ? wxSTC_EOL_CRLF
@@ -265,23 +273,11 @@ bool CTorvaneDoc::PutTextInEditor(wxStyledTextCtrl& edit, std::string_view text,
     const bool readOnly = edit.GetReadOnly();
     edit.SetModEventMask(0);
     edit.SetUndoCollection(false);
-    // The window paints first with the status that the file is opening, which the reading and
-    // decoding could not show.
+    edit.SetReadOnly(false);
+    edit.ClearAll();
     for (size_t from = 0;;) {
-        wxEventLoopBase* active = wxEventLoopBase::GetActive();
-        if (active && !active->IsYielding()) {
-            // The window paints and its timers tick; keys and clicks wait until the text is
-            // in, and what is dropped on the editor meanwhile is refused.
-            edit.SetReadOnly(true);
-            active->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
-            // Only a window forced shut goes meanwhile; the document may have gone with it.
-            if (!self || !editor)
-                return false;
-        }
-        edit.SetReadOnly(false);
-        if (from == 0)
-            edit.ClearAll();
-        const auto turnEnd = Clock::now() + kTurn;
+        // The first piece alone, so that the top of the file shows at once; then a turn's worth.
+        const auto turnEnd = Clock::now() + (from == 0 ? Clock::duration::zero() : Clock::duration(kTurn));
         do {
             const size_t end = CTextPositions::PieceEnd(text, from, kPiece);
             edit.AppendTextRaw(text.data() + from, static_cast<int>(end - from));
@@ -289,6 +285,17 @@ bool CTorvaneDoc::PutTextInEditor(wxStyledTextCtrl& edit, std::string_view text,
         } while (from < text.size() && Clock::now() < turnEnd);
         if (from == text.size())
             break;
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (!active || active->IsYielding())
+            continue;
+        // The window paints and its timers tick; keys and clicks wait until the text is in, and
+        // what is dropped on the editor meanwhile is refused.
+        edit.SetReadOnly(true);
+        active->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+        // Only a window forced shut goes meanwhile; the document may have gone with it.
+        if (!self || !editor)
+            return false;
+        edit.SetReadOnly(false);
     }
     edit.SetReadOnly(readOnly);
     edit.SetUndoCollection(true);
