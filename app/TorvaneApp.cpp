@@ -36,6 +36,7 @@
 #include <wx/printdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
 
@@ -506,9 +507,13 @@ wxDocument* CTorvaneApp::OpenDocumentFile(const wxString& file)
         const wxString title = doc->GetTitle();
         if (!doc->OnSaveModified())
             return nullptr;
+        // A program forced shut while the file goes in takes the document with it.
+        const wxWeakRef<CTorvaneDoc> kept(doc);
         if (!doc->OnOpenDocument(path)) {
-            doc->ApplyTitle(title);
-            active->SetTitle(title);
+            if (kept) {
+                doc->ApplyTitle(title);
+                active->SetTitle(title);
+            }
             return nullptr;
         }
         doc->SetTitle(wxFileName(path).GetFullName());

@@ -18,6 +18,11 @@ public:
     // Characters of utf8[from, to), for counting on from an earlier position: a LF whose CR
     // lies just before from belongs to the character counted before.
     static long CountChars(std::string_view utf8, size_t from, size_t to);
+    // The end of a piece of about size bytes of utf8 that starts at from, for text handed on a
+    // piece at a time: after the piece's last line end when one lies in its second half, else
+    // where a character begins (never between the CR and LF of a line break); the text's end
+    // when less than size is left. A piece holds at least one character.
+    static size_t PieceEnd(std::string_view utf8, size_t from, size_t size);
 
     static long ByteToChar(const wxStyledTextCtrl& ctrl, long bytePos);
     static long CharToByte(const wxStyledTextCtrl& ctrl, long charPos);

@@ -24,6 +24,10 @@ public:
     // The pane that prints while the window shows a print preview in place of its panes: the
     // results pane while it previews its grids, otherwise the schema pane. Null without a preview.
     virtual wxWindow* GetPrintingPane() const = 0;
+    // A loop of the editor's that lets the window paint (while a file's text goes in) begins or
+    // ends: a close or destruction of the window asked for meanwhile waits until the last has ended.
+    virtual void BeginNestedLoop() = 0;
+    virtual void EndNestedLoop() = 0;
 
 protected:
     ~IEditorHost() = default;

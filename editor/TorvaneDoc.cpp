@@ -11,16 +11,19 @@
 #include "platform/MessageBox.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/wfstream.h>
 #include <wx/file.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -37,6 +40,26 @@ wxString FileNamePart(const wxString& path)
     size_t slash = path.find_last_of('/');
     return slash == wxString::npos ? path : path.Mid(slash + 1);
 }
+
+// Marks the loop of a query window's editor for as long as it lives.
+class CHostLoop {
+public:
+    explicit CHostLoop(IEditorHost* host) : m_host(host)
+    {
+        if (m_host)
+            m_host->BeginNestedLoop();
+    }
+    ~CHostLoop()
+    {
+        if (m_host)
+            m_host->EndNestedLoop();
+    }
+    CHostLoop(const CHostLoop&) = delete;
+    CHostLoop& operator=(const CHostLoop&) = delete;
+
+private:
+    IEditorHost* m_host;
+};
 
 wxString FileErrorText(const wxString& path, int error)
 {
@@ -156,6 +179,9 @@ bool CTorvaneDoc::OnOpenDocument(const wxString& path)
 
 bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
 {
+    // The document takes one file at a time: an open asked for while a file goes in is refused.
+    if (m_bLoading)
+        return false;
     wxBusyCursor wait;
     std::optional<CQueryFileStatus> status = CQueryFileStatus::Read(path);
 
@@ -205,21 +231,8 @@ bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
                              "\nThe file was not opened.",
                          wxOK | wxICON_STOP);
         } else if (edit) {
-            m_bLoading = true;
-            edit->SetEOLMode(text.lineEnd == QueryFileLineEnd::CRLF ? wxSTC_EOL_CRLF
-                             : text.lineEnd == QueryFileLineEnd::CR ? wxSTC_EOL_CR
-                                                                     : wxSTC_EOL_LF);
-            // A file never holds more than the editor does, and the document is told below: the
-            // change events, each with a wide copy of the whole text, would only cost time.
-            const int eventMask = edit->GetModEventMask();
-            edit->SetModEventMask(0);
-            edit->ClearAll();
-            edit->AddTextRaw(text.utf8.data(), static_cast<int>(text.utf8.size()));
-            edit->SetModEventMask(eventMask);
-            edit->EmptyUndoBuffer();
-            edit->SetSavePoint();
-            edit->GotoPos(0);
-            m_bLoading = false;
+            if (!PutTextInEditor(*edit, text.utf8, text.lineEnd))
+                return false;
             m_encoding = text.encoding;
             m_lineEnd = text.lineEnd;
             // The status after reading: an edit made meanwhile shows on the next open.
@@ -234,6 +247,64 @@ bool CTorvaneDoc::OpenQueryFile(const wxString& path, bool forceReload)
     }
     SetMainStatusText(wxString());
     return ok;
+}
+
+bool CTorvaneDoc::PutTextInEditor(wxStyledTextCtrl& edit, std::string_view text, QueryFileLineEnd lineEnd)
+{
+    using Clock = std::chrono::steady_clock;
+    // The longest the window goes without painting while the text goes in, and the bytes put in
+    // at once (about a millisecond's work).
+    constexpr std::chrono::milliseconds kTurn{40};
+    constexpr size_t kPiece = 256 * 1024;
+
+    wxWeakRef<CTorvaneDoc> self(this);
+    wxWeakRef<wxStyledTextCtrl> editor(&edit);
+    // The window stays until the text is in: a close asked for meanwhile comes after.
+    const CHostLoop loop(m_pFrame);
+
+    m_bLoading = true;
+    edit.SetEOLMode(lineEnd == QueryFileLineEnd::CRLF ? wxSTC_EOL_CRLF
+                    : lineEnd == QueryFileLineEnd::CR ? wxSTC_EOL_CR
+                                                      : wxSTC_EOL_LF);
+    // A file never holds more than the editor does, and the document is told below: the change
+    // events, each with a wide copy of the text, would only cost time. Nor is the load a step to
+    // undo, so the history keeps no copy of it.
+    const int eventMask = edit.GetModEventMask();
+    const bool readOnly = edit.GetReadOnly();
+    edit.SetModEventMask(0);
+    edit.SetUndoCollection(false);
+    edit.SetReadOnly(false);
+    edit.ClearAll();
+    for (size_t from = 0;;) {
+        // The first piece alone, so that the top of the file shows at once; then a turn's worth.
+        const auto turnEnd = Clock::now() + (from == 0 ? Clock::duration::zero() : Clock::duration(kTurn));
+        do {
+            const size_t end = CTextPositions::PieceEnd(text, from, kPiece);
+            edit.AppendTextRaw(text.data() + from, static_cast<int>(end - from));
+            from = end;
+        } while (from < text.size() && Clock::now() < turnEnd);
+        if (from == text.size())
+            break;
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (!active || active->IsYielding())
+            continue;
+        // The window paints and its timers tick; keys and clicks wait until the text is in, and
+        // what is dropped on the editor meanwhile is refused.
+        edit.SetReadOnly(true);
+        active->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+        // Only a window forced shut goes meanwhile; the document may have gone with it.
+        if (!self || !editor)
+            return false;
+        edit.SetReadOnly(false);
+    }
+    edit.SetReadOnly(readOnly);
+    edit.SetUndoCollection(true);
+    edit.SetModEventMask(eventMask);
+    edit.EmptyUndoBuffer();
+    edit.SetSavePoint();
+    edit.GotoPos(0);
+    m_bLoading = false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,6 +329,9 @@ void CTorvaneDoc::ExpandTabsInEditor()
 
 bool CTorvaneDoc::OnSaveDocument(const wxString& path)
 {
+    // Half a file is never written over a whole one.
+    if (m_bLoading)
+        return false;
     wxBusyCursor wait;
     wxStyledTextCtrl* edit = Editor();
     if (edit && edit->GetModify() && settings::ReadInt(settings::QuerySaveTabsAsSpaces))
@@ -383,7 +457,8 @@ bool CTorvaneDoc::OnSaveModified()
 
 bool CTorvaneDoc::IsModified() const
 {
-    wxStyledTextCtrl* edit = Editor();
+    // While a file goes in, the editor's half text is no change of the user's.
+    wxStyledTextCtrl* edit = m_bLoading ? nullptr : Editor();
     return wxDocument::IsModified() || (edit && edit->GetModify());
 }
 

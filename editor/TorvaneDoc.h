@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 class IEditorHost;
 class CQryView;
@@ -87,6 +88,10 @@ private:
     wxString LastExecutedSql() const;
     void SetMainStatusText(const wxString& text);
     void ExpandTabsInEditor();
+    // Puts a file's text into the editor, a piece at a time with the window painting in between,
+    // leaving it unmodified with no history and the caret at the start. False when the window
+    // was forced shut meanwhile: then the document may be gone too and must not be touched.
+    bool PutTextInEditor(wxStyledTextCtrl& edit, std::string_view text, QueryFileLineEnd lineEnd);
     bool SaveWithDialog();
 
     void OnSaveCommand(wxCommandEvent& event);

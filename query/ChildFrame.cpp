@@ -549,18 +549,23 @@ bool CChildFrame::StopWorkers(std::chrono::milliseconds budget)
 
 CChildFrame::CNestedLoop::CNestedLoop(CChildFrame& frame) : m_frame(frame)
 {
-    ++m_frame.m_nNestedLoops;
+    m_frame.BeginNestedLoop();
 }
 
 CChildFrame::CNestedLoop::~CNestedLoop()
 {
-    if (--m_frame.m_nNestedLoops > 0)
+    m_frame.EndNestedLoop();
+}
+
+void CChildFrame::EndNestedLoop()
+{
+    if (--m_nNestedLoops > 0)
         return;
-    CChildFrame* frame = &m_frame;
-    if (frame->m_bDestroyDeferred)
-        frame->CallAfter([frame] { frame->Destroy(); });
-    else if (frame->m_bCloseDeferred)
-        frame->CallAfter([frame] {
+    CChildFrame* frame = this;
+    if (m_bDestroyDeferred)
+        CallAfter([frame] { frame->Destroy(); });
+    else if (m_bCloseDeferred)
+        CallAfter([frame] {
             frame->m_bCloseDeferred = false;
             frame->Close();
         });

@@ -96,6 +96,8 @@ public:
     bool GetTitleConnection(CQueryTitleConnection& connection) const override;
     wxString GetLastExecutedSql() const override;
     wxWindow* GetPrintingPane() const override;
+    void BeginNestedLoop() override { ++m_nNestedLoops; }
+    void EndNestedLoop() override;
     CSchemaPane* GetSchemaView() const override { return m_pSchemaView; }
     CQryView* GetQueryView() const override;
     CResultView* GetResultView() const { return m_pResultView; }
@@ -158,8 +160,8 @@ public:
     CQueryRunState& GetRunState() const { return *m_pRunState; }
 
     // Marks a loop of this window that pumps messages (Find in Files, the schema search) for as
-    // long as it lives. A close or destruction asked for meanwhile waits until the last such
-    // loop has unwound.
+    // long as it lives, as BeginNestedLoop and EndNestedLoop mark the editor's. A close or
+    // destruction asked for meanwhile waits until the last such loop has unwound.
     class CNestedLoop {
     public:
         explicit CNestedLoop(CChildFrame& frame);
