@@ -125,22 +125,36 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
                                                         int& limit)
 {
     using Clock = std::chrono::steady_clock;
-    // The longest the window goes without painting while the replacements go in.
-    constexpr std::chrono::milliseconds kTurn{50};
+    // The longest the window goes without painting while the replacements go in: short enough
+    // that a machine busy with other work still paints well within a tenth of a second.
+    constexpr std::chrono::milliseconds kTurn{25};
+    // Queued replacements go in once they span this much text: few changes of the control, yet
+    // each one quick and small next to a turn.
+    constexpr long kQueueSpan = 64 * 1024;
     const wxScopedCharBuffer findText = find.utf8_str();
     const wxScopedCharBuffer replaceText = replace.utf8_str();
     const long findLength = static_cast<long>(findText.length());
     const long replaceLength = static_cast<long>(replaceText.length());
+    const bool wholeWord = (flags & wxSTC_FIND_WHOLEWORD) != 0;
     wxWeakRef<wxStyledTextCtrl> edit(m_pEdit);
     CReplaceAllResult result;
+
+    const auto search = [&](long from, int searchFlags) {
+        m_pEdit->SetSearchFlags(searchFlags);
+        m_pEdit->SetTargetRange(from, m_pEdit->GetLength());
+        return m_pEdit->SendMsg(kSearchInTarget, static_cast<wxUIntPtr>(findLength),
+                                reinterpret_cast<wxIntPtr>(findText.data()));
+    };
 
     // Every change would reach the handlers as an event carrying a copy of its text; the pass
     // tells the document once instead, and keeps the text within the editor's limit itself.
     const int eventMask = m_pEdit->GetModEventMask();
     m_pEdit->SetModEventMask(0);
-    m_pEdit->SetSearchFlags(flags);
     m_pEdit->HideSelection(true);
     m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
+    // Where the next search starts: the end of the last match, queued or replaced, in the text
+    // as the control holds it. The text from there on is the same with the queued replacements
+    // in or not, so the searches find what they would find one replacement after the other.
     long from = 0;
     bool more = true;
     // Below the limit in bytes the text is below it in characters; the characters are counted
@@ -154,14 +168,28 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
         // Every search starts after the text just inserted and none wraps round, so the loop
         // ends at the end of the text even when the replacement holds the searched text.
         for (int n = 0;; ++n) {
-            m_pEdit->SetTargetRange(from, m_pEdit->GetLength());
-            if (m_pEdit->SendMsg(kSearchInTarget, static_cast<wxUIntPtr>(findLength),
-                                 reinterpret_cast<wxIntPtr>(findText.data())) < 0) {
+            // A whole word that starts right where the last match ends depends on the character
+            // before it, which the queued replacement changes: such a match is looked for in
+            // the text with the replacement in.
+            if (wholeWord && m_pEdit->HasQueued() && search(from, flags & ~wxSTC_FIND_WHOLEWORD) == from)
+                from += m_pEdit->ApplyQueued();
+            if (search(from, flags) < 0) {
                 more = false;
                 break;
             }
-            const long byteGrowth = replaceLength - (m_pEdit->GetTargetEnd() - m_pEdit->GetTargetStart());
+            long start = m_pEdit->GetTargetStart();
+            long end = m_pEdit->GetTargetEnd();
+            const long byteGrowth = replaceLength - (end - start);
             if (chars || bytes + byteGrowth > kMaxTextLength) {
+                // The characters are counted in the text as the replacements so far left it,
+                // which the growth of a match right after the last one depends on too.
+                if (m_pEdit->HasQueued() && (!chars || start == from)) {
+                    const long moved = m_pEdit->ApplyQueued();
+                    start += moved;
+                    end += moved;
+                    from += moved;
+                    m_pEdit->SetTargetRange(start, end);
+                }
                 if (!chars)
                     chars = CTextPositions::ByteToChar(*m_pEdit, bytes);
                 const long growth = m_pEdit->RunReplacementGrowth();
@@ -176,15 +204,21 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             }
             if (result.count == limit)
                 limit = SetUndoLimit(limit + 1);
-            m_pEdit->ReplaceTargetInRun();
+            m_pEdit->QueueReplacement(start, end);
             bytes += byteGrowth;
-            from = m_pEdit->GetTargetEnd();
+            from = end;
             ++result.count;
+            if (m_pEdit->QueuedSpan() >= kQueueSpan)
+                from += m_pEdit->ApplyQueued();
             if ((n & 255) == 255 && Clock::now() >= turnEnd)
                 break;
         }
+        // The window paints the text as it is.
+        from += m_pEdit->ApplyQueued();
         m_pEdit->Thaw();
-        if (!more)
+        // The closing work (the document told, the limit stored on the disk, the message) gets
+        // a turn of its own unless this one has used less than half its time.
+        if (!more && Clock::now() < turnEnd - kTurn / 2)
             break;
         // The window paints and its timers tick; keys and clicks wait until the pass is over.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())

@@ -30,6 +30,9 @@ TEST_F(FindReplace, ReplaceAllEndsWhenTheReplacementHoldsTheSearchedText)
         {wxString::FromUTF8("é-é"), wxString::FromUTF8("é"), wxString::FromUTF8("éé"), false, false, 2,
          wxString::FromUTF8("éé-éé")},
         {"aaaa", "aa", "a", false, false, 2, "aa"},
+        // Whether a whole word starts right after a replaced one depends on the replacement.
+        {"a-a-", "a-", "xx", false, true, 1, "xxa-"},
+        {"a-a-", "a-", "x-", false, true, 2, "x-x-"},
     };
     for (const auto& c : cases) {
         m_messages->Clear();
@@ -118,6 +121,31 @@ TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
     m_edit->Undo();
     EXPECT_EQ(m_edit->GetLine(kLines - 2), "select 1;\n");
     EXPECT_EQ(m_edit->GetLine(kLines - 3), "Update 1;\n");
+    m_edit->EmptyUndoBuffer();
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
+// The lines in view stay where they are while the replacements go in above them and across
+// them, up to the last one, in view.
+TEST_F(FindReplace, ReplaceAllKeepsTheViewOnTheLinesShown)
+{
+    constexpr int kSelects = 20000;
+    std::string text;
+    for (int i = 0; i < kSelects; ++i)
+        text += "select 1;\n";
+    for (int i = 0; i < kSelects; ++i)
+        text += "go\n";
+    m_edit->SetTextRaw(text.c_str());
+    m_edit->EmptyUndoBuffer();
+    ASSERT_GT(m_edit->LinesOnScreen(), 5);
+    const int shown = kSelects - 5;
+    m_edit->SetFirstVisibleLine(shown);
+    m_edit->GotoPos(m_edit->PositionFromLine(shown + 1));
+    ASSERT_EQ(m_edit->GetFirstVisibleLine(), shown);
+    m_messages->Queue(wxID_YES);
+    ASSERT_EQ(m_view->OnReplaceAll("select", "SELECT", true, false), kSelects);
+    EXPECT_EQ(m_edit->GetFirstVisibleLine(), shown);
+    EXPECT_EQ(m_edit->GetCurrentLine(), kSelects - 1);
     m_edit->EmptyUndoBuffer();
     settings::WriteInt(settings::MaxUndoLimit, 1000);
 }
