@@ -87,13 +87,14 @@ int CQryView::OnReplaceAll(const wxString& find, const wxString& replace, bool m
 
     wxBusyCursor wait;
     const int flags = CSharedFind::SearchFlags(matchCase, wholeWord);
-    if (CSharedFind::SearchRange(*m_pEdit, find, flags, 0, m_pEdit->GetLength()) < 0) {
-        OnTextNotFound(find);
-        return 0;
-    }
     int limit = settings::ReadInt(settings::MaxUndoLimit);
     const int storedLimit = limit;
     const CReplaceAllResult result = ReplaceAllMatches(find, replace, flags, limit);
+    if (!result.found) {
+        if (result.editorLives)
+            OnTextNotFound(find);
+        return 0;
+    }
     // Each replacement stays one undo step; the limit that allowed them all is kept, up to the
     // largest the stored setting holds: a larger one would be refused at the next start and fall
     // back to the default.
@@ -131,31 +132,58 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
     // Queued replacements go in once they span this much text: few changes of the control, yet
     // each one quick and small next to a turn.
     constexpr long kQueueSpan = 64 * 1024;
+    // The text is searched this much at a time, so that a long stretch without a match does not
+    // hold the window up either.
+    constexpr long kSearchSlice = 512 * 1024;
     const wxScopedCharBuffer findText = find.utf8_str();
     const wxScopedCharBuffer replaceText = replace.utf8_str();
     const long findLength = static_cast<long>(findText.length());
     const long replaceLength = static_cast<long>(replaceText.length());
+    // The most bytes a match can take: ignoring case, each character of the text matches at
+    // least one byte of the searched text as the control folds it (at most 16 per byte), and
+    // takes at most 4 bytes.
+    const long longestMatch = 64 * findLength;
     const bool wholeWord = (flags & wxSTC_FIND_WHOLEWORD) != 0;
     wxWeakRef<wxStyledTextCtrl> edit(m_pEdit);
     CReplaceAllResult result;
 
-    const auto search = [&](long from, int searchFlags) {
+    const auto search = [&](long from, long to, int searchFlags) {
         m_pEdit->SetSearchFlags(searchFlags);
-        m_pEdit->SetTargetRange(from, m_pEdit->GetLength());
+        m_pEdit->SetTargetRange(from, to);
         return m_pEdit->SendMsg(kSearchInTarget, static_cast<wxUIntPtr>(findLength),
                                 reinterpret_cast<wxIntPtr>(findText.data()));
+    };
+    enum class Seek { Found, Later, None };
+    // The first match that starts in the slice from at on is the target, as a search to the end
+    // would find it: the search goes on past the slice by as much as a match can take.
+    // Otherwise at moves on to the next slice.
+    const auto seek = [&](long& at) {
+        const long length = m_pEdit->GetLength();
+        const long sliceEnd = std::min(length, at + kSearchSlice);
+        const long searchEnd = std::min(length, sliceEnd + longestMatch);
+        if (search(at, searchEnd, flags) >= 0 && (m_pEdit->GetTargetStart() < sliceEnd || searchEnd == length))
+            return Seek::Found;
+        if (searchEnd == length)
+            return Seek::None;
+        at = sliceEnd;
+        return Seek::Later;
     };
 
     // Every change would reach the handlers as an event carrying a copy of its text; the pass
     // tells the document once instead, and keeps the text within the editor's limit itself.
     const int eventMask = m_pEdit->GetModEventMask();
-    m_pEdit->SetModEventMask(0);
-    m_pEdit->HideSelection(true);
-    m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
-    // Where the next search starts: the end of the last match, queued or replaced, in the text
-    // as the control holds it. The text from there on is the same with the queued replacements
-    // in or not, so the searches find what they would find one replacement after the other.
+    // Where the next search starts, and where the last replacement ends, in the text as the
+    // control holds it. The text from the end of the last match on is the same with the queued
+    // replacements in or not, so the searches find what they would find one replacement after
+    // the other.
     long from = 0;
+    long lastEnd = 0;
+    const auto applyQueued = [&] {
+        const long moved = m_pEdit->ApplyQueued();
+        from += moved;
+        lastEnd += moved;
+        return moved;
+    };
     bool more = true;
     // Below the limit in bytes the text is below it in characters; the characters are counted
     // once the bytes reach it, and from then on counted on by each replacement's growth.
@@ -171,23 +199,36 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             // A whole word that starts right where the last match ends depends on the character
             // before it, which the queued replacement changes: such a match is looked for in
             // the text with the replacement in.
-            if (wholeWord && m_pEdit->HasQueued() && search(from, flags & ~wxSTC_FIND_WHOLEWORD) == from)
-                from += m_pEdit->ApplyQueued();
-            if (search(from, flags) < 0) {
+            if (wholeWord && m_pEdit->HasQueued() && from == lastEnd &&
+                search(from, std::min<long>(m_pEdit->GetLength(), from + longestMatch), flags & ~wxSTC_FIND_WHOLEWORD) ==
+                    from)
+                applyQueued();
+            const Seek found = seek(from);
+            if (found == Seek::None) {
                 more = false;
                 break;
             }
+            if (found == Seek::Later) {
+                if (Clock::now() >= turnEnd)
+                    break;
+                continue;
+            }
             long start = m_pEdit->GetTargetStart();
             long end = m_pEdit->GetTargetEnd();
+            if (!result.found) {
+                result.found = true;
+                m_pEdit->SetModEventMask(0);
+                m_pEdit->HideSelection(true);
+                m_pEdit->BeginReplaceRun(replaceText.data(), static_cast<int>(replaceLength));
+            }
             const long byteGrowth = replaceLength - (end - start);
             if (chars || bytes + byteGrowth > kMaxTextLength) {
                 // The characters are counted in the text as the replacements so far left it,
                 // which the growth of a match right after the last one depends on too.
-                if (m_pEdit->HasQueued() && (!chars || start == from)) {
-                    const long moved = m_pEdit->ApplyQueued();
+                if (m_pEdit->HasQueued() && (!chars || start == lastEnd)) {
+                    const long moved = applyQueued();
                     start += moved;
                     end += moved;
-                    from += moved;
                     m_pEdit->SetTargetRange(start, end);
                 }
                 if (!chars)
@@ -206,15 +247,15 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
                 limit = SetUndoLimit(limit + 1);
             m_pEdit->QueueReplacement(start, end);
             bytes += byteGrowth;
-            from = end;
+            from = lastEnd = end;
             ++result.count;
             if (m_pEdit->QueuedSpan() >= kQueueSpan)
-                from += m_pEdit->ApplyQueued();
+                applyQueued();
             if ((n & 255) == 255 && Clock::now() >= turnEnd)
                 break;
         }
         // The window paints the text as it is.
-        from += m_pEdit->ApplyQueued();
+        applyQueued();
         m_pEdit->Thaw();
         // The closing work (the document told, the limit stored on the disk, the message) gets
         // a turn of its own unless this one has used less than half its time.
@@ -227,9 +268,11 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             return result;
     }
     result.editorLives = true;
+    if (!result.found)
+        return result;
     m_pEdit->EndReplaceRun();
     m_pEdit->SetModEventMask(eventMask);
-    m_pEdit->SetSelection(from, from);
+    m_pEdit->SetSelection(lastEnd, lastEnd);
     m_pEdit->HideSelection(false);
     m_pEdit->Refresh();
     if (result.count > 0 && m_pQueryDoc)

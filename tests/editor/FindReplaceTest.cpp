@@ -125,6 +125,42 @@ TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
     settings::WriteInt(settings::MaxUndoLimit, 1000);
 }
 
+// A text is searched a stretch at a time: matches far apart, and matches across or at the edge
+// of such a stretch, are all replaced, in either kind of search; a long text without a match
+// says so.
+TEST_F(FindReplace, ReplaceAllFindsMatchesFarApart)
+{
+    std::string text;
+    std::vector<size_t> at;
+    for (const size_t gap : {0, 524282, 524283, 524285, 524287, 524288, 524289, 524300}) {
+        text.append(gap, '.');
+        at.push_back(text.size());
+        text += at.size() % 2 ? "Select" : "select";
+    }
+    text += ".";
+    std::string after = text;
+    for (auto p = at.rbegin(); p != at.rend(); ++p)
+        after.replace(*p, 6, "update!");
+    for (const bool wholeWord : {false, true}) {
+        SCOPED_TRACE(wholeWord);
+        m_edit->SetTextRaw(text.c_str());
+        m_edit->EmptyUndoBuffer();
+        m_messages->Queue(wxID_YES);
+        EXPECT_EQ(m_view->OnReplaceAll("SELECT", "update!", false, wholeWord), static_cast<int>(at.size()));
+        EXPECT_TRUE(m_edit->GetTextRaw().data() == after);
+        m_edit->Undo();
+        // Each replacement before the last made the text one longer.
+        const long last = static_cast<long>(at.back() + at.size() - 1);
+        EXPECT_EQ(m_edit->GetTextRange(last - 1, last + 7), ".select.");
+    }
+    m_messages->Clear();
+    m_edit->SetTextRaw(std::string(size_t(16) << 20, '.').c_str());
+    EXPECT_EQ(m_view->OnReplaceAll("select", "update", false, false), 0);
+    EXPECT_EQ(m_messages->Texts(), std::vector<wxString>{"Finished searching the document."});
+    m_edit->EmptyUndoBuffer();
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
 // The lines in view stay where they are while the replacements go in above them and across
 // them, up to the last one, in view.
 TEST_F(FindReplace, ReplaceAllKeepsTheViewOnTheLinesShown)
