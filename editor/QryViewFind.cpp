@@ -199,10 +199,11 @@ CQryView::CReplaceAllResult CQryView::ReplaceAllMatches(const wxString& find, co
             // A whole word that starts right where the last match ends depends on the character
             // before it, which the queued replacement changes: such a match is looked for in
             // the text with the replacement in.
-            if (wholeWord && m_pEdit->HasQueued() && from == lastEnd &&
-                search(from, std::min<long>(m_pEdit->GetLength(), from + longestMatch), flags & ~wxSTC_FIND_WHOLEWORD) ==
-                    from)
-                applyQueued();
+            if (wholeWord && m_pEdit->HasQueued() && from == lastEnd) {
+                const long nearEnd = std::min<long>(m_pEdit->GetLength(), from + longestMatch);
+                if (search(from, nearEnd, flags & ~wxSTC_FIND_WHOLEWORD) == from)
+                    applyQueued();
+            }
             const Seek found = seek(from);
             if (found == Seek::None) {
                 more = false;
