@@ -6,12 +6,14 @@
 //   - a longer replacement: 'select' by 'SELECT ALL' in 8 MB, all of which fit
 //   - near the limit: 'select' by 'SELECT ALL' in 15 MB, which reaches the editor's limit of
 //     16,777,215 characters part-way: Replace All stops there, sed and the plain pass go on
+//   - no match: 'select' in 16 MB of lines without it, searched to the end, which says so
 // and prints for each:
 //   - Replace All time / sed time, and / the plain pass's time       (goal: at most 3 s)
 //   - the longest event-loop stall during Replace All                 (goal < 100 ms)
 //   - the editor control's own floor: the same replacements in the same control with its undo
 //     history off, which shows how much of the time goes to keeping every replacement undoable
-// and checks the count, the text after it, and that one Undo takes back the last replacement.
+// and checks the count, the text after it, and that one Undo takes back the last replacement
+// (with no match: the text as it was and the message that the search is finished).
 //
 // Environment: TORVANE_BENCH_REPLACE_MB sets the size in megabytes of the largest text (default
 // 16, at most the editor's 16,777,215 characters); the others keep their share of it. Without a
@@ -35,6 +37,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,7 @@ struct Case {
     long lines;
     std::string replace;
     long count; // the replacements that fit
+    const char* line = kLine; // every line of the text, ten bytes
 };
 
 struct EditorRun {
@@ -70,6 +74,7 @@ EditorRun ReplaceInWindow(const std::string& connectString, const std::string& t
     edit.SetTextRaw(text.c_str());
     edit.EmptyUndoBuffer();
     edit.GotoPos(0);
+    edit.SetSavePoint();
     // The message of a pass stopped at the limit would wait for an answer.
     CMessageScript answers;
     EditorRun run;
@@ -82,6 +87,14 @@ EditorRun ReplaceInWindow(const std::string& connectString, const std::string& t
     });
     run.longestStallMs =
         window_bench::RunEventLoop([&] { return done; }, window_bench::DeadlineFor(c.lines), "Replace All");
+    if (c.count == 0) {
+        if (run.count != 0 || edit.GetModify() || edit.GetLine(static_cast<int>(c.lines) - 1) != c.line ||
+            answers.Texts() != std::vector<wxString>{"Finished searching the document."})
+            throw std::runtime_error(fmt::format("{}: Replace All counted {} and left '{}' on the last line", c.name,
+                                                 run.count, edit.GetLine(static_cast<int>(c.lines) - 1).ToStdString()));
+        window_bench::CloseQueryWindow(frame);
+        return run;
+    }
     const int last = static_cast<int>(c.count) - 1;
     const bool stopped = c.count < c.lines;
     if (run.count != c.count || edit.GetLineCount() != c.lines + 1 || edit.GetLine(last) != ReplacedLine(c) ||
@@ -117,9 +130,9 @@ double ControlFloor(const std::string& connectString, const std::string& text, c
     edit.Freeze();
     {
         const CSqlEditCtrl::CSizeHold size(edit);
-        for (long from = 0; count < c.count; ++count) {
+        for (long from = 0;; ++count) {
             edit.SetTargetRange(from, edit.GetLength());
-            if (edit.SearchInTarget(find) < 0)
+            if (edit.SearchInTarget(find) < 0 || count == c.count)
                 break;
             edit.ReplaceTargetRaw(c.replace.data(), static_cast<int>(c.replace.size()));
             from = edit.GetTargetEnd();
@@ -136,7 +149,7 @@ double ControlFloor(const std::string& connectString, const std::string& text, c
     return seconds;
 }
 
-double PlainPass(const std::string& text, const std::string& replace)
+double PlainPass(const std::string& text, const std::string& replace, long count)
 {
     const auto start = Clock::now();
     std::string out;
@@ -147,7 +160,7 @@ double PlainPass(const std::string& text, const std::string& replace)
         out.append(text, from, at - from).append(replace);
     out.append(text, from, std::string::npos);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (out.size() != text.size() + (text.size() / kLineLength) * (replace.size() - find.size()))
+    if (out.size() != text.size() + static_cast<size_t>(count) * (replace.size() - find.size()))
         throw std::runtime_error("the plain pass missed replacements");
     return seconds;
 }
@@ -173,6 +186,7 @@ try {
         {"longer", lines / 2, longer, lines / 2},
         {"near the limit", nearLines, longer,
          std::min(nearLines, (CQryView::kMaxTextLength - nearLines * kLineLength) / growth)},
+        {"no match", lines, "SELECT", 0, "update 1;\n"},
     };
 
     const std::string db = (folder / "bench.db").string();
@@ -194,10 +208,10 @@ try {
         std::string text;
         text.reserve(static_cast<size_t>(c.lines * kLineLength));
         for (long i = 0; i < c.lines; ++i)
-            text += kLine;
+            text += c.line;
         std::ofstream(file, std::ios::binary) << text;
         const Measure sed = Best({"sed", fmt::format("s/{}/{}/g", kFind, c.replace), file});
-        const double plain = PlainPass(text, c.replace);
+        const double plain = PlainPass(text, c.replace, c.count == 0 ? 0 : c.lines);
         const double floor = ControlFloor(connectString, text, c);
         const EditorRun ours = ReplaceInWindow(connectString, text, c);
         fmt::print("{:<16} {:>12} {:>8.1f} {:>10} {:>8.3f} {:>8.3f} {:>13.2f} {:>8.1f} {:>8.1f} {:>9.1f} {:>11.2f} "

@@ -123,6 +123,7 @@ private:
     void SelectCharRange(long startByte, const wxString& inserted);
     struct CReplaceAllResult {
         int count = 0;
+        bool found = false; // the text holds a match
         bool editorLives = false; // false: the window went while the window painted in between
         bool stoppedAtLimit = false; // the next replacement would have outgrown kMaxTextLength
     };

@@ -3,14 +3,8 @@
 #include "common/TextPositions.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
-
-namespace {
-
-// The control's copy of its target's text into a buffer of the target's length plus one.
-constexpr int kGetTargetText = 2687;
-
-} // namespace
 
 CSqlEditCtrl::CSqlEditCtrl(wxWindow* parent, wxWindowID id) : wxStyledTextCtrl(parent, id)
 {
@@ -31,23 +25,61 @@ void CSqlEditCtrl::BeginReplaceRun(const char* replace, int length)
     SetUndoCollection(false);
 }
 
-int CSqlEditCtrl::ReplaceTargetInRun()
+void CSqlEditCtrl::QueueReplacement(long start, long end)
 {
+    m_queued.emplace_back(start, end);
+}
+
+long CSqlEditCtrl::ApplyQueued()
+{
+    if (m_queued.empty())
+        return 0;
+    // The control keeps the lines in view where they are by moving its first line shown by the
+    // lines a change adds or removes above it. A change across that line would move the view by
+    // every line of the change: the matches above it and those below go in as changes of their own.
+    const long top = PositionFromLine(DocLineFromVisible(GetFirstVisibleLine()));
+    const auto below = std::lower_bound(m_queued.begin(), m_queued.end(), top,
+                                        [](const std::pair<long, long>& match, long at) { return match.first < at; });
+    long growth = ReplaceQueued(m_queued.begin(), below, 0);
+    growth += ReplaceQueued(below, m_queued.end(), growth);
+    m_queued.clear();
+    return growth;
+}
+
+long CSqlEditCtrl::ReplaceQueued(Queue::const_iterator first, Queue::const_iterator last, long moved)
+{
+    if (first == last)
+        return 0;
     CRun& run = *m_running;
-    CStep step;
-    step.position = GetTargetStart();
-    step.oldLength = static_cast<int>(GetTargetEnd() - step.position);
-    step.oldAt = run.oldTexts.size();
-    run.oldTexts.resize(step.oldAt + static_cast<size_t>(step.oldLength) + 1);
-    SendMsg(kGetTargetText, 0, reinterpret_cast<wxIntPtr>(&run.oldTexts[step.oldAt]));
-    run.oldTexts.resize(step.oldAt + static_cast<size_t>(step.oldLength));
+    const long spanStart = first->first + moved;
+    const long spanEnd = std::prev(last)->second + moved;
+    const wxCharBuffer old = GetTextRangeRaw(spanStart, spanEnd);
+    const int newLength = static_cast<int>(run.replace.size());
+    m_spanText.clear();
+    long kept = spanStart; // the end of the text already taken over into m_spanText
+    long growth = 0;
+    for (auto match = first; match != last; ++match) {
+        const long start = match->first + moved;
+        const long end = match->second + moved;
+        m_spanText.append(old.data() + (kept - spanStart), static_cast<size_t>(start - kept));
+        m_spanText += run.replace;
+        kept = end;
+        // Each step's position is where its replacement stands once those before it are in.
+        CStep step;
+        step.position = start + growth;
+        step.oldLength = static_cast<int>(end - start);
+        step.newLength = newLength;
+        step.oldAt = run.oldTexts.size();
+        run.oldTexts.append(old.data() + (start - spanStart), static_cast<size_t>(step.oldLength));
+        run.steps.push_back(step);
+        growth += newLength - step.oldLength;
+    }
+    run.applied = run.steps.size();
+    SetTargetRange(spanStart, spanEnd);
     m_quiet = true;
-    ReplaceTargetRaw(run.replace.data(), static_cast<int>(run.replace.size()));
+    ReplaceTargetRaw(m_spanText.data(), static_cast<int>(m_spanText.size()));
     m_quiet = false;
-    step.newLength = static_cast<int>(GetTargetEnd() - step.position);
-    run.steps.push_back(step);
-    ++run.applied;
-    return step.newLength;
+    return growth;
 }
 
 long CSqlEditCtrl::RunReplacementGrowth()
@@ -70,6 +102,7 @@ long CSqlEditCtrl::RunReplacementGrowth()
 
 void CSqlEditCtrl::EndReplaceRun()
 {
+    ApplyQueued();
     SetUndoCollection(true);
     if (m_running->steps.empty())
         m_runs.pop_back();

@@ -17,6 +17,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSqlEditCtrl : public wxStyledTextCtrl {
@@ -36,16 +37,26 @@ public:
         CSqlEditCtrl& m_edit;
     };
 
-    // A run of replacements of the target by one text, each kept as one undo step. Between
-    // BeginReplaceRun and EndReplaceRun only ReplaceTargetInRun changes the text.
+    // A run of replacements of matches by one text, each kept as one undo step. Between
+    // BeginReplaceRun and EndReplaceRun only the run changes the text. Replacements are queued
+    // and go into the text together: every change costs the control a fixed amount of work
+    // (its notices, its line index) that one change of many replacements pays only once.
     void BeginReplaceRun(const char* replace, int length);
-    // Replaces the target (a match) and returns the length that went in; the target then
-    // covers it.
-    int ReplaceTargetInRun();
-    // The characters that ReplaceTargetInRun would add to the text (fewer than none when it
-    // removes some), counted as the editor's limit counts them: a CR LF line break once, also
-    // when the replacement joins or parts one at either edge of the target.
+    // Queues the replacement of [start, end), a match at or after the end of the one queued
+    // last, in positions of the text as it is (without the queued replacements).
+    void QueueReplacement(long start, long end);
+    bool HasQueued() const { return !m_queued.empty(); }
+    // The bytes from the start of the first queued match to the end of the last one.
+    long QueuedSpan() const { return m_queued.empty() ? 0 : m_queued.back().second - m_queued.front().first; }
+    // Puts the queued replacements into the text as one change and returns by how many bytes
+    // the text grew (less than 0 when it shrank): positions after them move by as much.
+    long ApplyQueued();
+    // The characters that replacing the target (a match) would add to the text (fewer than none
+    // when it removes some), counted as the editor's limit counts them: a CR LF line break once,
+    // also when the replacement joins or parts one at either edge of the target. The text just
+    // before the target must be as the replacements so far left it: no queued match ends there.
     long RunReplacementGrowth();
+    // Applies what is still queued and ends the run.
     void EndReplaceRun();
 
     void Undo() override;
@@ -90,6 +101,10 @@ private:
     void UndoStep(CRun& run);
     void RedoStep(CRun& run);
     void ReplaceQuietly(long from, long to, const char* text, int length);
+    using Queue = std::vector<std::pair<long, long>>;
+    // Replaces the queued matches [first, last), which the text holds moved by moved bytes, as
+    // one change, records their steps, and returns by how much the text grew.
+    long ReplaceQueued(Queue::const_iterator first, Queue::const_iterator last, long moved);
 
     std::optional<wxSize> m_heldClientSize;
     std::vector<CRun> m_runs;
@@ -101,4 +116,6 @@ private:
     int m_redoToken = 0;
     bool m_quiet = false; // the changes under way are the runs' own
     std::string m_scratch; // the target with its neighbours, for RunReplacementGrowth
+    Queue m_queued; // matches of the run not yet replaced
+    std::string m_spanText; // the queued span with the replacements in, for ApplyQueued
 };

@@ -30,6 +30,9 @@ TEST_F(FindReplace, ReplaceAllEndsWhenTheReplacementHoldsTheSearchedText)
         {wxString::FromUTF8("é-é"), wxString::FromUTF8("é"), wxString::FromUTF8("éé"), false, false, 2,
          wxString::FromUTF8("éé-éé")},
         {"aaaa", "aa", "a", false, false, 2, "aa"},
+        // Whether a whole word starts right after a replaced one depends on the replacement.
+        {"a-a-", "a-", "xx", false, true, 1, "xxa-"},
+        {"a-a-", "a-", "x-", false, true, 2, "x-x-"},
     };
     for (const auto& c : cases) {
         m_messages->Clear();
@@ -118,6 +121,67 @@ TEST_F(FindReplace, LongReplaceAllLetsTheWindowRunAndIsUndoneStepByStep)
     m_edit->Undo();
     EXPECT_EQ(m_edit->GetLine(kLines - 2), "select 1;\n");
     EXPECT_EQ(m_edit->GetLine(kLines - 3), "Update 1;\n");
+    m_edit->EmptyUndoBuffer();
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
+// A text is searched a stretch at a time: matches far apart, and matches across or at the edge
+// of such a stretch, are all replaced, in either kind of search; a long text without a match
+// says so.
+TEST_F(FindReplace, ReplaceAllFindsMatchesFarApart)
+{
+    std::string text;
+    std::vector<size_t> at;
+    for (const size_t gap : {0, 524282, 524283, 524285, 524287, 524288, 524289, 524300}) {
+        text.append(gap, '.');
+        at.push_back(text.size());
+        text += at.size() % 2 ? "Select" : "select";
+    }
+    text += ".";
+    std::string after = text;
+    for (auto p = at.rbegin(); p != at.rend(); ++p)
+        after.replace(*p, 6, "update!");
+    for (const bool wholeWord : {false, true}) {
+        SCOPED_TRACE(wholeWord);
+        m_edit->SetTextRaw(text.c_str());
+        m_edit->EmptyUndoBuffer();
+        m_messages->Queue(wxID_YES);
+        EXPECT_EQ(m_view->OnReplaceAll("SELECT", "update!", false, wholeWord), static_cast<int>(at.size()));
+        EXPECT_TRUE(m_edit->GetTextRaw().data() == after);
+        m_edit->Undo();
+        // Each replacement before the last made the text one longer.
+        const long last = static_cast<long>(at.back() + at.size() - 1);
+        EXPECT_EQ(m_edit->GetTextRange(last - 1, last + 7), ".select.");
+    }
+    m_messages->Clear();
+    m_edit->SetTextRaw(std::string(size_t(16) << 20, '.').c_str());
+    EXPECT_EQ(m_view->OnReplaceAll("select", "update", false, false), 0);
+    EXPECT_EQ(m_messages->Texts(), std::vector<wxString>{"Finished searching the document."});
+    m_edit->EmptyUndoBuffer();
+    settings::WriteInt(settings::MaxUndoLimit, 1000);
+}
+
+// The lines in view stay where they are while the replacements go in above them and across
+// them, up to the last one, in view.
+TEST_F(FindReplace, ReplaceAllKeepsTheViewOnTheLinesShown)
+{
+    constexpr int kSelects = 20000;
+    std::string text;
+    for (int i = 0; i < kSelects; ++i)
+        text += "select 1;\n";
+    for (int i = 0; i < kSelects; ++i)
+        text += "go\n";
+    m_edit->SetTextRaw(text.c_str());
+    m_edit->EmptyUndoBuffer();
+    ASSERT_GT(m_edit->LinesOnScreen(), 5);
+    const int shown = kSelects - 5;
+    m_edit->SetFirstVisibleLine(shown);
+    m_edit->GotoPos(m_edit->PositionFromLine(shown + 1));
+    ASSERT_EQ(m_edit->GetFirstVisibleLine(), shown);
+    m_messages->Queue(wxID_YES);
+    ASSERT_EQ(m_view->OnReplaceAll("select", "SELECT", true, false), kSelects);
+    EXPECT_EQ(m_edit->GetFirstVisibleLine(), shown);
+    EXPECT_EQ(m_edit->GetCurrentLine(), kSelects - 1);
     m_edit->EmptyUndoBuffer();
     settings::WriteInt(settings::MaxUndoLimit, 1000);
 }
