@@ -26,6 +26,7 @@ public:
     {
         m_path = path;
         m_done = false;
+        m_pathSetIn = nullptr;
     }
     bool Done() const { return m_done; }
     // Whether the last dialog answered asks the desktop's question before it replaces a file.
@@ -43,15 +44,24 @@ protected:
         }
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override { m_dialog = nullptr; }
+    void Exit(wxDialog*) override
+    {
+        m_dialog = nullptr;
+        m_pathSetIn = nullptr;
+    }
 
 private:
     void Poll()
     {
         if (!m_dialog || m_done || !m_dialog->IsShown())
             return;
+        // Set once per dialog: the desktop's dialog reads the folder before it shows the name, and
+        // each setting starts that reading again.
         if (m_dialog->GetPath() != m_path) {
-            m_dialog->SetPath(m_path);
+            if (m_pathSetIn != m_dialog) {
+                m_dialog->SetPath(m_path);
+                m_pathSetIn = m_dialog;
+            }
             return;
         }
         m_done = true;
@@ -60,6 +70,8 @@ private:
 
     wxTimer m_timer;
     wxFileDialog* m_dialog = nullptr;
+    // The dialog that was given the path; only compared, never used.
+    const wxFileDialog* m_pathSetIn = nullptr;
     wxString m_path;
     bool m_done = false;
     bool m_asks = false;

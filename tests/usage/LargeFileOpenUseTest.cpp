@@ -52,7 +52,11 @@ CLargeFile WriteLargeFile(const std::string& name)
     const std::string line = "select 'caf\xE9', id from customers where id = 42 order by name;\r\n";
     const std::string shown = "select 'caf\xC3\xA9', id from customers where id = 42 order by name;\r\n";
     CLargeFile file;
-    file.path = std::filesystem::temp_directory_path() / ("torvane-" + std::to_string(::getpid()) + "-" + name);
+    // A folder of its own: the file dialog reads the whole folder before it takes the name.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("torvane-" + std::to_string(::getpid()) + "-open");
+    std::filesystem::create_directories(folder);
+    file.path = folder / name;
     std::string bytes;
     for (size_t size = 0; size + line.size() <= static_cast<size_t>(CTorvaneDoc::kMaxFileSize); size += line.size()) {
         bytes += line;
@@ -82,7 +86,8 @@ protected:
         if (!window_test::HaveDisplay())
             return;
         window_test::CloseQueryWindows();
-        std::filesystem::remove(m_file.path);
+        if (!m_file.path.empty())
+            std::filesystem::remove_all(m_file.path.parent_path());
     }
 
     CChildFrame* Open()
