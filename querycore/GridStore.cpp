@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,22 @@ const char* GetVarint(const char* p, size_t& value)
 } // namespace
 
 CGridStore::CGridStore(size_t columns) : m_nColumns(columns), m_names(columns) {}
+
+CGridStore::~CGridStore()
+{
+    // Ten million rows are some thousands of pages: giving them back to the system takes about
+    // 100 ms, which the window would stand still for.
+    if (m_pages.size() <= kPagesFreedInPlace)
+        return;
+    try {
+        std::thread([pages = std::move(m_pages), index = std::move(m_index)]() mutable {
+            pages.clear();
+            index.clear();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the pages go with the lambda, here.
+    }
+}
 
 void CGridStore::SetColumnName(size_t column, std::string name)
 {

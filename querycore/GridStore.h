@@ -2,7 +2,9 @@
 // appends while the window already shows them. One writer thread appends; any thread reads the
 // rows published so far. A row is kept as length-prefixed cell texts in large pages with one
 // index entry per row, so a million rows cost little more than their text, no cell is an object
-// of its own, and nothing already written ever moves.
+// of its own, and nothing already written ever moves. Destroying a large store hands its pages
+// to a thread of its own to give back, so that whichever thread lets go of the last reference
+// (the window's, when it closes or runs again) goes on at once.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@ class CGridStore {
 public:
     // columns: the number of fields (the grid shows one more, the row numbers).
     explicit CGridStore(size_t columns);
+    ~CGridStore();
     CGridStore(const CGridStore&) = delete;
     CGridStore& operator=(const CGridStore&) = delete;
 
@@ -90,6 +93,9 @@ private:
 
     // Small enough that the index of a grid of a few rows costs little to make.
     static constexpr size_t kIndexChunkRows = 256;
+    // Pages up to this many are given back by the thread that destroys the store: a few
+    // milliseconds' work, less than starting a thread.
+    static constexpr size_t kPagesFreedInPlace = 64;
 
     // Writer: room for need more bytes of the row being written, moving its first bytes to a
     // new page when the current one is full.

@@ -1,8 +1,12 @@
 #include "querycore/GridStore.h"
+#include "tests/support/TestTiming.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +113,38 @@ TEST(GridStore, ASmallResultCostsAFewKilobytes)
     store.EndRow();
     EXPECT_EQ(store.GetCell(0, 1), "one");
     EXPECT_LT(store.GetMemoryUsage(), 16u * 1024);
+}
+
+namespace {
+
+// Bytes the program has taken from the allocator and not given back.
+size_t BytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
+
+TEST(GridStore, ALargeStoreGivesItsMemoryBackOnceDestroyed)
+{
+    // A large store gives its pages back on a thread of its own: they must still all go.
+    const size_t before = BytesInUse();
+    if (before == 0)
+        GTEST_SKIP() << "the allocator does not count its blocks (a sanitizer's)";
+    auto store = std::make_unique<CGridStore>(2);
+    const std::string text(100, 'x');
+    for (size_t r = 0; r < 400000; ++r) {
+        store->AppendCell(std::to_string(r));
+        store->AppendCell(text);
+        store->EndRow();
+    }
+    const size_t usage = store->GetMemoryUsage();
+    ASSERT_GT(usage, 32u * 1024 * 1024) << "a store of many pages";
+    ASSERT_GE(BytesInUse(), before + usage * 9 / 10);
+    store.reset();
+    EXPECT_TRUE(torvane::test::WaitFor([&] { return BytesInUse() < before + usage / 10; }, std::chrono::seconds(10)))
+        << BytesInUse() - before << " bytes still held of " << usage;
 }
 
 TEST(GridStore, ReaderSeesOnlyWholeRowsWhileTheWriterAppends)
