@@ -1,7 +1,10 @@
 #include "GridStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -48,6 +51,24 @@ const char* GetVarint(const char* p, size_t& value)
 
 } // namespace
 
+CGridStore::Page CGridStore::NewPage(size_t size)
+{
+    if (size < kPageSize)
+        return Page(new char[size], PageRelease{});
+    void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        throw std::bad_alloc();
+    return Page(static_cast<char*>(page), PageRelease{size});
+}
+
+void CGridStore::PageRelease::operator()(char* page) const
+{
+    if (mappedSize == 0)
+        delete[] page;
+    else
+        munmap(page, mappedSize);
+}
+
 CGridStore::CGridStore(size_t columns) : m_nColumns(columns), m_names(columns) {}
 
 CGridStore::~CGridStore()
@@ -85,7 +106,7 @@ void CGridStore::MakeRoom(size_t need)
         return;
     const size_t rowBytes = m_nWritePos - m_nRowStart;
     const size_t size = std::max(m_nPageSize == 0 ? kFirstPageSize : std::min(m_nPageSize * 2, kPageSize), rowBytes + need);
-    auto page = std::make_unique_for_overwrite<char[]>(size);
+    Page page = NewPage(size);
     if (rowBytes)
         std::memcpy(page.get(), m_pPage + m_nRowStart, rowBytes);
     char* raw = page.get();

@@ -97,6 +97,17 @@ private:
     // milliseconds' work, less than starting a thread.
     static constexpr size_t kPagesFreedInPlace = 64;
 
+    // A page of cells. Full-size pages are mapped from the system itself: giving one back then
+    // takes no lock of the allocator, whose arenas the window's thread shares, and returns the
+    // memory at once.
+    struct PageRelease {
+        size_t mappedSize = 0; // 0: from the allocator
+        void operator()(char* page) const;
+    };
+    using Page = std::unique_ptr<char[], PageRelease>;
+    // Throws std::bad_alloc when memory runs out.
+    static Page NewPage(size_t size);
+
     // Writer: room for need more bytes of the row being written, moving its first bytes to a
     // new page when the current one is full.
     void MakeRoom(size_t need);
@@ -106,7 +117,7 @@ private:
 
     // Guards the page and index tables (not their contents), the names, widths and type lists.
     mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<char[]>> m_pages;
+    std::vector<Page> m_pages;
     std::vector<size_t> m_pageSizes;
     std::vector<std::unique_ptr<RowRef[]>> m_index;
     std::vector<std::string> m_names;

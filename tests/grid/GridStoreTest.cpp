@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -117,34 +118,36 @@ TEST(GridStore, ASmallResultCostsAFewKilobytes)
 
 namespace {
 
-// Bytes the program has taken from the allocator and not given back.
-size_t BytesInUse()
+// Kilobytes of the process in memory.
+long ResidentKb()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 } // namespace
 
 TEST(GridStore, ALargeStoreGivesItsMemoryBackOnceDestroyed)
 {
-    // A large store gives its pages back on a thread of its own: they must still all go.
-    const size_t before = BytesInUse();
-    if (before == 0)
-        GTEST_SKIP() << "the allocator does not count its blocks (a sanitizer's)";
+    // A large store gives its pages back on a thread of its own: they must still all go, back
+    // to the system.
+    const long before = ResidentKb();
     auto store = std::make_unique<CGridStore>(2);
-    const std::string text(100, 'x');
+    const std::string text(200, 'x');
     for (size_t r = 0; r < 400000; ++r) {
         store->AppendCell(std::to_string(r));
         store->AppendCell(text);
         store->EndRow();
     }
-    const size_t usage = store->GetMemoryUsage();
-    ASSERT_GT(usage, 32u * 1024 * 1024) << "a store of many pages";
-    ASSERT_GE(BytesInUse(), before + usage * 9 / 10);
+    const long usageKb = static_cast<long>(store->GetMemoryUsage() / 1024);
+    ASSERT_GT(usageKb, 32 * 1024) << "a store of many pages";
+    ASSERT_GE(ResidentKb(), before + usageKb * 9 / 10);
     store.reset();
-    EXPECT_TRUE(torvane::test::WaitFor([&] { return BytesInUse() < before + usage / 10; }, std::chrono::seconds(10)))
-        << BytesInUse() - before << " bytes still held of " << usage;
+    EXPECT_TRUE(torvane::test::WaitFor([&] { return ResidentKb() < before + usageKb / 10; }, std::chrono::seconds(10)))
+        << ResidentKb() - before << " kB still held of " << usageKb;
 }
 
 TEST(GridStore, ReaderSeesOnlyWholeRowsWhileTheWriterAppends)
