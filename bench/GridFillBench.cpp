@@ -6,19 +6,29 @@
 //   - first rows on screen after the first fetch         (goal < 0.5 s)
 //   - grid memory / the same data as CSV                 (goal < 1.5)
 //   - longest event-loop stall during the fill           (goal < 100 ms)
+// Then a large result (10,000,000 rows x 2 columns, made by the query itself) is executed in a
+// query window as a person runs it, run again in the same window, and the window is closed;
+// printed per database: run time / plain fetch time and the longest event-loop stall of the
+// first run, of the second (which lets the first result go) and of the close (goal < 100 ms).
 //
 // Environment: TORVANE_PG_CONNECT and TORVANE_PG_PORT (set by scripts/bench.sh);
-// TORVANE_BENCH_ROWS overrides the row count. Without a display it runs itself under xvfb-run.
+// TORVANE_BENCH_ROWS overrides the row count, TORVANE_BENCH_LARGE_ROWS the large result's (0
+// leaves it out). Without a display it runs itself under xvfb-run.
 #include "BenchSupport.h"
 #include "WindowBench.h"
 #include "ado/Ado.h"
 #include "app/MainFrame.h"
+#include "common/CommandIds.h"
+#include "editor/QryView.h"
+#include "query/BatchExecution.h"
 #include "query/ChildFrame.h"
 #include "query/MSHFlexGrid.h"
 #include "query/ResultTable.h"
 
 #include <fmt/format.h>
 #include <wx/eventfilter.h>
+#include <wx/stc/stc.h>
+#include <wx/weakref.h>
 
 #include <unistd.h>
 
@@ -28,6 +38,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,14 +67,14 @@ struct FetchResult {
 };
 
 // The data layer's plain fetch: every cell's text appended to one reused buffer.
-FetchResult PlainFetch(const std::string& connectString)
+FetchResult PlainFetch(const std::string& connectString, const std::string& select = kSelect)
 {
     ado::ConnectionPtr connection = ado::Connection::Create();
     connection->Open(connectString);
     FetchResult result;
     const auto start = Clock::now();
     _variant_t affected;
-    ado::RecordsetPtr rs = connection->Execute(kSelect, &affected, ado::adCmdText);
+    ado::RecordsetPtr rs = connection->Execute(select, &affected, ado::adCmdText);
     const long count = rs->GetFields()->GetCount();
     std::string cell;
     for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -186,6 +198,76 @@ void MeasureDriver(const std::string& driver, const std::string& connectString, 
     PrintRow(driver, fetch, fill);
 }
 
+struct LargeRun {
+    double seconds = 0;        // from Execute until the run has ended with every row in the grid
+    double firstStallMs = 0;   // longest event-loop stall of the first run
+    double rerunStallMs = 0;   // of the second run, which lets the first result go
+    double closeStallMs = 0;   // of closing the window
+};
+
+// Executes select in the window as Execute does and waits until the run has ended with every
+// row in its grid; returns the run's time and the longest stall of the event loop meanwhile.
+std::pair<double, double> ExecuteInWindow(CChildFrame& frame, long rows, const std::string& what)
+{
+    bool started = false;
+    const auto start = Clock::now();
+    frame.CallAfter([&frame, &started] {
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        frame.GetEventHandler()->ProcessEvent(execute);
+        started = true;
+    });
+    const double stall = window_bench::RunEventLoop(
+        [&] {
+            if (!started || frame.IsExecuting())
+                return false;
+            const CMSHFlexGrid* grid = frame.GetResultGrid(1);
+            return grid && grid->GetRows() - 1 == rows;
+        },
+        window_bench::DeadlineFor(rows), what);
+    return {Seconds(Clock::now() - start), stall};
+}
+
+// The large result in a new query window: run, run again, close.
+LargeRun RunLarge(const std::string& connectString, const std::string& select, long rows)
+{
+    CChildFrame& frame = window_bench::OpenQueryWindow(connectString);
+    frame.GetQueryView()->GetEditCtrl()->SetText(wxString::FromUTF8(select));
+    LargeRun run;
+    std::tie(run.seconds, run.firstStallMs) = ExecuteInWindow(frame, rows, "the large result's first run");
+    run.rerunStallMs = ExecuteInWindow(frame, rows, "the large result's second run").second;
+    // Until the window is gone with its connection, grids and their rows.
+    const wxWeakRef<CChildFrame> window(&frame);
+    bool closed = false;
+    run.closeStallMs = window_bench::RunEventLoop(
+        [&] {
+            if (!closed) {
+                frame.GetQueryDoc()->Modify(false);
+                frame.Close(true);
+                closed = true;
+                return false;
+            }
+            return !window && window_bench::Main().GetConnectionCount() == 0;
+        },
+        std::chrono::seconds(120), "the close of the window");
+    return run;
+}
+
+void MeasureLarge(const std::string& driver, const std::string& connectString, const std::string& select, long rows)
+{
+    const FetchResult fetch = PlainFetch(connectString, select);
+    const LargeRun run = RunLarge(connectString, select, rows);
+    if (static_cast<long>(fetch.rows) != rows)
+        throw std::runtime_error(fmt::format("{}: {} rows fetched, {} expected", driver, fetch.rows, rows));
+    fmt::print("{:<11} {:>9} {:>9.2f} {:>9.2f} {:>9.2f} {:>13.1f} {:>11.1f} {:>10.1f}\n", driver, rows, fetch.seconds,
+               run.seconds, run.seconds / fetch.seconds, run.firstStallMs, run.rerunStallMs, run.closeStallMs);
+}
+
+long LargeRows()
+{
+    const char* rows = std::getenv("TORVANE_BENCH_LARGE_ROWS");
+    return rows ? std::atol(rows) : 10000000;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,9 +311,30 @@ try {
     } else {
         fmt::print(stderr, "TORVANE_PG_CONNECT is not set: PostgreSQL is left out (scripts/bench.sh sets it)\n");
     }
-    std::filesystem::remove_all(folder);
     fmt::print("\nfirst rows: from the first fetch to the first paint of the grid with rows; grid memory: the "
                "grid's store; stall: the longest gap between two 5 ms ticks of the window's event loop\n");
+
+    if (const long large = LargeRows(); large > 0) {
+        fmt::print("\nLarge result: {} rows x 2 columns made by the query, the plain fetch against Execute in a query "
+                   "window, run twice in the window, which is then closed (one pass each)\n\n",
+                   large);
+        fmt::print("{:<11} {:>9} {:>9} {:>9} {:>9} {:>13} {:>11} {:>10}\n", "driver", "rows", "fetch s", "run s",
+                   "run/fetch", "run stall ms", "rerun stall", "close ms");
+        fmt::print("{:<11} {:>9} {:>9} {:>9} {:>9} {:>13} {:>11} {:>10}\n", "(goal)", "", "", "", "", "< 100",
+                   "< 100", "< 100");
+        MeasureLarge("SQLite", "Driver=SQLite3;Database=" + file + ";StepAPI=1;",
+                     fmt::format("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < {}) "
+                                 "SELECT i AS g, hex(randomblob(16)) AS h FROM c",
+                                 large),
+                     large);
+        if (const char* pg = std::getenv("TORVANE_PG_CONNECT")) {
+            MeasureLarge("PostgreSQL", std::string(pg) + "UseDeclareFetch=1;Fetch=1000;",
+                         fmt::format("select g, md5(g::text) as h from generate_series(1, {}) g", large), large);
+        }
+        fmt::print("\nrun: from Execute until the run has ended with every row in the grid; rerun: Execute again in "
+                   "the same window, which lets the first result go; close: closing the window after it\n");
+    }
+    std::filesystem::remove_all(folder);
     std::fflush(stdout);
     // The windows go with the process; their teardown is not part of the measure.
     _exit(0);

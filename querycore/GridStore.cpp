@@ -1,7 +1,12 @@
 #include "GridStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -46,7 +51,41 @@ const char* GetVarint(const char* p, size_t& value)
 
 } // namespace
 
+CGridStore::Page CGridStore::NewPage(size_t size)
+{
+    if (size < kPageSize)
+        return Page(new char[size], PageRelease{});
+    void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        throw std::bad_alloc();
+    return Page(static_cast<char*>(page), PageRelease{size});
+}
+
+void CGridStore::PageRelease::operator()(char* page) const
+{
+    if (mappedSize == 0)
+        delete[] page;
+    else
+        munmap(page, mappedSize);
+}
+
 CGridStore::CGridStore(size_t columns) : m_nColumns(columns), m_names(columns) {}
+
+CGridStore::~CGridStore()
+{
+    // Ten million rows are some thousands of pages: giving them back to the system takes about
+    // 100 ms, which the window would stand still for.
+    if (m_pages.size() <= kPagesFreedInPlace)
+        return;
+    try {
+        std::thread([pages = std::move(m_pages), index = std::move(m_index)]() mutable {
+            pages.clear();
+            index.clear();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the pages go with the lambda, here.
+    }
+}
 
 void CGridStore::SetColumnName(size_t column, std::string name)
 {
@@ -67,7 +106,7 @@ void CGridStore::MakeRoom(size_t need)
         return;
     const size_t rowBytes = m_nWritePos - m_nRowStart;
     const size_t size = std::max(m_nPageSize == 0 ? kFirstPageSize : std::min(m_nPageSize * 2, kPageSize), rowBytes + need);
-    auto page = std::make_unique_for_overwrite<char[]>(size);
+    Page page = NewPage(size);
     if (rowBytes)
         std::memcpy(page.get(), m_pPage + m_nRowStart, rowBytes);
     char* raw = page.get();

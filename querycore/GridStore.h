@@ -2,7 +2,9 @@
 // appends while the window already shows them. One writer thread appends; any thread reads the
 // rows published so far. A row is kept as length-prefixed cell texts in large pages with one
 // index entry per row, so a million rows cost little more than their text, no cell is an object
-// of its own, and nothing already written ever moves.
+// of its own, and nothing already written ever moves. Destroying a large store hands its pages
+// to a thread of its own to give back, so that whichever thread lets go of the last reference
+// (the window's, when it closes or runs again) goes on at once.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@ class CGridStore {
 public:
     // columns: the number of fields (the grid shows one more, the row numbers).
     explicit CGridStore(size_t columns);
+    ~CGridStore();
     CGridStore(const CGridStore&) = delete;
     CGridStore& operator=(const CGridStore&) = delete;
 
@@ -90,6 +93,20 @@ private:
 
     // Small enough that the index of a grid of a few rows costs little to make.
     static constexpr size_t kIndexChunkRows = 256;
+    // Pages up to this many are given back by the thread that destroys the store: a few
+    // milliseconds' work, less than starting a thread.
+    static constexpr size_t kPagesFreedInPlace = 64;
+
+    // A page of cells. Full-size pages are mapped from the system itself: giving one back then
+    // takes no lock of the allocator, whose arenas the window's thread shares, and returns the
+    // memory at once.
+    struct PageRelease {
+        size_t mappedSize = 0; // 0: from the allocator
+        void operator()(char* page) const;
+    };
+    using Page = std::unique_ptr<char[], PageRelease>;
+    // Throws std::bad_alloc when memory runs out.
+    static Page NewPage(size_t size);
 
     // Writer: room for need more bytes of the row being written, moving its first bytes to a
     // new page when the current one is full.
@@ -100,7 +117,7 @@ private:
 
     // Guards the page and index tables (not their contents), the names, widths and type lists.
     mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<char[]>> m_pages;
+    std::vector<Page> m_pages;
     std::vector<size_t> m_pageSizes;
     std::vector<std::unique_ptr<RowRef[]>> m_index;
     std::vector<std::string> m_names;

@@ -1,8 +1,13 @@
 #include "querycore/GridStore.h"
+#include "tests/support/TestTiming.h"
 
 #include <gtest/gtest.h>
 
+
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +114,40 @@ TEST(GridStore, ASmallResultCostsAFewKilobytes)
     store.EndRow();
     EXPECT_EQ(store.GetCell(0, 1), "one");
     EXPECT_LT(store.GetMemoryUsage(), 16u * 1024);
+}
+
+namespace {
+
+// Kilobytes of the process in memory.
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+} // namespace
+
+TEST(GridStore, ALargeStoreGivesItsMemoryBackOnceDestroyed)
+{
+    // A large store gives its pages back on a thread of its own: they must still all go, back
+    // to the system.
+    const long before = ResidentKb();
+    auto store = std::make_unique<CGridStore>(2);
+    const std::string text(200, 'x');
+    for (size_t r = 0; r < 400000; ++r) {
+        store->AppendCell(std::to_string(r));
+        store->AppendCell(text);
+        store->EndRow();
+    }
+    const long usageKb = static_cast<long>(store->GetMemoryUsage() / 1024);
+    ASSERT_GT(usageKb, 32 * 1024) << "a store of many pages";
+    ASSERT_GE(ResidentKb(), before + usageKb * 9 / 10);
+    store.reset();
+    EXPECT_TRUE(torvane::test::WaitFor([&] { return ResidentKb() < before + usageKb / 10; }, std::chrono::seconds(10)))
+        << ResidentKb() - before << " kB still held of " << usageKb;
 }
 
 TEST(GridStore, ReaderSeesOnlyWholeRowsWhileTheWriterAppends)
