@@ -34,7 +34,7 @@ public:
     // and drivers whose cancel reaches the call under way end it well within this; a read held
     // in one long call (a lock wait, a whole catalog's columns) goes on alone and keeps the
     // connection until it returns.
-    static constexpr std::chrono::milliseconds kStopGrace{30};
+    static constexpr std::chrono::milliseconds kStopGrace{20};
 
     // Runs work on a worker thread (on this one when no thread can be had) while waiting through
     // wait; cancel is called once when the wait gives up. True when the work ended; false when it
