@@ -54,10 +54,12 @@ bool ReadChunks(SQLHSTMT hstmt, SQLUSMALLINT column, SQLSMALLINT cType, CatalogS
 }
 
 // The catalog statements that exist, by connection, so that a cancel reaches them. A statement
-// leaves before its handle is freed, and SQLCancel runs under the lock: it never meets a freed
-// handle.
+// leaves before its handles are freed, and a cancel runs under the lock: it never meets a freed
+// statement or handle.
 std::mutex g_liveMutex;
-std::multimap<SQLHDBC, SQLHSTMT> g_live;
+std::multimap<SQLHDBC, CatalogStatement*> g_live;
+
+constexpr const char* kCancelledText = "Operation has been cancelled by the user.";
 
 } // namespace
 
@@ -82,9 +84,15 @@ CatalogStatement::CatalogStatement(SQLHDBC hdbc, const DriverTraits& traits, Err
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &m_hstmt);
     if (!SQL_SUCCEEDED(rc))
         ThrowOdbc(SQL_HANDLE_DBC, hdbc, &m_errors, "Errors occurred.", m_traits.bytesInWideMessages);
+    if (m_traits.cancelClosesCursor && !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &m_interruptHstmt))) {
+        m_interruptHstmt = SQL_NULL_HSTMT;
+        SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+        m_hstmt = SQL_NULL_HSTMT;
+        ThrowOdbc(SQL_HANDLE_DBC, hdbc, &m_errors, "Errors occurred.", m_traits.bytesInWideMessages);
+    }
     m_hdbc = hdbc;
     std::lock_guard lock(g_liveMutex);
-    g_live.emplace(m_hdbc, m_hstmt);
+    g_live.emplace(m_hdbc, this);
 }
 
 CatalogStatement::~CatalogStatement()
@@ -95,32 +103,47 @@ CatalogStatement::~CatalogStatement()
         std::lock_guard lock(g_liveMutex);
         auto [first, last] = g_live.equal_range(m_hdbc);
         for (auto it = first; it != last; ++it) {
-            if (it->second == m_hstmt) {
+            if (it->second == this) {
                 g_live.erase(it);
                 break;
             }
         }
     }
     SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+    if (m_interruptHstmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_interruptHstmt);
 }
 
 void CatalogStatement::CancelAll(SQLHDBC hdbc)
 {
     std::lock_guard lock(g_liveMutex);
     auto [first, last] = g_live.equal_range(hdbc);
-    for (auto it = first; it != last; ++it)
-        SQLCancel(it->second);
+    for (auto it = first; it != last; ++it) {
+        CatalogStatement& st = *it->second;
+        st.m_cancelled = true;
+        SQLCancel(st.m_interruptHstmt != SQL_NULL_HSTMT ? st.m_interruptHstmt : st.m_hstmt);
+    }
+}
+
+void CatalogStatement::ThrowIfCancelled()
+{
+    if (m_cancelled)
+        ThrowAdo(adErrOperationCancelled, kCancelledText, &m_errors);
 }
 
 void CatalogStatement::Check(SQLRETURN rc)
 {
+    ThrowIfCancelled();
     if (!SQL_SUCCEEDED(rc))
         ThrowOdbc(SQL_HANDLE_STMT, m_hstmt, &m_errors, "Errors occurred.", m_traits.bytesInWideMessages);
 }
 
 bool CatalogStatement::Fetch()
 {
+    ThrowIfCancelled();
     SQLRETURN rc = SQLFetch(m_hstmt);
+    // A cancel during the fetch may end it as if the rows had run out.
+    ThrowIfCancelled();
     if (rc == SQL_NO_DATA)
         return false;
     Check(rc);
@@ -245,6 +268,7 @@ std::optional<int64_t> ToInt(const std::optional<std::string>& text)
 
 void CatalogStatement::ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters)
 {
+    ThrowIfCancelled();
     ForgetResult();
     // Parameters go as UTF-8 text wherever the driver's own text is UTF-8: an ANSI build of a
     // driver takes no wide parameters at all.

@@ -3,13 +3,17 @@
 // error leaves the connection free for its next statement.
 //
 // Threads: a statement is used by one thread; CancelAll may be called from any thread while it
-// runs (a catalog read of a worker that the window stops).
+// runs (a catalog read of a worker that the window stops). A cancelled statement fails its next
+// call, fetch or read with the object model's "Operation has been cancelled by the user."
+// (adErrOperationCancelled), so that a read of many catalog calls ends at once, whatever the
+// driver does with the call under way.
 #pragma once
 
 #include "DriverTraits.h"
 #include "OdbcError.h"
 #include "OdbcInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,8 +47,9 @@ public:
     CatalogStatement(const CatalogStatement&) = delete;
     CatalogStatement& operator=(const CatalogStatement&) = delete;
 
-    // Asks the driver to cancel every catalog statement of the connection that is under way (a
-    // driver may finish the call all the same). A statement that starts later is not reached.
+    // Cancels every catalog statement of the connection: each fails from its next step on, and
+    // the driver is asked to end the call under way (it may finish it all the same). A statement
+    // that starts later is not reached.
     static void CancelAll(SQLHDBC hdbc);
 
     // Throws with the statement's diagnostics unless rc is a success.
@@ -58,6 +63,7 @@ public:
     template <typename AnsiFunction, typename WideFunction, typename... Args>
     SQLRETURN Call(AnsiFunction ansi, WideFunction wide, Args&&... args)
     {
+        ThrowIfCancelled();
         ForgetResult();
         if (m_traits.utf8Ansi)
             return std::apply(ansi, std::tuple_cat(std::tuple(m_hstmt), Expand<false>(args)...));
@@ -79,6 +85,7 @@ public:
     void ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters);
 
 private:
+    void ThrowIfCancelled();
     // Reads the column into out, reusing its room; false for NULL (out is then unspecified).
     bool ReadText(SQLUSMALLINT column, std::optional<std::string>& out);
     // Binds the first count columns of the result to m_buffers.
@@ -101,6 +108,11 @@ private:
 
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
+    // An idle statement of the same connection, cancelled in place of m_hstmt where the driver's
+    // cancel closes the cursor (DriverTraits::cancelClosesCursor); made with the statement, as a
+    // cancel must not allocate while another thread is in the driver.
+    SQLHSTMT m_interruptHstmt = SQL_NULL_HSTMT;
+    std::atomic<bool> m_cancelled{false};
     // The columns of the current result, asked once per result (-1: not yet).
     SQLSMALLINT m_nResultColumns = -1;
     // Columns 1..m_nBound are bound, each to kBoundWidth bytes of m_buffers and its indicator.

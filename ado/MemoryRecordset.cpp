@@ -104,9 +104,11 @@ MemoryColumn MemoryColumn::Of(std::string name, DataTypeEnum type, long definedS
 
 struct MemoryRecordset::State {
     std::vector<MemoryColumn> columns;
-    // Row after row in one block: schema rowsets add many short rows, and a block per row
-    // would leave the heap strewn with small holes that slow every later allocation.
-    std::vector<_variant_t> values;
+    // Rows after rows in blocks of a fixed size: schema rowsets add many short rows, and a
+    // block per row would leave the heap strewn with small holes that slow every later
+    // allocation, while one growing block would be copied and touched afresh at every growth
+    // (a catalog's columns take hundreds of megabytes).
+    std::vector<std::vector<_variant_t>> blocks;
     size_t rowCount = 0;
     ConnectionPtr connection;
     size_t position = 0;
@@ -129,8 +131,18 @@ struct MemoryRecordset::State {
         RequireOpen();
         if (AtEOF())
             ThrowNoCurrentRecord(kFieldSource);
-        return values[position * columns.size() + column];
+        return blocks[position / RowsPerBlock()][(position % RowsPerBlock()) * columns.size() + column];
     }
+    size_t RowsPerBlock() const { return std::max<size_t>(1, kBlockCells / std::max<size_t>(1, columns.size())); }
+    // The room of the next row, at the end of the last block or of a new one.
+    std::vector<_variant_t>& BlockForNextRow()
+    {
+        if (rowCount % RowsPerBlock() == 0) {
+            blocks.emplace_back().reserve(RowsPerBlock() * columns.size());
+        }
+        return blocks.back();
+    }
+    static constexpr size_t kBlockCells = 16384;
 };
 
 namespace {
@@ -230,7 +242,8 @@ void MemoryRecordset::AddRow(std::vector<_variant_t> values)
 {
     if (values.size() != m_state->columns.size())
         detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
-    std::move(values.begin(), values.end(), std::back_inserter(m_state->values));
+    std::vector<_variant_t>& block = m_state->BlockForNextRow();
+    std::move(values.begin(), values.end(), std::back_inserter(block));
     ++m_state->rowCount;
 }
 
@@ -238,7 +251,8 @@ void MemoryRecordset::AddRow(std::initializer_list<_variant_t> values)
 {
     if (values.size() != m_state->columns.size())
         detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
-    m_state->values.insert(m_state->values.end(), values);
+    std::vector<_variant_t>& block = m_state->BlockForNextRow();
+    block.insert(block.end(), values);
     ++m_state->rowCount;
 }
 
@@ -246,8 +260,8 @@ void MemoryRecordset::TakeRow(std::span<_variant_t> values)
 {
     if (values.size() != m_state->columns.size())
         detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
-    m_state->values.insert(m_state->values.end(), std::make_move_iterator(values.begin()),
-                           std::make_move_iterator(values.end()));
+    std::vector<_variant_t>& block = m_state->BlockForNextRow();
+    block.insert(block.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     ++m_state->rowCount;
 }
 
@@ -278,7 +292,7 @@ void MemoryRecordset::Close()
 {
     m_state->RequireOpen();
     m_state->open = false;
-    m_state->values.clear();
+    m_state->blocks.clear();
     m_state->rowCount = 0;
     m_state->position = 0;
 }

@@ -12,6 +12,7 @@
 // TORVANE_BENCH_TABLES overrides the count. Without a display it runs itself under xvfb-run.
 #include "BenchSupport.h"
 #include "PlainOdbc.h"
+#include "SchemaDatabases.h"
 #include "WindowBench.h"
 #include "app/MainFrame.h"
 #include "query/ChildFrame.h"
@@ -20,16 +21,12 @@
 
 #include <fmt/format.h>
 
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -248,33 +245,16 @@ void PrintRow(const std::string& driver, const Timing& t)
 int main(int argc, char** argv)
 try {
     window_bench::EnsureDisplay(argc, argv);
-    long tables = 3000;
-    if (const char* v = std::getenv("TORVANE_BENCH_TABLES"))
-        tables = std::max(1L, std::atol(v));
-    const std::filesystem::path dir = window_bench::UsePrivateFolders("schema-expand");
-
-    const std::string file = (dir / "expand.db").string();
-    {
-        std::ofstream script(dir / "fill.sql");
-        script << SqliteFill(tables);
-    }
-    Run({"sqlite3", file}, "/dev/null", (dir / "fill.sql").string());
-    std::unique_ptr<ScratchPostgres> scratch;
-    if (const char* pg = std::getenv("TORVANE_PG_CONNECT"))
-        scratch = std::make_unique<ScratchPostgres>(pg, fmt::format("torvane_expand_{}", getpid()), PostgresFill(tables));
-
-    window_bench::StartApplication(argc, argv);
-    fmt::print("{:<11} {:>8} {:>8} {:>9} {:>12} {:>13} {:>10}\n", "driver", "objects", "items", "ODBC s",
-               "Expand All s", "Expand / ODBC", "stall ms");
-    Timing sqlite;
-    MeasureDriver("SQLite", "Driver=SQLite3;Database=" + file + ";", sqlite);
-    PrintRow("SQLite", sqlite);
-    if (scratch) {
-        Timing pg;
-        MeasureDriver("PostgreSQL", scratch->ConnectString(), pg);
-        PrintRow("PostgreSQL", pg);
-    }
-    std::filesystem::remove_all(dir);
+    const long tables = window_bench::SchemaBenchTables(3000, 1);
+    window_bench::OnSchemaDatabases(
+        argc, argv, "schema-expand", SqliteFill(tables), PostgresFill(tables),
+        fmt::format("{:<11} {:>8} {:>8} {:>9} {:>12} {:>13} {:>10}", "driver", "objects", "items", "ODBC s",
+                    "Expand All s", "Expand / ODBC", "stall ms"),
+        [](const std::string& driver, const std::string& connect) {
+            Timing t;
+            MeasureDriver(driver, connect, t);
+            PrintRow(driver, t);
+        });
     return 0;
 } catch (const std::exception& e) {
     fmt::print(stderr, "Expand All benchmark: {}\n", e.what());

@@ -15,6 +15,7 @@
 // TORVANE_BENCH_TABLES overrides the count. Without a display it runs itself under xvfb-run.
 #include "BenchSupport.h"
 #include "PlainOdbc.h"
+#include "SchemaDatabases.h"
 #include "WindowBench.h"
 #include "query/ChildFrame.h"
 #include "schema/SchemaFindProgressDlg.h"
@@ -22,14 +23,9 @@
 
 #include <fmt/format.h>
 
-#include <unistd.h>
-
 #include <wx/button.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -223,33 +219,16 @@ void PrintRow(const std::string& driver, const Timing& t)
 int main(int argc, char** argv)
 try {
     window_bench::EnsureDisplay(argc, argv);
-    long tables = 10000;
-    if (const char* v = std::getenv("TORVANE_BENCH_TABLES"))
-        tables = std::max(2L, std::atol(v));
-    const std::filesystem::path dir = window_bench::UsePrivateFolders("schema-find");
-
-    const std::string file = (dir / "find.db").string();
-    {
-        std::ofstream script(dir / "fill.sql");
-        script << SqliteFill(tables);
-    }
-    Run({"sqlite3", file}, "/dev/null", (dir / "fill.sql").string());
-    std::unique_ptr<ScratchPostgres> scratch;
-    if (const char* pg = std::getenv("TORVANE_PG_CONNECT"))
-        scratch = std::make_unique<ScratchPostgres>(pg, fmt::format("torvane_find_{}", getpid()), PostgresFill(tables));
-
-    window_bench::StartApplication(argc, argv);
-    fmt::print("{:<11} {:>7} {:>12} {:>10} {:>13} {:>15} {:>16}\n", "driver", "tables", "bulk ODBC s", "search s",
-               "search/bulk", "events wait ms", "Stop ends in ms");
-    Timing sqlite;
-    MeasureDriver("SQLite", "Driver=SQLite3;Database=" + file + ";", sqlite);
-    PrintRow("SQLite", sqlite);
-    if (scratch) {
-        Timing pg;
-        MeasureDriver("PostgreSQL", scratch->ConnectString(), pg);
-        PrintRow("PostgreSQL", pg);
-    }
-    std::filesystem::remove_all(dir);
+    const long tables = window_bench::SchemaBenchTables(10000, 2);
+    window_bench::OnSchemaDatabases(
+        argc, argv, "schema-find", SqliteFill(tables), PostgresFill(tables),
+        fmt::format("{:<11} {:>7} {:>12} {:>10} {:>13} {:>15} {:>16}", "driver", "tables", "bulk ODBC s", "search s",
+                    "search/bulk", "events wait ms", "Stop ends in ms"),
+        [](const std::string& driver, const std::string& connect) {
+            Timing t;
+            MeasureDriver(driver, connect, t);
+            PrintRow(driver, t);
+        });
     return 0;
 } catch (const std::exception& e) {
     fmt::print(stderr, "schema find benchmark: {}\n", e.what());

@@ -1,5 +1,6 @@
 #include "CatalogReadThread.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -46,7 +47,15 @@ bool CCatalogReadThread::Run(std::function<void()> work, const Wait& wait, const
     bool go = true;
     std::chrono::steady_clock::time_point stoppedAt;
     std::unique_lock lock(end->mutex);
-    while (!end->ended.wait_for(lock, kWaitInterval, [&] { return end->done; })) {
+    // After a stop, the wait ends with the grace rather than a whole interval later.
+    const auto nextWait = [&] {
+        if (go)
+            return kWaitInterval;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            kStopGrace - (std::chrono::steady_clock::now() - stoppedAt));
+        return std::clamp(left, std::chrono::milliseconds(1), kWaitInterval);
+    };
+    while (!end->ended.wait_for(lock, nextWait(), [&] { return end->done; })) {
         if (!wait)
             continue;
         if (!go && std::chrono::steady_clock::now() - stoppedAt >= kStopGrace) {

@@ -29,9 +29,12 @@ public:
     // window painting, until the read ends or kStopGrace has passed.
     using Wait = std::function<bool()>;
     static constexpr std::chrono::milliseconds kWaitInterval{15};
-    // How long a stopped read is given to end after its cancel, before it is let go. Drivers
-    // whose cancel reaches a catalog call end it well within this; others hold it anyway.
-    static constexpr std::chrono::milliseconds kStopGrace{300};
+    // How long a stopped read is given to end after its cancel, before it is let go: short, so
+    // that Stop takes effect at once. A cancelled read fails at its next catalog call or fetch,
+    // and drivers whose cancel reaches the call under way end it well within this; a read held
+    // in one long call (a lock wait, a whole catalog's columns) goes on alone and keeps the
+    // connection until it returns.
+    static constexpr std::chrono::milliseconds kStopGrace{20};
 
     // Runs work on a worker thread (on this one when no thread can be had) while waiting through
     // wait; cancel is called once when the wait gives up. True when the work ended; false when it

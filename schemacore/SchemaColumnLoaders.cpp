@@ -167,15 +167,22 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
             CSchemaRow row(reader(ado::adSchemaColumns, {catalog, schema, _variant_t()}));
             if (row.IsEmpty())
                 return;
+            // The rows of one table follow each other: its list is looked up once.
+            std::vector<CSchemaColumnData>* table = nullptr;
             for (; !row.AtEnd(); row.MoveNext()) {
-                const wxString key = PrefetchKey(row.RepeatedText("TABLE_CATALOG"), row.RepeatedText("TABLE_SCHEMA"),
-                                                 row.Text("TABLE_NAME"));
-                if (!wanted.count(key))
+                bool catalogChanged = false, schemaChanged = false, nameChanged = false;
+                const wxString& catalogText = row.RepeatedText("TABLE_CATALOG", catalogChanged);
+                const wxString& schemaText = row.RepeatedText("TABLE_SCHEMA", schemaChanged);
+                const wxString& name = row.RepeatedText("TABLE_NAME", nameChanged);
+                if (catalogChanged || schemaChanged || nameChanged) {
+                    const wxString key = PrefetchKey(catalogText, schemaText, name);
+                    table = wanted.count(key) ? &columns[key] : nullptr;
+                }
+                if (!table)
                     continue;
-                CSchemaColumnData column;
-                column.m_strName = row.Text("COLUMN_NAME");
+                CSchemaColumnData& column = table->emplace_back();
+                row.ReadText("COLUMN_NAME", column.m_strName);
                 ReadColumnDetails(row, column, false, false);
-                columns[key].push_back(std::move(column));
             }
         } catch (...) {
             // Each object reads its own columns then, and reports its own failure.

@@ -97,11 +97,28 @@ wxString CSchemaRow::RepeatedText(const char* column)
     const _variant_t& value = m_pMemory->GetValueRef(c.index);
     if (value.vt != VT_BSTR)
         return ValueText(value);
-    if (!c.converted || c.utf8 != value.str) {
-        c.utf8 = value.str;
-        AssignUtf8(value.str.data(), value.str.size(), c.text);
-        c.converted = true;
+    bool changed = false;
+    return RepeatedText(column, changed);
+}
+
+const wxString& CSchemaRow::RepeatedText(const char* column, bool& changed)
+{
+    Column& c = Find(column);
+    const _variant_t* memoryValue = m_pMemory ? &m_pMemory->GetValueRef(c.index) : nullptr;
+    if (memoryValue && memoryValue->vt == VT_BSTR) {
+        changed = !c.converted || !c.fromUtf8 || c.utf8 != memoryValue->str;
+        if (changed) {
+            c.utf8 = memoryValue->str;
+            AssignUtf8(memoryValue->str.data(), memoryValue->str.size(), c.text);
+            c.fromUtf8 = true;
+        }
+    } else {
+        wxString text = memoryValue ? ValueText(*memoryValue) : Text(c.index);
+        changed = !c.converted || text != c.text;
+        c.text = std::move(text);
+        c.fromUtf8 = false;
     }
+    c.converted = true;
     return c.text;
 }
 

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     void ReadText(const char* column, wxString& out);
     // The same for a column whose value mostly repeats the previous row's.
     wxString RepeatedText(const char* column);
+    // The same without a copy, valid until the column is next read this way; changed tells
+    // whether the text differs from the one read last (true at the first read).
+    const wxString& RepeatedText(const char* column, bool& changed);
     // The value read as an integer; NULL counts as 0.
     long Integer(const char* column);
 
@@ -56,6 +60,8 @@ private:
         std::string utf8;
         wxString text;
         bool converted;
+        // text was converted from utf8 (not from a value of another type).
+        bool fromUtf8 = false;
     };
     Column& Find(const char* column);
     long IndexOf(const char* column) { return Find(column).index; }
@@ -63,5 +69,6 @@ private:
     ado::RecordsetPtr m_recordset;
     // The layer's schema rowsets are held in memory: their values are read without copies.
     const ado::MemoryRecordset* m_pMemory;
-    std::vector<Column> m_columns;
+    // A deque: the texts RepeatedText hands out stay in place while other columns are added.
+    std::deque<Column> m_columns;
 };

@@ -34,8 +34,9 @@ public:
     std::function<void()> m_fnPump;
     // The time the pump interval is measured in.
     std::function<Clock::time_point()> m_fnNow = [] { return Clock::now(); };
-    // Short enough that the window answers and Stop takes effect well within 100 ms.
-    static constexpr std::chrono::milliseconds kPumpInterval{40};
+    // Short enough that the window answers and Stop takes effect well within 100 ms, also when
+    // the item at hand takes a while to load.
+    static constexpr std::chrono::milliseconds kPumpInterval{25};
     // Objects of a folder passed (loaded one by one, or open already) before the rest of the
     // folder is read in one go.
     static constexpr int kLoadsBeforeReadAhead = 8;

@@ -217,6 +217,35 @@ TEST_P(AdoAsyncCancel, ConnectionCancelReachesASynchronousExecute)
     EXPECT_EQ(Scalar(cn, "select 9"), "9");
 }
 
+TEST_P(AdoAsyncCancel, ConnectionCancelEndsACatalogReadOfEveryTableAtItsNextCall)
+{
+    // The indexes of every table are asked table by table: a read of thousands of catalog calls.
+    const int tables = IsSqlite() ? 3000 : 800;
+    if (IsSqlite()) {
+        std::string script = "BEGIN;";
+        for (int i = 0; i < tables; ++i)
+            script += "CREATE TABLE cat" + std::to_string(i) + " (id INTEGER PRIMARY KEY, v TEXT);";
+        Exec(script + "COMMIT;");
+    } else {
+        Exec("DO $$ BEGIN FOR i IN 1.." + std::to_string(tables) +
+             " LOOP EXECUTE format('CREATE TABLE cat%s (id integer PRIMARY KEY, v text)', i); END LOOP; END $$");
+    }
+    auto cn = Connect(ConnectionString());
+    // The cancel lands at a different point of the reading each time.
+    for (int round = 0; round < 4; ++round) {
+        const std::chrono::nanoseconds start = ProcessorTime();
+        auto [error, took] = CancelOnceReady(
+            [&] { cn->OpenSchema(adSchemaIndexes, {}); }, [&] { cn->Cancel(); },
+            [start, round] { return ProcessorTime() - start > (round + 1) * 10ms; });
+        EXPECT_EQ(error, "Operation has been cancelled by the user.") << "round " << round;
+        EXPECT_LT(took, torvane::test::Scaled(1000ms)) << "round " << round;
+    }
+    // Nothing of the cancel stays with the connection.
+    RecordsetPtr rs = cn->OpenSchema(adSchemaTables, {_variant_t(), _variant_t(), _variant_t("cat1")});
+    EXPECT_FALSE(rs->IsEOF());
+    EXPECT_EQ(Scalar(cn, "select 11"), "11");
+}
+
 TEST_P(AdoAsyncCancel, CancelStopsAnAsyncOpenAndTheEventSaysSo)
 {
     auto cn = Connect(ConnectionString());

@@ -172,6 +172,41 @@ TEST(SchemaRules, ColumnDetails)
     }
 }
 
+TEST(SchemaRules, RepeatedTextTellsWhenTheTextChangesFromRowToRow)
+{
+    auto u32 = [](uint32_t v) {
+        _variant_t r = _variant_t::OfType(VT_UI4);
+        r.num.ulVal = v;
+        return r;
+    };
+    // A text after a number of the same characters is read afresh, and so is one after NULL.
+    const struct {
+        _variant_t value;
+        const char* text;
+        bool changed;
+    } rows[] = {
+        {_variant_t("orders"), "orders", true}, {_variant_t("orders"), "orders", false},
+        {_variant_t("items"), "items", true},   {u32(5), "5", true},
+        {_variant_t("5"), "5", true},           {_variant_t("5"), "5", false},
+        {_variant_t::Null(), "", true},         {_variant_t(""), "", true},
+        {_variant_t(""), "", false},            {_variant_t("ä"), "ä", true},
+    };
+    std::vector<std::vector<_variant_t>> values;
+    for (const auto& r : rows)
+        values.push_back({r.value, _variant_t("dbo")});
+    CSchemaRow row(Rowset({"TABLE_NAME", "TABLE_SCHEMA"}, values));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        bool changed = !r.changed, schemaChanged = false;
+        const wxString& name = row.RepeatedText("TABLE_NAME", changed);
+        // A text handed out stays as it is while the row's other columns are read.
+        EXPECT_EQ(row.RepeatedText("TABLE_SCHEMA", schemaChanged), "dbo");
+        EXPECT_EQ(name, wxString::FromUTF8(r.text));
+        EXPECT_EQ(changed, r.changed);
+        row.MoveNext();
+    }
+}
+
 TEST(SchemaRules, ConnectionCaption)
 {
     const struct {
