@@ -739,6 +739,9 @@ std::vector<size_t> CMainFrame::WindowListEntries() const
 void CMainFrame::OnIdleUpdateWindowList(wxIdleEvent& event)
 {
     event.Skip();
+    // At the pace of the other idle-time updates (slower while a query window runs).
+    if (!wxUpdateUIEvent::CanUpdate(this))
+        return;
     wxMenuBar* bar = GetMenuBar();
     wxMenu* menu = nullptr;
     if (!bar || !bar->FindItem(ID_WINDOWS_DIALOG, &menu) || !menu)

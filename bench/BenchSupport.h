@@ -1,7 +1,8 @@
 // What the command-line benchmarks share: running a program while measuring its wall time and
-// peak memory, the best of three runs, and a row of the printed table.
+// peak memory, the best of three runs, a row of the printed table, and spans in seconds.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct Row {
     long rows;
     Measure m;
 };
+
+// A measured span in seconds, as the tables print it.
+inline double Seconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
 
 // The row count of a benchmark: TORVANE_BENCH_ROWS when set, else 1,000,000.
 long BenchRows();

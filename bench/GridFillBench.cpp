@@ -48,11 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kSelect = "SELECT id, label, amount, stamp, maybe FROM bench ORDER BY id";
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 // Bytes of a CSV field: quoted, with doubled quotes, when it holds a delimiter, quote or line break.
 size_t CsvFieldBytes(const std::string& text)
 {

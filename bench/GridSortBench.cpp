@@ -40,11 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kSelect = "SELECT id, label, amount, stamp, maybe FROM bench ORDER BY id";
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 // A line of /proc/self/status in kB.
 long StatusKb(const char* key)
 {

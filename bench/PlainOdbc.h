@@ -4,6 +4,8 @@
 // std::runtime_error.
 #pragma once
 
+#include "BenchSupport.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -15,11 +17,6 @@
 namespace plain_odbc {
 
 using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 // The wide form of an ASCII text.
 inline std::u16string Wide(const std::string& text)

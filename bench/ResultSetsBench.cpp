@@ -32,11 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kEdgeSets = 100;
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 std::string Script(int sets)
 {
     std::string script;

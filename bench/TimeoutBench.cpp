@@ -45,11 +45,6 @@ constexpr double kAfterPeer = 0.3;
 
 const char* const kRunaway = "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c";
 
-double Seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 // The query in a new query window with the window's query time-out set, from Execute until the
 // run has ended; the run must end with the time-out's error.
 double RunInWindow(const std::string& connectString, const std::string& sql)

@@ -328,6 +328,7 @@ bool CBatchExecution::ExecuteQuery(const CRunOptions& options)
     m_pCancelTicket = std::make_shared<CCancelTicket>();
     ++m_nRunSerial;
     m_run.BeginRun(m_connection.m_pConnection);
+    m_updatePace.emplace();
     if (m_pEventSink)
         m_pEventSink->SetTextOutput(m_bTextOutput);
     // The view takes the text output as it comes from the start, so that a large output never
@@ -512,18 +513,22 @@ bool CBatchExecution::StartExecutionThread(const ado::RecordsetPtr& recordset, c
     block->textOutput = m_bTextOutput;
     m_view.m_strCurrentBatch.clear();
 
-    std::unique_ptr<CWorkerThread> thread;
+    std::function<void()> body;
     if (m_output.m_bSaveMode) {
         auto save = std::make_shared<CSaveBlock>();
         static_cast<CExecutionBlock&>(*save) = std::move(*block);
         save->options = m_output.m_saveOptions;
-        thread = CWorkerThread::Begin([save]() mutable { ExecuteAndSaveThreadProc(std::move(save)); },
-                                      m_connection.m_nThreadPriority);
+        body = [save]() mutable { ExecuteAndSaveThreadProc(std::move(save)); };
     } else if (m_bTextOutput)
-        thread = CWorkerThread::Begin([block]() mutable { ExecuteToTextThreadProc(std::move(block)); },
-                                      m_connection.m_nThreadPriority);
+        body = [block]() mutable { ExecuteToTextThreadProc(std::move(block)); };
     else if (m_pGrids)
-        thread = m_pGrids->StartGridWorker(block, m_connection.m_nThreadPriority);
+        body = m_pGrids->GridWorker(block, m_connection.m_nThreadPriority);
+    return body && RunOnWorker(std::move(body));
+}
+
+bool CBatchExecution::RunOnWorker(std::function<void()> body)
+{
+    std::unique_ptr<CWorkerThread> thread = CWorkerThread::Begin(std::move(body), m_connection.m_nThreadPriority);
     if (!thread)
         return false;
     m_view.m_pExecThread = std::move(thread);
@@ -556,21 +561,18 @@ bool CBatchExecution::StartFailedCompletion(const wxString& errorText)
     const bool textOutput = m_bTextOutput;
     const long batchStart = m_nBatchStart;
     m_view.m_strCurrentBatch.clear();
-    m_view.m_pExecThread = CWorkerThread::Begin(
-        [state, textOutput, batchStart, errorText] {
-            WaitForCancelDone(*state);
-            bool failed = false;
-            if (!state->IsStopRequested()) {
-                state->AppendError(textOutput, errorText, batchStart);
-                failed = true;
-            }
-            if (textOutput)
-                state->Mailbox().Post(CTextBatchDone{failed});
-            else
-                state->Mailbox().Post(CGridBatchDone{failed});
-        },
-        m_connection.m_nThreadPriority);
-    return m_view.m_pExecThread != nullptr;
+    return RunOnWorker([state, textOutput, batchStart, errorText] {
+        WaitForCancelDone(*state);
+        bool failed = false;
+        if (!state->IsStopRequested()) {
+            state->AppendError(textOutput, errorText, batchStart);
+            failed = true;
+        }
+        if (textOutput)
+            state->Mailbox().Post(CTextBatchDone{failed});
+        else
+            state->Mailbox().Post(CGridBatchDone{failed});
+    });
 }
 
 void CBatchExecution::OnExecuteComplete(const CConnectionEventsSink::Completion& completion)
@@ -599,8 +601,10 @@ void CBatchExecution::OnExecuteComplete(const CConnectionEventsSink::Completion&
 
 CBatchExecution::BatchStart CBatchExecution::ExecuteNextBatch(const CQueuedBatch& batch, int previousFailed)
 {
+    // The view follows the text output on its own pace: taken in after every batch, a script
+    // of many short batches would cost the view a change per batch.
     if (m_bTextOutput)
-        m_text.FlushOutputText(true);
+        m_text.FollowOutput();
     else if (m_pGrids)
         m_pGrids->ShowResults();
     if (MayChangeDatabase(m_connection.m_bTSql, m_connection.m_bMySql, m_strLastBatch) && m_fnReadCurrentDatabase)

@@ -17,6 +17,7 @@
 #include "querycore/QueryCancel.h"
 #include "querycore/WorkerThread.h"
 #include "ResultsText.h"
+#include "RunUpdateInterval.h"
 #include "RunViewState.h"
 #include "RunWindow.h"
 #include "TransactionControl.h"
@@ -197,8 +198,10 @@ private:
     // Stop and error flags, the one-run row limit and the catalog query kind.
     void ResetRunOptions();
     bool StartSplitter();
-    // A failed asynchronous open: reported by a thread of its own once a pending cancel is done.
+    // A failed asynchronous open: reported by the worker once a pending cancel is done.
     bool StartFailedCompletion(const wxString& errorText);
+    // Runs body on a worker thread of its own. False when no thread could start.
+    bool RunOnWorker(std::function<void()> body);
     // After the last batch of a save run: starts the export/publish step when the run left it
     // a file (and the last batch's error does not stop the run). True when it started.
     bool StartExportStep(int error);
@@ -244,6 +247,8 @@ private:
     // The output mode the window had before a run that chose its own.
     std::optional<bool> m_restoreResultsInText;
     long m_nRunSerial = 0;
+    // Held from a run's start to its end.
+    std::optional<CRunUpdateInterval> m_updatePace;
     long m_nBatchStart = 0;
     wxString m_strLastBatch;   // the text of the batch started last
     bool m_bBatchInFlight = false;

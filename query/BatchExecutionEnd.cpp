@@ -155,6 +155,7 @@ void CBatchExecution::RestoreOutputMode()
 void CBatchExecution::MarkRunEnded()
 {
     m_run.EndRun();
+    m_updatePace.reset();
     {
         std::lock_guard<std::mutex> lock(m_pCancelTicket->mutex);
         m_pCancelTicket->live = false;

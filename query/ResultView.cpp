@@ -228,7 +228,7 @@ void CResultView::OnSetFocus(wxFocusEvent& event)
 
 // ---- The grids of a run ----
 
-std::unique_ptr<CWorkerThread> CResultView::StartGridWorker(std::shared_ptr<CExecutionBlock> block, int priority)
+std::function<void()> CResultView::GridWorker(std::shared_ptr<CExecutionBlock> block, int priority)
 {
     m_pFrame->GetExecution().Grids().SetFailed(false);
     CGridWorker::Options options;
@@ -238,8 +238,7 @@ std::unique_ptr<CWorkerThread> CResultView::StartGridWorker(std::shared_ptr<CExe
     options.kind = block->queryKind;
     options.priority = priority;
     options.measures = m_pFrame->GridMeasures();
-    return CWorkerThread::Begin([block, options]() mutable { ExecuteToGridThreadProc(std::move(block), options); },
-                                priority);
+    return [block, options]() mutable { ExecuteToGridThreadProc(std::move(block), options); };
 }
 
 int CResultView::GetGridCount() const

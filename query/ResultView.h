@@ -51,7 +51,7 @@ public:
 
     // ---- The grids of a run ----
 
-    std::unique_ptr<CWorkerThread> StartGridWorker(std::shared_ptr<CExecutionBlock> block, int priority) override;
+    std::function<void()> GridWorker(std::shared_ptr<CExecutionBlock> block, int priority) override;
     int GetGridCount() const override;
     // Making room for rows failed in this batch: the run stops after it.
     bool IsBatchHeld() const override;

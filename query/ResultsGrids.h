@@ -7,17 +7,16 @@
 #pragma once
 
 #include "querycore/ExecutionBlock.h"
-#include "querycore/WorkerThread.h"
 
+#include <functional>
 #include <memory>
 
 class IResultsGrids {
 public:
     virtual ~IResultsGrids() = default;
 
-    // Starts the grid worker on the block at the priority; null when no thread could start.
-    virtual std::unique_ptr<CWorkerThread> StartGridWorker(std::shared_ptr<CExecutionBlock> block,
-                                                           int priority) = 0;
+    // The grid worker of the block, to run on a worker thread at the priority.
+    virtual std::function<void()> GridWorker(std::shared_ptr<CExecutionBlock> block, int priority) = 0;
     virtual int GetGridCount() const = 0;
     // The grid worker asked the run to stop after its batch (its report is pending).
     virtual bool IsBatchHeld() const = 0;
