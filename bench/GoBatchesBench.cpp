@@ -10,7 +10,6 @@
 // Environment: TORVANE_BENCH_SETS overrides the number of batches. Without a display it runs
 // itself under xvfb-run.
 #include "WindowBench.h"
-#include "common/CommandIds.h"
 #include "editor/QryView.h"
 #include "query/BatchExecution.h"
 #include "query/ChildFrame.h"
@@ -76,11 +75,7 @@ WindowRun RunInWindow(const std::string& connectString, int batches, bool text)
     std::vector<Clock::time_point> gridSeen(static_cast<size_t>(batches) + 2);
     int seenGrids = 0;
     const auto start = Clock::now();
-    frame.CallAfter([&frame, &started] {
-        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-        frame.GetEventHandler()->ProcessEvent(execute);
-        started = true;
-    });
+    window_bench::ExecuteOnceTheLoopRuns(frame, started);
     run.longestStallMs = window_bench::RunEventLoop(
         [&] {
             const auto now = Clock::now();

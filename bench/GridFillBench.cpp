@@ -18,7 +18,6 @@
 #include "WindowBench.h"
 #include "ado/Ado.h"
 #include "app/MainFrame.h"
-#include "common/CommandIds.h"
 #include "editor/QryView.h"
 #include "query/BatchExecution.h"
 #include "query/ChildFrame.h"
@@ -206,11 +205,7 @@ std::pair<double, double> ExecuteInWindow(CChildFrame& frame, long rows, const s
 {
     bool started = false;
     const auto start = Clock::now();
-    frame.CallAfter([&frame, &started] {
-        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-        frame.GetEventHandler()->ProcessEvent(execute);
-        started = true;
-    });
+    window_bench::ExecuteOnceTheLoopRuns(frame, started);
     const double stall = window_bench::RunEventLoop(
         [&] {
             if (!started || frame.IsExecuting())

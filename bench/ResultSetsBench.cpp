@@ -8,7 +8,6 @@
 // Environment: TORVANE_BENCH_SETS overrides the number of SELECTs. Without a display it runs
 // itself under xvfb-run.
 #include "WindowBench.h"
-#include "common/CommandIds.h"
 #include "editor/QryView.h"
 #include "query/BatchExecution.h"
 #include "query/ChildFrame.h"
@@ -63,11 +62,7 @@ ScriptRun RunScript(const std::string& connectString, int sets, bool text)
     Clock::time_point firstGrid{}, edgeFirst{}, edgeLast{};
     const window_bench::MemoryPeak memory;
     const auto start = Clock::now();
-    frame.CallAfter([&frame, &started] {
-        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-        frame.GetEventHandler()->ProcessEvent(execute);
-        started = true;
-    });
+    window_bench::ExecuteOnceTheLoopRuns(frame, started);
     run.longestStallMs = window_bench::RunEventLoop(
         [&] {
             const int grids = execution.Grids().Count();

@@ -12,7 +12,6 @@
 // under xvfb-run.
 #include "BenchSupport.h"
 #include "WindowBench.h"
-#include "common/CommandIds.h"
 #include "editor/QryView.h"
 #include "query/BatchExecution.h"
 #include "query/ChildFrame.h"
@@ -70,11 +69,7 @@ WindowRun RunInWindow(const std::string& connectString, long lines, bool lineEnd
     bool started = false;
     const window_bench::MemoryPeak memory;
     const auto start = Clock::now();
-    frame.CallAfter([&frame, &started] {
-        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-        frame.GetEventHandler()->ProcessEvent(execute);
-        started = true;
-    });
+    window_bench::ExecuteOnceTheLoopRuns(frame, started);
     run.longestStallMs = window_bench::RunEventLoop(
         [&] {
             if (!started || frame.IsExecuting())

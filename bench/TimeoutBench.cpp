@@ -13,7 +13,6 @@
 // display it runs itself under xvfb-run.
 #include "BenchSupport.h"
 #include "WindowBench.h"
-#include "common/CommandIds.h"
 #include "common/SettingsTable.h"
 #include "editor/QryView.h"
 #include "platform/SettingsStore.h"
@@ -55,12 +54,7 @@ double RunInWindow(const std::string& connectString, const std::string& sql)
     frame.GetQueryView()->GetEditCtrl()->SetText(sql);
     bool started = false;
     Clock::time_point start;
-    frame.CallAfter([&frame, &started, &start] {
-        start = Clock::now();
-        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
-        frame.GetEventHandler()->ProcessEvent(execute);
-        started = true;
-    });
+    window_bench::ExecuteOnceTheLoopRuns(frame, started, &start);
     window_bench::RunEventLoop([&] { return started && !frame.IsExecuting(); }, std::chrono::seconds(60),
                                "the run in the query window");
     const double seconds = Seconds(Clock::now() - start);

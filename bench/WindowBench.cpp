@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/StartupChecks.h"
 #include "app/TorvaneApp.h"
+#include "common/CommandIds.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -128,6 +129,17 @@ void CloseQueryWindow(CChildFrame& frame)
     frame.Close(true);
     for (int i = 0; i < 50 && Main().GetConnectionCount() > 0; ++i)
         wxYield();
+}
+
+void ExecuteOnceTheLoopRuns(CChildFrame& frame, bool& started, std::chrono::steady_clock::time_point* pressedAt)
+{
+    frame.CallAfter([&frame, &started, pressedAt] {
+        if (pressedAt)
+            *pressedAt = std::chrono::steady_clock::now();
+        wxCommandEvent execute(wxEVT_MENU, ID_QUERY_EXECUTE);
+        frame.GetEventHandler()->ProcessEvent(execute);
+        started = true;
+    });
 }
 
 std::chrono::seconds DeadlineFor(long rows)

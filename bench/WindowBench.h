@@ -29,6 +29,11 @@ CChildFrame& OpenQueryWindow(const std::string& connectString);
 // Closes the window and waits until its connection is gone.
 void CloseQueryWindow(CChildFrame& frame);
 
+// Presses Execute in the window (its menu command) once the event loop runs, and sets started
+// when the command has been handled; pressedAt, when given, gets the moment it was pressed.
+void ExecuteOnceTheLoopRuns(CChildFrame& frame, bool& started,
+                            std::chrono::steady_clock::time_point* pressedAt = nullptr);
+
 // How long a wait for a run over the given number of rows may last: far beyond a run that
 // works on a loaded machine, so that a run that never ends fails instead of holding the bench.
 std::chrono::seconds DeadlineFor(long rows);
