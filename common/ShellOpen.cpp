@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,10 @@ private:
     OpenOutcome m_outcome;
     size_t m_next = 0;
     long m_pid = 0;
+    // A program that ends at once is reported while it is still being started, before its pid
+    // is known; its status waits here until the start has returned.
+    bool m_starting = false;
+    std::optional<int> m_endedWhileStarting;
     bool m_finished = false;
     wxString m_error;
     bool m_openerError = false;
@@ -121,13 +126,22 @@ void OpenRun::StartNext()
         const std::string argument = m_target.utf8_string();
         const char* const argv[] = {file.c_str(), argument.c_str(), nullptr};
         auto* watch = new ExitWatch(shared_from_this());
-        // The launcher logs its own failure; the outcome carries ours.
-        wxLogNull quiet;
-        m_pid = wxExecute(argv, wxEXEC_ASYNC, watch);
+        m_starting = true;
+        m_endedWhileStarting.reset();
+        {
+            // The launcher logs its own failure; the outcome carries ours.
+            wxLogNull quiet;
+            m_pid = wxExecute(argv, wxEXEC_ASYNC, watch);
+        }
+        m_starting = false;
         if (m_pid <= 0) {
             delete watch;
             Failed(program, GetLastErrorText());
             continue;
+        }
+        if (m_endedWhileStarting) {
+            Exited(m_pid, *m_endedWhileStarting);
+            return;
         }
         m_keepWhileTimed = shared_from_this();
         m_handOver.action = [this] { Finish(wxString()); };
@@ -139,6 +153,10 @@ void OpenRun::StartNext()
 
 void OpenRun::Exited(long pid, int status)
 {
+    if (m_starting) {
+        m_endedWhileStarting = status;
+        return;
+    }
     if (m_finished || pid != m_pid)
         return;
     if (status == 0) {
