@@ -95,9 +95,9 @@ std::vector<Step> PressIn(std::function<wxWindow*(CConnectionOptionsDlg&)> contr
             }};
 }
 
-std::vector<Step> Until(std::function<bool(CConnectionOptionsDlg&)> condition)
+std::vector<Step> Until(Step condition)
 {
-    return {std::move(condition)};
+    return Steps::Until(std::move(condition));
 }
 
 // The priority list through its keys (End chooses the last name, Home the first), then until the

@@ -19,7 +19,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
-#include "tests/window/DialogDriver.h"
+#include "tests/window/ModalDialogDriver.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -87,11 +87,11 @@ struct CDialogSeen {
     std::vector<wxString> lookInItems;
 };
 
-// The Find in Files dialog driven by a script (DialogDriver.h), noting what it showed as it opened.
-class CFindDialogDriver : public window_test::CDialogDriver<CFindInFilesDlg> {
+// The Find in Files dialog driven by a script (ModalDialogDriver.h), noting what it showed as it opened.
+class CFindDialogDriver : public window_test::CModalDialogDriver<CFindInFilesDlg, wxDialog> {
 public:
     explicit CFindDialogDriver(Steps steps)
-        : CDialogDriver(std::move(steps), [this](CFindInFilesDlg& find) {
+        : CModalDialogDriver(std::move(steps), window_test::DialogStepWait(), [this](CFindInFilesDlg& find) {
               m_seen = CDialogSeen{find.m_cboFindWhat->GetValue(),    Items(find.m_cboFindWhat),
                                    find.m_cboFilesOfType->GetValue(), Items(find.m_cboFilesOfType),
                                    find.m_cboLookIn->GetValue(),      Items(find.m_cboLookIn)};

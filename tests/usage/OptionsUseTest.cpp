@@ -28,7 +28,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
-#include "tests/window/DialogDriver.h"
+#include "tests/window/ModalDialogDriver.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -53,7 +53,6 @@
 using namespace std::chrono_literals;
 using namespace options_field;
 using namespace window_test::dialog_steps;
-using window_test::CDialogDriver;
 using window_test::HasFocusIn;
 using window_test::Main;
 using window_test::Pump;
@@ -63,6 +62,9 @@ namespace {
 
 const auto kWait = torvane::test::Scaled(30s);
 
+// Scripts here find the controls by id.
+template <class Dialog>
+using CDialogDriver = window_test::CModalDialogDriver<Dialog, wxDialog>;
 using Driver = CDialogDriver<wxDialog>;
 
 // Runs the dialog of the menu item through the script; true when the script ran to its end.
@@ -483,7 +485,7 @@ TEST_P(OptionsUseTest, TheStartupChoiceRunsAtTheNextStart)
     {
         CDialogDriver<CCustomizeApplicationStartup> driver(
             Join({Until([](wxDialog& dialog) { return SelectedText(dialog) == "<None>"; }), Press(WXK_ESCAPE)}),
-            [&drivers](CCustomizeApplicationStartup& dialog) {
+            window_test::DialogStepWait(), [&drivers](CCustomizeApplicationStartup& dialog) {
                 wxTreeCtrl& tree = *dialog.GetTree();
                 wxTreeItemIdValue cookie;
                 wxTreeItemId group = tree.GetFirstChild(tree.GetRootItem(), cookie);

@@ -3,7 +3,6 @@
 // opened with the menu key; the checks read the buttons and rows as they show, the query windows'
 // tabs, the connection count and the files written.
 #include "FileDialogAnswer.h"
-#include "ModalDialogDriver.h"
 
 #include "app/MainFrame.h"
 #include "app/MDIClientWnd.h"
@@ -19,6 +18,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
+#include "tests/window/ModalDialogDriver.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -67,7 +67,7 @@ wxStyledTextCtrl& Editor(CChildFrame* frame)
     return *frame->GetQueryView()->GetEditCtrl();
 }
 
-using CWindowsDlgDriver = CModalDialogDriver<CWindowsDlg>;
+using CWindowsDlgDriver = window_test::CModalDialogDriver<CWindowsDlg>;
 using Step = CWindowsDlgDriver::Step;
 
 // What the dialog shows: the rows' texts, which rows are selected, which buttons are enabled.
@@ -259,7 +259,7 @@ protected:
         EXPECT_TRUE(driver.Shown()) << "Ctrl+W showed no Windows dialog";
         EXPECT_EQ(driver.StuckAt(), -1) << "a step did not come about";
         // The dialog goes once its last step closed it.
-        EXPECT_TRUE(PumpUntil([&driver] { return driver.Ended(); }, kWait)) << "the dialog stayed";
+        EXPECT_TRUE(PumpUntil([&driver] { return driver.Closed(); }, kWait)) << "the dialog stayed";
         return finished && driver.StuckAt() == -1;
     }
 
