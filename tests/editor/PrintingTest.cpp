@@ -2,9 +2,8 @@
 
 #include "editor/PrintRangeDlg.h"
 #include "editor/QryPrintout.h"
+#include "tests/window/PrintedFile.h"
 
-#include <wx/cmndata.h>
-#include <wx/generic/printps.h>
 #include <wx/modalhook.h>
 #include <wx/print.h>
 #include <wx/stc/stc.h>
@@ -28,17 +27,8 @@ protected:
     std::string PrintToFile(CQryView* view)
     {
         const wxString path = TempPath("printed.ps");
-        wxPrintData data;
-        data.SetPrintMode(wxPRINT_MODE_FILE);
-        data.SetFilename(path);
-        data.SetPaperId(wxPAPER_A4);
-        wxPrintDialogData dialogData(data);
-        dialogData.SetAllPages(true);
-        dialogData.SetFromPage(1);
-        dialogData.SetToPage(9999);
-        wxPostScriptPrinter printer(&dialogData);
         std::unique_ptr<wxPrintout> printout(view->OnCreatePrintout());
-        EXPECT_TRUE(printer.Print(nullptr, printout.get(), false));
+        window_test::PrintToPostScript(*printout, path.utf8_string());
         m_pages = static_cast<CQryPrintout*>(printout.get())->GetPageCount();
         return ReadFile(path);
     }

@@ -18,6 +18,7 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/LongQuery.h"
+#include "tests/window/CleanDatabaseWindowTest.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -42,25 +43,8 @@ namespace {
 // fast things happen is measured by the benchmarks.
 const auto kHang = torvane::test::Scaled(15s);
 
-class ExecWindowTest : public ::testing::TestWithParam<window_test::RunPath> {
+class ExecWindowTest : public window_test::CleanDatabaseTest<window_test::RunPath> {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-        if (GetParam().driver == Driver::PostgreSQL && !PostgresConfigured())
-            GTEST_SKIP() << "no PostgreSQL";
-        m_connect = CleanDatabaseConnectionString(GetParam().driver);
-    }
-    void TearDown() override
-    {
-        if (!window_test::HaveDisplay())
-            return;
-        window_test::CloseQueryWindows();
-    }
-
-    bool IsPostgres() const { return GetParam().driver == Driver::PostgreSQL; }
-    bool IsSqlite() const { return GetParam().driver == Driver::SQLite; }
     void Exec(const std::string& sql) const { ExecDirect(m_connect, sql); }
 
     // A query window on the test database, its output in text, on the path of the parameter.
@@ -109,8 +93,6 @@ protected:
     {
         return window_test::WaitForLongQuery(*frame, GetParam().driver, m_connect);
     }
-
-    std::string m_connect;
 };
 
 TEST_P(ExecWindowTest, SeparatedBatchesRunInTurn)

@@ -16,6 +16,7 @@
 #include "querycore/DataLinkFields.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
+#include "tests/window/DialogAnswer.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -23,7 +24,6 @@
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
-#include <wx/modalhook.h>
 #include <wx/stc/stc.h>
 
 namespace grid_test {
@@ -164,13 +164,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!window_test::HaveDisplay())
-            return;
-        CMessageScript quiet{wxID_NO, wxID_NO, wxID_NO};
-        for (CChildFrame* frame : std::vector<CChildFrame*>(Main().GetQueryWindows()))
-            frame->Close(true);
-        PumpUntil([] { return Main().GetConnectionCount() == 0; }, Scaled(5s));
-        Pump();
+        if (window_test::HaveDisplay())
+            window_test::CloseQueryWindows();
     }
 
     // Runs the text to its end; the test fails unless the run completed without errors.
@@ -209,35 +204,24 @@ protected:
 
 
 // Confirms the grid export dialog with a file, a delimiter and the names option, as its OK button
-// does, for every export dialog that opens while it lives.
-class ExportAnswer : public wxModalDialogHook {
+// does, for every export dialog that opens while it lives; any other dialog is cancelled.
+class ExportAnswer : public window_test::CDialogAnswer<CExportDlg> {
 public:
     ExportAnswer(const wxString& path, const wxString& delimiter, bool names)
-        : m_path(path), m_delimiter(delimiter), m_names(names)
+        : CDialogAnswer(
+              [this, path, delimiter, names](CExportDlg& export_) {
+                  m_titles.push_back(export_.GetTitle());
+                  export_.SetBasePath(path);
+                  export_.GetDelimiterBox()->SetValue(delimiter);
+                  export_.GetColumnNamesBox()->SetValue(names);
+                  return export_.OnFileNameOK() ? wxID_CANCEL : wxID_OK;
+              },
+              wxID_CANCEL)
     {
-        Register();
     }
-    ~ExportAnswer() override { Unregister(); }
     const std::vector<wxString>& Titles() const { return m_titles; }
 
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* export_ = dynamic_cast<CExportDlg*>(dialog);
-        if (!export_)
-            return wxID_CANCEL;
-        m_titles.push_back(export_->GetTitle());
-        export_->SetBasePath(m_path);
-        export_->GetDelimiterBox()->SetValue(m_delimiter);
-        export_->GetColumnNamesBox()->SetValue(m_names);
-        return export_->OnFileNameOK() ? wxID_CANCEL : wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-
 private:
-    wxString m_path;
-    wxString m_delimiter;
-    bool m_names;
     std::vector<wxString> m_titles;
 };
 

@@ -97,29 +97,9 @@ std::string NumbersQuery(int count, int columns)
            ") SELECT " + select + " FROM r";
 }
 
-class ResultPrinting : public DatabaseTest {
+// A query window on each test database (GridWindowFixture.h) whose results are printed.
+class ResultPrinting : public grid_test::GridWindowTest {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        DatabaseTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        CMessageScript quiet;
-        CTorvaneDoc* doc = Main().NewQueryWindow(CDataLinkFields::Parse(wxString::FromUTF8(ConnectionString())).BuildConnectString());
-        ASSERT_TRUE(doc);
-        m_frame = QueryFrameOf(doc);
-        ASSERT_TRUE(m_frame);
-        m_frame->Raise();
-        Pump();
-    }
-    void TearDown() override
-    {
-        if (!window_test::HaveDisplay())
-            return;
-        window_test::CloseQueryWindows();
-    }
-
     // Runs the SQL through the window's Execute, as F5 does.
     void Execute(const std::string& sql)
     {
@@ -132,17 +112,8 @@ protected:
         m_frame->ActivateResultsPane();
         Pump();
     }
-    CResultView& View() { return *m_frame->GetResultView(); }
-    bool Enabled(int id)
-    {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(event);
-        return event.GetEnabled();
-    }
+    bool Enabled(int id) { return grid_test::IsEnabled(*m_frame, id); }
     std::string Path(const std::string& name) const { return NewTempPath("-" + name); }
-
-    CChildFrame* m_frame = nullptr;
 };
 
 } // namespace

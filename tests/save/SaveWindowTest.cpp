@@ -18,6 +18,7 @@
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
+#include "tests/window/CleanDatabaseWindowTest.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -44,28 +45,19 @@ using window_test::PumpUntil;
 
 namespace {
 
-class SaveWindowTest : public ::testing::TestWithParam<window_test::RunPath> {
+class SaveWindowTest : public window_test::CleanDatabaseTest<window_test::RunPath> {
 protected:
     void SetUp() override
     {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-        if (GetParam().driver == Driver::PostgreSQL && !PostgresConfigured())
-            GTEST_SKIP() << "no PostgreSQL";
-        m_connect = CleanDatabaseConnectionString(GetParam().driver);
+        CleanDatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         ExecDirect(m_connect, "CREATE TABLE pets (id integer, name varchar(20))");
         ExecDirect(m_connect, "INSERT INTO pets VALUES (1, 'cat')");
         CSettingsStore::Get().DeleteSection("Grid\\Export Options");
         m_folder = NewTempPath("-window");
         fs::create_directory(m_folder);
     }
-    void TearDown() override
-    {
-        if (!window_test::HaveDisplay())
-            return;
-        window_test::CloseQueryWindows();
-    }
-
     CChildFrame* Open()
     {
         CChildFrame* frame = window_test::OpenQueryWindow(m_connect);
@@ -83,7 +75,6 @@ protected:
     }
     wxString In(const std::string& name) const { return wxString::FromUTF8((m_folder / name).string()); }
 
-    std::string m_connect;
     fs::path m_folder;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
 #include "query/QueryKeyRouting.h"
+#include "tests/support/TestTiming.h"
 #include "WindowTestMain.h"
 
 #include <wx/menu.h>
@@ -41,7 +42,7 @@ void CloseQueryWindows()
     CMessageScript quiet{wxID_NO, wxID_NO, wxID_NO, wxID_NO};
     for (CChildFrame* frame : std::vector<CChildFrame*>(Main().GetQueryWindows()))
         frame->Close(true);
-    PumpUntil([] { return Main().GetConnectionCount() == 0; }, 5s);
+    PumpUntil([] { return Main().GetConnectionCount() == 0; }, torvane::test::Scaled(5s));
     Pump();
 }
 
