@@ -393,10 +393,8 @@ TEST_P(DriverInfoWindowTest, FailingConnectStringComesBackAsTheDriversText)
 {
     if (IsPostgres())
         GTEST_SKIP() << "the error path does not depend on the window's driver";
-    CLSID clsid;
-    ASSERT_EQ(CLSIDFromProgID(kODBCDriverInfoProgID, clsid), S_OK);
     ComPtr<IODBCDriverInfo> info;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, IID_IODBCDriverInfo, info.AsOut()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CreateByProgID(kODBCDriverInfoProgID, IID_IODBCDriverInfo, info));
     const std::string connect = "DSN=NoSuchTorvaneSource;UID=u";
     const HRESULT hr = info->Display(connect.c_str(), 0);
     ASSERT_EQ(hr, DISP_E_EXCEPTION);

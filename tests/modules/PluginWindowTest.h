@@ -37,6 +37,16 @@ protected:
             CloseQueryWindows();
     }
 
+    // The plugin's object created by its ProgID, as the registry knows it; the test fails when it
+    // cannot be.
+    template <class Interface>
+    static void CreateByProgID(const char* progId, const IID& iid, ComPtr<Interface>& object)
+    {
+        CLSID clsid;
+        ASSERT_EQ(CLSIDFromProgID(progId, clsid), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, iid, object.AsOut()), S_OK);
+    }
+
     const char* m_library;
     CChildFrame* m_frame = nullptr;
 };

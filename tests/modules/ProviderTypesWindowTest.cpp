@@ -413,11 +413,8 @@ TEST_P(ProviderTypesWindowTest, DisplayErrorsReachTheCaller)
 {
     if (IsPostgres())
         GTEST_SKIP() << "the error path does not depend on the driver";
-    // Created by its ProgID, as the registry knows it.
-    CLSID clsid;
-    ASSERT_EQ(CLSIDFromProgID(kProviderTypesProgID, clsid), S_OK);
     ComPtr<IProviderTypes> types;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, IID_IProviderTypes, types.AsOut()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CreateByProgID(kProviderTypesProgID, IID_IProviderTypes, types));
 
     // A closed connection: the types cannot be read, no dialog, error information with the
     // plugin's ProgID; the caller's object has its references as before.
