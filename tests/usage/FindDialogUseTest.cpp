@@ -11,11 +11,11 @@
 #include "query/ResultView.h"
 #include "query/TVStatusBar.h"
 #include "platform/MessageBox.h"
+#include "DesktopWindowTest.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
-#include "tests/support/WindowManager.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -93,31 +93,21 @@ std::vector<long> Occurrences(const wxString& text, const wxString& find)
     return at;
 }
 
-class FindDialogUse : public ::testing::Test {
+class FindDialogUse : public DesktopWindowTest {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-        if (!m_desktop.Running())
-            GTEST_SKIP() << "no window manager (openbox)";
-    }
     void TearDown() override
     {
-        if (!window_test::HaveDisplay())
-            return;
-        for (wxFindReplaceDialog* dialog : ShownFindDialogs())
-            dialog->Close();
-        window_test::CloseQueryWindows();
+        if (window_test::HaveDisplay())
+            for (wxFindReplaceDialog* dialog : ShownFindDialogs())
+                dialog->Close();
+        DesktopWindowTest::TearDown();
     }
 
     CChildFrame* Open(const wxString& sql)
     {
-        CChildFrame* frame = window_test::OpenQueryWindow(torvane::test::NewSqliteConnectionString());
-        if (!frame)
-            return nullptr;
-        frame->Raise();
-        frame->GetQueryView()->GetEditCtrl()->SetText(sql);
+        CChildFrame* frame = OpenSqliteWindow();
+        if (frame)
+            frame->GetQueryView()->GetEditCtrl()->SetText(sql);
         return frame;
     }
 
@@ -171,8 +161,6 @@ protected:
         return PumpUntil([&frame] { return window_test::StatusPane(frame, 0).StartsWith("Query batch completed"); },
                          kWait);
     }
-
-    torvane::test::CWindowManager m_desktop;
 };
 
 TEST_F(FindDialogUse, OneFindDialogSearchesThePaneLastActivated)

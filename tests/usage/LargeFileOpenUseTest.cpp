@@ -7,11 +7,11 @@
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
+#include "DesktopWindowTest.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
-#include "tests/support/WindowManager.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
 
@@ -72,30 +72,15 @@ struct CPaintDuringLoad {
     wxString status;
 };
 
-class LargeFileOpen : public ::testing::Test {
+class LargeFileOpen : public DesktopWindowTest {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-        if (!m_desktop.Running())
-            GTEST_SKIP() << "no window manager (openbox)";
-    }
     void TearDown() override
     {
         if (!window_test::HaveDisplay())
             return;
-        window_test::CloseQueryWindows();
+        DesktopWindowTest::TearDown();
         if (!m_file.path.empty())
             std::filesystem::remove_all(m_file.path.parent_path());
-    }
-
-    CChildFrame* Open()
-    {
-        CChildFrame* frame = window_test::OpenQueryWindow(torvane::test::NewSqliteConnectionString());
-        if (frame)
-            frame->Raise();
-        return frame;
     }
 
     // Ctrl+O in the editor and the file's path in the dialog; returns once the dialog has been
@@ -120,7 +105,6 @@ protected:
         });
     }
 
-    torvane::test::CWindowManager m_desktop;
     CLargeFile m_file;
     std::vector<CPaintDuringLoad> m_paints;
 };
@@ -131,7 +115,7 @@ protected:
 // "Opening <file>..." in the status bar.
 TEST_F(LargeFileOpen, TheTextComesInWholeWhileTheWindowPaints)
 {
-    CChildFrame* frame = Open();
+    CChildFrame* frame = OpenSqliteWindow();
     ASSERT_TRUE(frame);
     wxStyledTextCtrl& editor = *frame->GetQueryView()->GetEditCtrl();
     CTorvaneDoc& doc = *frame->GetQueryDoc();
@@ -176,7 +160,7 @@ TEST_F(LargeFileOpen, TheTextComesInWholeWhileTheWindowPaints)
 // program goes on.
 TEST_F(LargeFileOpen, AWindowClosedMeanwhileClosesOnceTheTextIsIn)
 {
-    CChildFrame* frame = Open();
+    CChildFrame* frame = OpenSqliteWindow();
     ASSERT_TRUE(frame);
     wxStyledTextCtrl& editor = *frame->GetQueryView()->GetEditCtrl();
     m_file = WriteLargeFile("closed meanwhile.sql");

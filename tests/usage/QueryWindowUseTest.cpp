@@ -35,7 +35,9 @@
 #include "tests/support/WindowManager.h"
 #include "tests/window/LongQuery.h"
 #include "tests/window/QueryWindowTest.h"
+#include "tests/window/QueryWindowsTest.h"
 #include "tests/window/CleanDatabaseWindowTest.h"
+#include "tests/window/DialogAnswer.h"
 #include "tests/window/WindowTestMain.h"
 #include "FileDialogAnswer.h"
 
@@ -161,22 +163,16 @@ void PointAtPane(CChildFrame* frame, int pane)
 
 // Cancels the file dialogs the program opens, before they show, and keeps the file names they
 // offered.
-class CFileDialogCancel : public wxModalDialogHook {
+class CFileDialogCancel : public window_test::CDialogAnswer<wxFileDialog> {
 public:
-    CFileDialogCancel() { Register(); }
-    ~CFileDialogCancel() override { Unregister(); }
-    const std::vector<wxString>& Offered() const { return m_offered; }
-
-protected:
-    int Enter(wxDialog* dialog) override
+    CFileDialogCancel()
+        : CDialogAnswer([this](wxFileDialog& file) {
+              m_offered.push_back(file.GetFilename());
+              return wxID_CANCEL;
+          })
     {
-        auto* file = dynamic_cast<wxFileDialog*>(dialog);
-        if (!file)
-            return wxID_NONE;
-        m_offered.push_back(file->GetFilename());
-        return wxID_CANCEL;
     }
-    void Exit(wxDialog*) override {}
+    const std::vector<wxString>& Offered() const { return m_offered; }
 
 private:
     std::vector<wxString> m_offered;
@@ -812,20 +808,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, QueryWindowUseTest, ::testing::Values(Driver::
                          [](const ::testing::TestParamInfo<Driver>& info) { return DriverName(info.param); });
 
 // What does not depend on the database: on SQLite.
-class QueryWindowLookTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-    }
-    void TearDown() override
-    {
-        if (!window_test::HaveDisplay())
-            return;
-        window_test::CloseQueryWindows();
-    }
-};
+class QueryWindowLookTest : public window_test::QueryWindowsTest {};
 
 TEST_F(QueryWindowLookTest, EveryToolbarButtonHasAPictureOfItsOwn)
 {

@@ -14,6 +14,7 @@
 #include "query/ResultView.h"
 #include "LongQuery.h"
 #include "QueryWindowTest.h"
+#include "QueryWindowsTest.h"
 #include "schema/SchemaView.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
@@ -94,19 +95,8 @@ const std::string& PasswordRole()
     return role;
 }
 
-class ChildFrameTest : public ::testing::Test {
+class ChildFrameTest : public window_test::QueryWindowsTest {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-    }
-    void TearDown() override
-    {
-        if (!window_test::HaveDisplay())
-            return;
-        window_test::CloseQueryWindows();
-    }
     bool PostgresAvailable() const { return PostgresConfigured(); }
 
     // Opens a query window on the test cluster's database: m_frame, made with m_connect. False,

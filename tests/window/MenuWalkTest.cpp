@@ -17,6 +17,7 @@
 #include "query/ResultCommands.h"
 #include "query/ResultView.h"
 #include "QueryWindowTest.h"
+#include "QueryWindowsTest.h"
 #include "query/SchemaPane.h"
 #include "schema/SchemaCommands.h"
 #include "tests/support/TestDatabases.h"
@@ -435,19 +436,7 @@ bool Choose(wxMenuItem& item)
 
 // ---- The main window without query windows ----
 
-class MenuWalk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_DISPLAY();
-        ASSERT_EQ(Main().GetConnectionCount(), 0u);
-    }
-    void TearDown() override
-    {
-        if (window_test::HaveDisplay())
-            window_test::CloseQueryWindows();
-    }
-};
+class MenuWalk : public window_test::QueryWindowsTest {};
 
 TEST_F(MenuWalk, TheMainWindowsOwnMenus)
 {
