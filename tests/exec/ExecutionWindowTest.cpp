@@ -35,6 +35,7 @@ using window_test::CommandEnabled;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Editor;
 
 namespace {
 
@@ -60,7 +61,6 @@ protected:
         return frame;
     }
 
-    static wxStyledTextCtrl& Editor(CChildFrame* frame) { return *frame->GetQueryView()->GetEditCtrl(); }
 
     // Puts the text in the editor, executes it and waits for the end of the run.
     static void Run(CChildFrame* frame, const wxString& sql)

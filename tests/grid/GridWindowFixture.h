@@ -67,18 +67,7 @@ inline void PressKey(wxWindow& target, int code, bool shift = false)
     Pump();
 }
 
-// What the display's clipboard holds as text.
-inline std::string ClipboardText()
-{
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
+using window_test::ClipboardText;
 
 // A status bar pane of the window: 0 the message, 2 the elapsed time, 3 the result set shown.
 inline wxString Pane(const CChildFrame& frame, int pane)

@@ -42,6 +42,7 @@ using torvane::test::OwnDesktop;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Editor;
 
 namespace {
 
@@ -65,7 +66,6 @@ protected:
             frame->Connection().m_bAsyncSupported = GetParam().async;
         return frame;
     }
-    static wxStyledTextCtrl& Editor(CChildFrame* frame) { return *frame->GetQueryView()->GetEditCtrl(); }
     static wxString Output(CChildFrame* frame) { return frame->GetResultView()->GetText(); }
     static wxString Pane(CChildFrame* frame, int pane) { return frame->GetQueryStatusBar()->GetStatusText(pane); }
     static void WaitForRun(CChildFrame* frame)

@@ -45,6 +45,8 @@ using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Settle;
+using window_test::Editor;
 
 namespace {
 
@@ -52,16 +54,6 @@ const auto kWait = Scaled(15s);
 
 using OptionsDriver = window_test::CModalDialogDriver<CConnectionOptionsDlg>;
 using Step = OptionsDriver::Step;
-
-void Settle()
-{
-    PumpUntil([] { return false; }, 200ms);
-}
-
-wxStyledTextCtrl& Editor(CChildFrame* frame)
-{
-    return *frame->GetQueryView()->GetEditCtrl();
-}
 
 using Steps = window_test::DialogSteps<CConnectionOptionsDlg>;
 using window_test::HasFocusIn;

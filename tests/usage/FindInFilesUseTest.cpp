@@ -44,6 +44,8 @@ using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Settle;
+using window_test::Editor;
 using window_test::HasFocusIn;
 using namespace window_test::dialog_steps;
 
@@ -53,20 +55,10 @@ namespace {
 
 const auto kWait = torvane::test::Scaled(30s);
 
-void Settle()
-{
-    PumpUntil([] { return false; }, 200ms);
-}
-
 wxString Pane(CChildFrame* frame, int pane)
 {
     frame->UpdateStatusPanes();
     return frame->GetQueryStatusBar()->GetStatusText(pane);
-}
-
-wxStyledTextCtrl& Editor(CChildFrame* frame)
-{
-    return *frame->GetQueryView()->GetEditCtrl();
 }
 
 std::vector<wxString> Items(const wxComboBox* combo)

@@ -76,22 +76,14 @@ using namespace std::chrono_literals;
 using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
+using window_test::ClipboardText;
 using window_test::PumpUntil;
+using window_test::Settle;
+using window_test::Editor;
 
 namespace {
 
 const auto kWait = torvane::test::Scaled(15s);
-
-// A pause for what the display has to deliver (keys, pointer moves).
-void Settle()
-{
-    PumpUntil([] { return false; }, 200ms);
-}
-
-wxStyledTextCtrl& Editor(CChildFrame* frame)
-{
-    return *frame->GetQueryView()->GetEditCtrl();
-}
 
 wxString Pane(CChildFrame* frame, int pane)
 {
@@ -132,19 +124,6 @@ void RunWithF5(CChildFrame* frame)
     ASSERT_TRUE(PumpUntil([frame] { return Pane(frame, 0).StartsWith("Query batch completed"); }, kWait))
         << "the run did not end: " << Pane(frame, 0);
     Pump();
-}
-
-// The text on the clipboard.
-std::string ClipboardText()
-{
-    std::string text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText().utf8_string();
-        wxTheClipboard->Close();
-    }
-    return text;
 }
 
 // Moves the pointer to the middle of a status bar pane.

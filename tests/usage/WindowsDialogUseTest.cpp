@@ -52,20 +52,12 @@ using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Settle;
+using window_test::Editor;
 
 namespace {
 
 const auto kWait = Scaled(30s);
-
-void Settle()
-{
-    PumpUntil([] { return false; }, 200ms);
-}
-
-wxStyledTextCtrl& Editor(CChildFrame* frame)
-{
-    return *frame->GetQueryView()->GetEditCtrl();
-}
 
 using CWindowsDlgDriver = window_test::CModalDialogDriver<CWindowsDlg>;
 using Step = CWindowsDlgDriver::Step;

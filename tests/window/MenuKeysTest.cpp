@@ -46,6 +46,7 @@ using window_test::ContextMenuOffers;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Editor;
 
 namespace {
 
@@ -73,7 +74,6 @@ protected:
             Focus(Editor(frame));
         return frame;
     }
-    static wxStyledTextCtrl& Editor(CChildFrame* frame) { return *frame->GetQueryView()->GetEditCtrl(); }
 
     // The window gets the display's focus, and the control the window's.
     static void Focus(wxWindow& control)

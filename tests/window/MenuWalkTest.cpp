@@ -50,6 +50,7 @@ using namespace torvane::test;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
+using window_test::Editor;
 
 namespace {
 
@@ -492,7 +493,6 @@ protected:
             window_test::CloseQueryWindows();
     }
 
-    static wxStyledTextCtrl& Editor(CChildFrame* frame) { return *frame->GetQueryView()->GetEditCtrl(); }
 
     // Two grids of a run, shown in the output pane, the query in the editor with part of it
     // selected and the caret before a brace; then the pane of the walk becomes active.

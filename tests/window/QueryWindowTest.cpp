@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/TorvaneApp.h"
 #include "common/FlatToolBar.h"
+#include "editor/QryView.h"
 #include "editor/TorvaneDoc.h"
 #include "platform/MessageBox.h"
 #include "query/ChildFrame.h"
@@ -58,6 +59,11 @@ void ChooseMenuItem(const wxString& menu, const wxString& label, int id)
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(&Main());
     Main().GetEventHandler()->ProcessEvent(command);
+}
+
+wxStyledTextCtrl& Editor(CChildFrame* frame)
+{
+    return *frame->GetQueryView()->GetEditCtrl();
 }
 
 CFlatToolBar* ToolBarOf(const wxWindow& frame)

@@ -12,6 +12,7 @@
 class CChildFrame;
 class CFlatToolBar;
 class CMainFrame;
+class wxStyledTextCtrl;
 class wxWindow;
 
 namespace window_test {
@@ -37,6 +38,9 @@ void SetResultsInText(CChildFrame& frame, bool on);
 
 // The text of a pane of the window's status bar as it shows now.
 wxString StatusPane(const CChildFrame& frame, int pane);
+
+// The query window's SQL editor.
+wxStyledTextCtrl& Editor(CChildFrame* frame);
 
 // The query window's toolbar, or nullptr when it has none.
 CFlatToolBar* ToolBarOf(const wxWindow& frame);

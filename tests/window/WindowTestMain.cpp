@@ -7,6 +7,8 @@
 #include "tests/support/WxAssertFailures.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -76,6 +78,23 @@ namespace window_test {
 bool HaveDisplay()
 {
     return g_display;
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void Settle()
+{
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
 }
 
 void Pump()

@@ -22,10 +22,15 @@ namespace window_test {
 // True when the application came up on a display; GUI tests skip otherwise.
 bool HaveDisplay();
 
+// What the display's clipboard holds as text.
+std::string ClipboardText();
+
 // Handles queued events until pred() holds or the time is up; returns pred().
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 // Handles whatever is queued now, and deletes windows waiting for deletion.
 void Pump();
+// Handles events for a moment, for what the display has to deliver (keys, pointer moves).
+void Settle();
 // Runs the event loop as the program's own loop runs it until pred() holds or the time is up;
 // returns pred(). Idle time comes only when the loop finds nothing else to do, and the test adds
 // no idle pass of its own as Pump() does, which would hide what the program leaves to idle time.
