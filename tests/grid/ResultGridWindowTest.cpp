@@ -21,6 +21,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestTiming.h"
 #include "tests/window/QueryWindowTest.h"
+#include "tests/window/Screenshot.h"
 #include "tests/window/WindowTestMain.h"
 #include "GridWindowFixture.h"
 
@@ -707,19 +708,8 @@ TEST_P(GridWindowTest, ScreenshotOfAWindowWithTwoGrids)
     RunToEnd("SELECT * FROM city;\n" + CountingQuery(40) + ";\n");
     EXPECT_EQ(Pane(3), "Results grid #1 of 2; 3 row(s); 5 col(s)");
     ASSERT_TRUE(ResizeMainWindow(wxSize(1200, 800), *m_frame->GetResultGrid(1)->GetGridWindow()));
-    wxWindow* top = &Main();
-    const wxRect rect = top->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    wxFileName::Mkdir(TORVANE_ARTIFACTS_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString path = wxString(TORVANE_ARTIFACTS_DIR) + "/query-window-two-grids.png";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    ASSERT_TRUE(bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(window_test::WriteScreenshot(Main(), path));
     EXPECT_TRUE(wxFileName::FileExists(path));
 }
 

@@ -1,11 +1,9 @@
 #include "ModalSteps.h"
 
-#include <wx/filedlg.h>
+#include "tests/window/Screenshot.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/filename.h>
-#include <wx/image.h>
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 #include <thread>
 
@@ -29,17 +27,8 @@ void SaveScreenshot(wxWindow& window, const wxString& name)
         wxYield();
         std::this_thread::sleep_for(10ms);
     }
-    const wxRect rect = window.GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    wxFileName::Mkdir(TORVANE_ARTIFACTS_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(wxString(TORVANE_ARTIFACTS_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
+    const wxString path = wxString(TORVANE_ARTIFACTS_DIR) + "/" + name;
+    EXPECT_TRUE(window_test::WriteScreenshot(window, path)) << path;
 }
 
 std::function<bool()> ProposeFileStep(ModalDialogWatch& hook, const wxString& path, wxString& proposedName)

@@ -26,6 +26,7 @@
 #include "tests/support/TestTiming.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/ScreenPixels.h"
+#include "tests/window/Screenshot.h"
 #include "tests/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
@@ -166,19 +167,8 @@ protected:
 void SaveScreenshot(const wxString& name)
 {
     Pump();
-    wxWindow* top = &window_test::Main();
-    const wxRect rect = top->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    wxFileName::Mkdir(TORVANE_ARTIFACTS_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     const wxString path = wxString(TORVANE_ARTIFACTS_DIR) + "/" + name + ".png";
-    EXPECT_TRUE(bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    EXPECT_TRUE(window_test::WriteScreenshot(window_test::Main(), path)) << path;
 }
 
 TEST_P(SchemaPaneTest, TheTreeShowsFoldersObjectsAndColumns)
