@@ -12,14 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CTorvaneCommandLineInfo Parse(std::initializer_list<const char*> args)
+// The command line of the program's name and the arguments (UTF-8), as the program parses it.
+template <class Args>
+CTorvaneCommandLineInfo ParseArgs(const Args& args)
 {
     std::vector<wxString> argv{"tvxdb50"};
-    for (const char* a : args)
+    for (const auto& a : args)
         argv.push_back(wxString::FromUTF8(a));
     CTorvaneCommandLineInfo info;
     ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
     return info;
+}
+CTorvaneCommandLineInfo Parse(std::initializer_list<const char*> args)
+{
+    return ParseArgs(args);
 }
 
 std::string Option(const CTorvaneCommandLineInfo& info, const char* name)
@@ -127,12 +133,7 @@ TEST(CommandLine, OpenRequests)
                                                                   // An empty delimiter would fuse the columns.
                                                                   {"-i", "in.sql", "-o", "x.csv", "-d", ""},
                                                                   {"-d", "", "-i", "in.sql", "-o", "x.txt"}}) {
-        std::vector<wxString> argv{"tvxdb50"};
-        for (const char* a : args)
-            argv.push_back(a);
-        CTorvaneCommandLineInfo info;
-        ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(info.GetRequest().kind, CommandLineRequest::Usage) << argv.back();
+        EXPECT_EQ(ParseArgs(args).GetRequest().kind, CommandLineRequest::Usage) << args.back();
     }
 }
 
@@ -203,12 +204,7 @@ TEST_F(BatchChecks, Refusals)
          wxICON_INFORMATION},
     };
     for (const Case& c : cases) {
-        std::vector<wxString> argv{"tvxdb50"};
-        for (const std::string& a : c.args)
-            argv.push_back(wxString::FromUTF8(a));
-        CTorvaneCommandLineInfo info;
-        ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        CommandLineRequest r = info.GetRequest();
+        CommandLineRequest r = ParseArgs(c.args).GetRequest();
         EXPECT_EQ(r.kind, CommandLineRequest::Refused) << c.message;
         EXPECT_EQ(r.message.utf8_string(), c.message);
         EXPECT_EQ(r.icon, c.icon) << c.message;
@@ -238,12 +234,7 @@ TEST_F(BatchChecks, AcceptedRuns)
         {{"-o", "r.csv", "-i", "in.sql"}, export_options::Delimited, d + "/r.csv", ",", false, false},
     };
     for (const Case& c : cases) {
-        std::vector<wxString> argv{"tvxdb50"};
-        for (const std::string& a : c.args)
-            argv.push_back(wxString::FromUTF8(a));
-        CTorvaneCommandLineInfo info;
-        ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        CommandLineRequest r = info.GetRequest();
+        CommandLineRequest r = ParseArgs(c.args).GetRequest();
         ASSERT_EQ(r.kind, CommandLineRequest::Open) << r.message;
         ASSERT_TRUE(r.batch.has_value());
         EXPECT_EQ(r.files, (std::vector<wxString>{"in.sql"}));
@@ -296,11 +287,7 @@ TEST(CommandLine, StartAction)
         {{existing + ".missing"}, CTorvaneCommandLineInfo::ProcessOptions},
     };
     for (const Case& c : cases) {
-        std::vector<wxString> argv{"tvxdb50"};
-        for (const std::string& a : c.args)
-            argv.push_back(wxString::FromUTF8(a));
-        CTorvaneCommandLineInfo info;
-        ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+        const CTorvaneCommandLineInfo info = ParseArgs(c.args);
         EXPECT_EQ(info.GetStartAction(), c.action) << (c.args.empty() ? "" : c.args[0]);
     }
     fs::remove(existing);
