@@ -88,6 +88,15 @@ protected:
 
     // A query that runs until it is cancelled.
     std::string LongQuery() const { return window_test::LongQuery(GetParam().driver); }
+    // Waits for the end of a run that was cancelled in the long query: the window says so, and the
+    // query no longer runs at the database.
+    void ExpectLongQueryCancelled(CChildFrame* frame) const
+    {
+        ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
+        EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
+        EXPECT_EQ(Output(frame), "Query canceled by user.");
+        EXPECT_FALSE(window_test::LongQueryRunning(GetParam().driver, m_connect));
+    }
     // Waits until the window's run is under way with LongQuery() running at the database.
     bool WaitForLongQuery(CChildFrame* frame) const
     {
@@ -236,10 +245,7 @@ TEST_P(ExecWindowTest, CancelEndsALongQuery)
     EXPECT_TRUE(frame->IsExecuting());
     EXPECT_FALSE(CommandEnabled(*frame, ID_QUERY_CANCEL));
     Cancel(frame);
-    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
-    EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
-    EXPECT_EQ(Output(frame), "Query canceled by user.");
-    EXPECT_FALSE(window_test::LongQueryRunning(GetParam().driver, m_connect));
+    ASSERT_NO_FATAL_FAILURE(ExpectLongQueryCancelled(frame));
 
     // The window runs again afterwards, with nothing of the cancel left over.
     Run(frame, "SELECT 5 AS five");
@@ -353,10 +359,7 @@ TEST_P(ExecWindowTest, CancelWhileTheSplitterStillRunsStartsNoStatement)
     Start(frame);
     Cancel(frame);
     EXPECT_EQ(Pane(frame, 0), "Attempting to cancel query batch...");
-    ASSERT_TRUE(PumpUntil([frame] { return !frame->IsExecuting(); }, kHang));
-    EXPECT_EQ(Pane(frame, 0), "Query batch canceled");
-    EXPECT_EQ(Output(frame), "Query canceled by user.");
-    EXPECT_FALSE(window_test::LongQueryRunning(GetParam().driver, m_connect));
+    ASSERT_NO_FATAL_FAILURE(ExpectLongQueryCancelled(frame));
 
     Run(frame, "SELECT 5 AS five");
     EXPECT_EQ(Output(frame), "five\n----\n5");
