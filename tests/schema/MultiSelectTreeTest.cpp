@@ -69,6 +69,18 @@ private:
     std::map<std::string, TreeItem> m_items;
 };
 
+// Passes collapses and deletions on to the selection, as the tree control's listener does.
+class SelectionListener : public ITreeListener {
+public:
+    explicit SelectionListener(CMultiSelectTree& selection) : m_selection(selection) {}
+    bool OnItemExpanding(TreeItem) override { return true; }
+    void OnItemCollapsing(TreeItem item) override { m_selection.OnItemCollapsing(item); }
+    void OnItemDeleted(TreeItem item) override { m_selection.OnItemDeleted(item); }
+
+private:
+    CMultiSelectTree& m_selection;
+};
+
 struct Case {
     const char* title;
     std::vector<std::string> selected;
@@ -176,13 +188,7 @@ TEST(MultiSelectTree, SelectionCases)
         SCOPED_TRACE(c.title);
         SelectionTree t(CMultiSelectTree::Options{false, false, 4, 4});
         // Collapses reach the selection as the control's listener would pass them on.
-        struct Listener : ITreeListener {
-            CMultiSelectTree& s;
-            explicit Listener(CMultiSelectTree& sel) : s(sel) {}
-            bool OnItemExpanding(TreeItem) override { return true; }
-            void OnItemCollapsing(TreeItem item) override { s.OnItemCollapsing(item); }
-            void OnItemDeleted(TreeItem item) override { s.OnItemDeleted(item); }
-        } listener(t.m_selection);
+        SelectionListener listener(t.m_selection);
         t.m_tree.SetListener(&listener);
         for (const std::string& name : c.selected)
             t.m_tree.SetSelected(t[name], true);
@@ -244,13 +250,7 @@ TEST(MultiSelectTree, CountsStopAtTwoAndSkipHiddenItems)
 TEST(MultiSelectTree, ForgetsDeletedItemsWhoseAddressesComeBack)
 {
     SelectionTree t;
-    struct Listener : ITreeListener {
-        CMultiSelectTree& s;
-        explicit Listener(CMultiSelectTree& sel) : s(sel) {}
-        bool OnItemExpanding(TreeItem) override { return true; }
-        void OnItemCollapsing(TreeItem item) override { s.OnItemCollapsing(item); }
-        void OnItemDeleted(TreeItem item) override { s.OnItemDeleted(item); }
-    } listener(t.m_selection);
+    SelectionListener listener(t.m_selection);
     t.m_tree.SetListener(&listener);
     t.m_selection.SelectItemOnClick(t["a2"], false, false);
     t.m_selection.OnLButtonDown(t["a2"], Where::Label, false, false, 5, 5); // pressed, deferred
