@@ -2,9 +2,9 @@
 
 #include "editor/PrintRangeDlg.h"
 #include "editor/QryPrintout.h"
+#include "tests/window/DialogAnswer.h"
 #include "tests/window/PrintedFile.h"
 
-#include <wx/modalhook.h>
 #include <wx/print.h>
 #include <wx/stc/stc.h>
 
@@ -85,31 +85,21 @@ TEST_F(Printing, UntitledHeaderIsTheTitle)
 }
 
 // Answers the print range dialog with a range (OK) or none (Cancel) and counts it.
-class RangeAnswer : public wxModalDialogHook {
+class RangeAnswer : public window_test::CDialogAnswer<CPrintRangeDlg> {
 public:
-    explicit RangeAnswer(std::optional<CPrintRangeDlg::Range> range) : m_range(range) { Register(); }
-    ~RangeAnswer() override { Unregister(); }
-    int Asked() const { return m_asked; }
+    explicit RangeAnswer(std::optional<CPrintRangeDlg::Range> range)
+        : CDialogAnswer([this, range](CPrintRangeDlg& dialog) {
+              m_offeredSelection = dialog.IsSelection();
+              if (!range)
+                  return wxID_CANCEL;
+              dialog.SetRange(*range);
+              return wxID_OK;
+          })
+    {
+    }
     bool OfferedSelection() const { return m_offeredSelection; }
 
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* range = dynamic_cast<CPrintRangeDlg*>(dialog);
-        if (!range)
-            return wxID_NONE;
-        ++m_asked;
-        m_offeredSelection = range->IsSelection();
-        if (!m_range)
-            return wxID_CANCEL;
-        range->SetRange(*m_range);
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-
 private:
-    std::optional<CPrintRangeDlg::Range> m_range;
-    int m_asked = 0;
     bool m_offeredSelection = false;
 };
 

@@ -3,9 +3,9 @@
 #include "common/CommandIds.h"
 #include "common/SettingsTable.h"
 #include "tests/support/TestFiles.h"
+#include "tests/window/DialogAnswer.h"
 
 #include <wx/filedlg.h>
-#include <wx/modalhook.h>
 #include <wx/stc/stc.h>
 
 #include <fcntl.h>
@@ -244,27 +244,21 @@ TEST_F(EditorFixture, SaveAllSavesInOrderAndStopsAtAFailure)
 }
 
 // Cancels the Save As file dialog before it shows, and keeps whether it was asked to have the
-// desktop confirm replacing an existing file.
-class SaveAsCancel : public wxModalDialogHook {
+// desktop confirm replacing an existing file. Any other dialog is cancelled too.
+class SaveAsCancel : public window_test::CDialogAnswer<wxFileDialog> {
 public:
-    SaveAsCancel() { Register(); }
-    ~SaveAsCancel() override { Unregister(); }
-    int Shown() const { return m_shown; }
+    SaveAsCancel()
+        : CDialogAnswer(
+              [this](wxFileDialog& file) {
+                  m_asks = file.HasFlag(wxFD_OVERWRITE_PROMPT);
+                  return wxID_CANCEL;
+              },
+              wxID_CANCEL)
+    {
+    }
     bool AsksBeforeReplacing() const { return m_asks; }
 
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
-            ++m_shown;
-            m_asks = file->HasFlag(wxFD_OVERWRITE_PROMPT);
-        }
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-
 private:
-    int m_shown = 0;
     bool m_asks = false;
 };
 
@@ -276,7 +270,7 @@ TEST_F(EditorFixture, SaveAsOverAnExistingQueryFileAsksFirst)
         SaveAsCancel dialog;
         wxCommandEvent saveAs(wxEVT_MENU, ID_FILE_SAVE_AS);
         doc->ProcessEvent(saveAs);
-        EXPECT_EQ(dialog.Shown(), 1);
+        EXPECT_EQ(dialog.Asked(), 1);
         EXPECT_TRUE(dialog.AsksBeforeReplacing());
     }
     // A name without an extension under the query files' filter gets ".sql" after the dialog:

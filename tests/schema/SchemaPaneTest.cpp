@@ -24,6 +24,7 @@
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
+#include "tests/window/DialogAnswer.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/ScreenPixels.h"
 #include "tests/window/Screenshot.h"
@@ -35,7 +36,6 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/fontdlg.h>
-#include <wx/modalhook.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -694,22 +694,17 @@ TEST_P(SchemaPaneTest, AReloadThatFailsLeavesTheExceptionLeaf)
 }
 
 // Answers the font dialog with a font of its own, and remembers its title.
-class FontDialogAnswer : public wxModalDialogHook {
+class FontDialogAnswer : public window_test::CDialogAnswer<wxFontDialog> {
 public:
-    explicit FontDialogAnswer(const wxFont& font) : m_font(font) { Register(); }
-    ~FontDialogAnswer() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
+    explicit FontDialogAnswer(const wxFont& font)
+        : CDialogAnswer([this, font](wxFontDialog& fonts) {
+              m_title = fonts.GetTitle();
+              fonts.GetFontData().SetChosenFont(font);
+              return wxID_OK;
+          })
     {
-        auto* fonts = dynamic_cast<wxFontDialog*>(dialog);
-        if (!fonts)
-            return wxID_NONE;
-        m_title = dialog->GetTitle();
-        fonts->GetFontData().SetChosenFont(m_font);
-        return wxID_OK;
     }
-    void Exit(wxDialog*) override {}
 
-    wxFont m_font;
     wxString m_title;
 };
 

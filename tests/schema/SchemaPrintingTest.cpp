@@ -20,6 +20,7 @@
 #include "tests/schema/TreeTestHelpers.h"
 #include "tests/support/TestDatabases.h"
 #include "tests/support/TestTiming.h"
+#include "tests/window/DialogAnswer.h"
 #include "tests/window/PrintedFile.h"
 #include "tests/window/QueryWindowTest.h"
 #include "tests/window/WindowTestMain.h"
@@ -29,7 +30,6 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/print.h>
 #include <wx/stc/stc.h>
 #include <wx/toplevel.h>
@@ -360,25 +360,13 @@ TEST_P(SchemaPrinting, FileOpenClosesThePreviewBeforeItsDialog)
     Command(ID_FILE_PRINT_PREVIEW);
     ASSERT_TRUE(m_frame->IsPrintPreviewActive());
     // The file dialog finds the preview closed already; it is cancelled before it shows.
-    struct CFileDialogSeen : wxModalDialogHook {
-        CChildFrame* frame;
-        bool previewAtDialog = true;
-        int dialogs = 0;
-        explicit CFileDialogSeen(CChildFrame* f) : frame(f) { Register(); }
-        ~CFileDialogSeen() override { Unregister(); }
-        int Enter(wxDialog* dialog) override
-        {
-            if (!dynamic_cast<wxFileDialog*>(dialog))
-                return wxID_NONE;
-            ++dialogs;
-            previewAtDialog = frame->IsPrintPreviewActive();
-            return wxID_CANCEL;
-        }
-        void Exit(wxDialog*) override {}
-    } seen(m_frame);
+    bool previewAtDialog = true;
+    window_test::CDialogAnswer<wxFileDialog> seen([this, &previewAtDialog](wxFileDialog&) {
+        previewAtDialog = m_frame->IsPrintPreviewActive();
+        return wxID_CANCEL;
+    });
     Command(ID_FILE_OPEN);
-    EXPECT_EQ(seen.dialogs, 1);
-    const bool previewAtDialog = seen.previewAtDialog;
+    EXPECT_EQ(seen.Asked(), 1);
     EXPECT_FALSE(previewAtDialog);
     EXPECT_FALSE(m_frame->IsPrintPreviewActive());
     EXPECT_FALSE(Checked(ID_FILE_PRINT_PREVIEW));
