@@ -32,10 +32,10 @@
 using namespace std::chrono_literals;
 using namespace torvane::test;
 using window_test::CommandEnabled;
+using window_test::Editor;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
-using window_test::Editor;
 
 namespace {
 

@@ -39,10 +39,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace torvane::test;
 using torvane::test::OwnDesktop;
+using window_test::Editor;
 using window_test::Main;
 using window_test::Pump;
 using window_test::PumpUntil;
-using window_test::Editor;
 
 namespace {
 

@@ -74,12 +74,12 @@
 
 using namespace std::chrono_literals;
 using namespace torvane::test;
+using window_test::ClipboardText;
+using window_test::Editor;
 using window_test::Main;
 using window_test::Pump;
-using window_test::ClipboardText;
 using window_test::PumpUntil;
 using window_test::Settle;
-using window_test::Editor;
 
 namespace {
 
