@@ -88,6 +88,17 @@ protected:
 
     // A query that runs until it is cancelled.
     std::string LongQuery() const { return window_test::LongQuery(GetParam().driver); }
+    // A timer of 20 ms on the window's thread ticks 20 times before the deadline.
+    static bool TimerTicks()
+    {
+        int ticks = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
+        timer.Start(20);
+        const bool ticked = PumpUntil([&ticks] { return ticks >= 20; }, kHang);
+        timer.Stop();
+        return ticked;
+    }
     // Waits for the end of a run that was cancelled in the long query: the window says so, and the
     // query no longer runs at the database.
     void ExpectLongQueryCancelled(CChildFrame* frame) const
@@ -318,12 +329,7 @@ TEST_P(ExecWindowTest, CancelDuringALargeFetchKeepsTheRowsWritten)
     ASSERT_TRUE(PumpUntil([frame] { return Output(frame).length() > 1000; }, kHang));
     // The event loop keeps going while rows pour into the output (how long it may wait is
     // the text output benchmark's measure).
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
-    timer.Start(20);
-    EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 20; }, kHang));
-    timer.Stop();
+    EXPECT_TRUE(TimerTicks());
     ASSERT_TRUE(frame->IsExecuting());
 
     Cancel(frame);
@@ -455,12 +461,7 @@ TEST_P(ExecKeyboardTest, TheWindowStaysResponsiveWhileABatchRuns)
     EXPECT_TRUE(frame->IsExecuting());
 
     // A timer on the UI thread ticks while the run goes on: a blocked event loop would stop it.
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
-    timer.Start(20);
-    EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 20; }, kHang));
-    timer.Stop();
+    EXPECT_TRUE(TimerTicks());
 
     // The elapsed time ticks while the batch runs.
     EXPECT_TRUE(PumpUntil([frame] { return !Pane(frame, 2).StartsWith("Exec time: 00:00:00."); }, kHang));
