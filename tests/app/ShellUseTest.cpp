@@ -18,6 +18,7 @@
 #include "query/SchemaPane.h"
 #include "query/TransactionControl.h"
 #include "tests/common/WxStringPrinter.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/SqliteLockHolder.h"
 #include "tests/support/StoppedBackend.h"
 #include "tests/support/TestDatabases.h"
@@ -41,17 +42,9 @@
 extern CTempEnvironment* g_env;
 
 using torvane::test::Driver;
+using torvane::test::ShellQuoted;
 
 namespace {
-
-// One argument for /bin/sh, quoted.
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Fresh settings, as a new user has them, and nothing for the next start to open.
 void PrepareAStartWithNothingToOpen()
@@ -361,12 +354,12 @@ TEST(StartOnADisplay, PrintsNoToolkitComplaints)
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         const std::string log = home + "/stderr.txt";
-        std::string command = "HOME=" + Quoted(home) + " XDG_CONFIG_HOME=" + Quoted(home + "/config") +
-                              " XDG_DATA_HOME=" + Quoted(home + "/data") + " XDG_RUNTIME_DIR=" + Quoted(runtime) +
-                              " LOG=" + Quoted(log) + " xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
-                              Quoted(script) + " " + start.windowManager + " " + Quoted(TORVANE_EXE);
+        std::string command = "HOME=" + ShellQuoted(home) + " XDG_CONFIG_HOME=" + ShellQuoted(home + "/config") +
+                              " XDG_DATA_HOME=" + ShellQuoted(home + "/data") + " XDG_RUNTIME_DIR=" + ShellQuoted(runtime) +
+                              " LOG=" + ShellQuoted(log) + " xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
+                              ShellQuoted(script) + " " + start.windowManager + " " + ShellQuoted(TORVANE_EXE);
         for (const std::string& arg : start.args)
-            command += " " + Quoted(arg);
+            command += " " + ShellQuoted(arg);
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string output = ReadWholeFile(log);
         for (const char* complaint : {"CRITICAL", "Gtk-WARNING", "pixman", "Invalid rectangle", "Debug:"})
@@ -391,8 +384,8 @@ TEST(Readme, TheBuildPutsItBesideTheProgramWithTheHelpAPersonNeeds)
 TEST(Readme, TheInstallKeepsItBesideTheProgram)
 {
     const std::string prefix = g_env->Path("installed");
-    const std::string command = std::string(CMAKE_COMMAND) + " --install " + Quoted(BUILD_DIR) + " --prefix " +
-                                Quoted(prefix) + " >/dev/null";
+    const std::string command = std::string(CMAKE_COMMAND) + " --install " + ShellQuoted(BUILD_DIR) + " --prefix " +
+                                ShellQuoted(prefix) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     // The program is started from bin; its folder, where it looks for the readme, is where the
     // link leads.
@@ -412,7 +405,7 @@ TEST(Readme, HelpOpensTheReadmeInTheProgramsFolder)
     const std::string bin = g_env->Path("opener-bin");
     std::filesystem::create_directories(bin);
     const std::string opened = g_env->Path("opened.txt");
-    WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + Quoted(opened) + "\n");
+    WriteWholeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + ShellQuoted(opened) + "\n");
     chmod((bin + "/xdg-open").c_str(), 0700);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin + ":" + path).c_str(), 1);

@@ -5,13 +5,13 @@
 #include "querycore/FindNoCase.h"
 #include "querycore/OccurrenceFinder.h"
 #include "querycore/QueryFileCodec.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -241,14 +241,9 @@ std::vector<std::string> GrepLines(const std::string& root, const std::string& f
 {
     const std::string command = "LC_ALL=C.UTF-8 grep -rnH -F " + flags + " --include='*.sql' --include='*.SQL' -e '"
                                 + word + "' '" + root + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr) << command;
-    std::string out;
-    char buffer[65536];
-    for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    if (pipe)
-        pclose(pipe);
+    const torvane::test::CommandOutput grep = torvane::test::RunShellCommand(command);
+    EXPECT_TRUE(grep.ran) << command;
+    const std::string& out = grep.out;
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -1,12 +1,12 @@
 #include "WorkbookReader.h"
 
 #include "querycore/Utf8.h"
+#include "tests/support/ShellCommand.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,24 +16,13 @@ namespace torvane::test {
 
 namespace {
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string ZipPart(const std::string& path, const std::string& part)
 {
-    const std::string command = "unzip -p " + Quoted(path) + " " + Quoted(part) + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
+    const std::string command = "unzip -p " + ShellQuoted(path) + " " + ShellQuoted(part) + " 2>/dev/null";
+    CommandOutput unzip = RunShellCommand(command);
+    if (!unzip.ran)
         throw std::runtime_error("unzip could not run");
-    std::string bytes;
-    char block[65536];
-    for (size_t got; (got = fread(block, 1, sizeof block, pipe.get())) > 0;)
-        bytes.append(block, got);
+    std::string bytes = std::move(unzip.out);
     if (bytes.empty())
         throw std::runtime_error(path + " has no part " + part);
     return bytes;
@@ -108,7 +97,7 @@ int ColumnOf(const std::string& reference)
 Workbook ReadWorkbook(const std::string& path)
 {
     // Every part's CRC and sizes must hold.
-    if (std::system(("unzip -tqq " + Quoted(path) + " >/dev/null 2>&1").c_str()) != 0)
+    if (std::system(("unzip -tqq " + ShellQuoted(path) + " >/dev/null 2>&1").c_str()) != 0)
         throw std::runtime_error(path + " fails unzip's test");
     Workbook book;
     const Doc workbook = Parse(ZipPart(path, "xl/workbook.xml"));

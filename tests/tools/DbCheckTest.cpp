@@ -1,11 +1,10 @@
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestDatabases.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+#include <utility>
 
 namespace {
 
@@ -14,25 +13,13 @@ struct Outcome {
     std::string out;
 };
 
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Runs torvane-dbcheck through the shell; standard error is dropped.
 Outcome DbCheck(const std::string& arguments)
 {
     std::string command = std::string(TORVANE_DBCHECK) + " " + arguments + " 2>/dev/null";
-    std::FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
-        out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    torvane::test::CommandOutput run = torvane::test::RunShellCommand(command);
+    EXPECT_TRUE(run.ran) << command;
+    return {run.status, std::move(run.out)};
 }
 
 } // namespace
@@ -40,8 +27,8 @@ Outcome DbCheck(const std::string& arguments)
 TEST(DbCheck, PrintsEveryResultSetAsCsv)
 {
     std::string cs = torvane::test::NewSqliteConnectionString();
-    auto r = DbCheck(Quote(cs) + " " + Quote("create table t (id integer, note text, data blob)") + " " +
-                     Quote("insert into t values (1, 'a, \"b\"', x'0aff'), (2, NULL, NULL);"
+    auto r = DbCheck(torvane::test::ShellQuoted(cs) + " " + torvane::test::ShellQuoted("create table t (id integer, note text, data blob)") + " " +
+                     torvane::test::ShellQuoted("insert into t values (1, 'a, \"b\"', x'0aff'), (2, NULL, NULL);"
                            "select id, note, data from t order by id; select count(*) as n from t"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "id,note,data\n1,\"a, \"\"b\"\"\",0x0aff\n2,,\n\nn\n2\n");
@@ -50,7 +37,7 @@ TEST(DbCheck, PrintsEveryResultSetAsCsv)
 TEST(DbCheck, FailsWithStatusOneAndUsageWithTwo)
 {
     std::string cs = torvane::test::NewSqliteConnectionString();
-    EXPECT_EQ(DbCheck(Quote(cs) + " " + Quote("select * from missing")).status, 1);
-    EXPECT_EQ(DbCheck(Quote("Provider=Nope;Data Source=x")).status, 1);
+    EXPECT_EQ(DbCheck(torvane::test::ShellQuoted(cs) + " " + torvane::test::ShellQuoted("select * from missing")).status, 1);
+    EXPECT_EQ(DbCheck(torvane::test::ShellQuoted("Provider=Nope;Data Source=x")).status, 1);
     EXPECT_EQ(DbCheck("").status, 2);
 }

@@ -1,12 +1,14 @@
 #include "PrintedFile.h"
 
+#include "tests/support/ShellCommand.h"
+
 #include <gtest/gtest.h>
 #include <wx/generic/printps.h>
 #include <wx/print.h>
 
-#include <cstdio>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace window_test {
 
@@ -21,18 +23,13 @@ std::string Collapsed(const std::string& text)
 
 std::string RunCommand(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    torvane::test::CommandOutput run = torvane::test::RunShellCommand(command);
+    if (!run.ran) {
         ADD_FAILURE() << "cannot run " << command;
-        return out;
+        return {};
     }
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << command << " (ps2pdf: ghostscript; pdftotext, pdftoppm: poppler-utils)";
-    return out;
+    EXPECT_EQ(run.status, 0) << command << " (ps2pdf: ghostscript; pdftotext, pdftoppm: poppler-utils)";
+    return std::move(run.out);
 }
 
 std::string PrintToPostScript(wxPrintout& printout, const std::string& path)
