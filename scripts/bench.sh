@@ -7,7 +7,8 @@ root=$(pwd)
 pgdir=$(mktemp -d /tmp/torvane-bench-pg.XXXXXX)
 trap '"$root/scripts/pgcluster.sh" stop "$pgdir"' EXIT INT TERM
 port=$("$root/scripts/pgcluster.sh" start "$pgdir")
-export TORVANE_PG_CONNECT="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;Uid=torvane;Pwd=;"
+# Without CommLog=0 the driver's packaged default logs every connection to a file in /tmp.
+export TORVANE_PG_CONNECT="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;Uid=torvane;Pwd=;CommLog=0;"
 export TORVANE_PG_PORT="$port"
 status=0
 for bench in build/bench/bench_*; do

@@ -22,7 +22,8 @@ fi
 pgdir=$(mktemp -d /tmp/torvane-pg.XXXXXX)
 trap '"$root/scripts/pgcluster.sh" stop "$pgdir"' EXIT INT TERM
 port=$("$root/scripts/pgcluster.sh" start "$pgdir")
-export TORVANE_PG_CONNECT="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;Uid=torvane;Pwd=;"
+# Without CommLog=0 the driver's packaged default logs every connection to a file in /tmp.
+export TORVANE_PG_CONNECT="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=postgres;Uid=torvane;Pwd=;CommLog=0;"
 export TORVANE_PG_PORT="$port"
 # Tests keep their settings away from the user's own.
 export XDG_CONFIG_HOME="$pgdir/config" XDG_DATA_HOME="$pgdir/data-home" XDG_RUNTIME_DIR="$pgdir/runtime"

@@ -259,7 +259,10 @@ TEST_P(SaveWindowTest, APublishedPageOrWorkbookThatNothingOpensIsKeptAndSaysSo)
         const wxString text = messages.Shown()[0].text;
         const wxString ending = ".html' was saved, but nothing could open it.\n" + wxString(c.told);
         ASSERT_TRUE(text.StartsWith("'") && text.EndsWith(ending)) << text;
-        EXPECT_TRUE(fs::exists(text.Mid(1, text.length() - ending.length() + 4).utf8_string())) << text;
+        const std::string page = text.Mid(1, text.length() - ending.length() + 4).utf8_string();
+        EXPECT_TRUE(fs::exists(page)) << text;
+        // The page is kept for a browser, in the system's temporary folder: the test takes it away.
+        fs::remove(page);
         EXPECT_EQ(messages.Shown()[0].style & wxICON_STOP, wxICON_STOP);
         messages.Clear();
 
