@@ -168,6 +168,8 @@ MessageAnswer CChildFrame::OnSetGridRows(const CSetGridRows& request)
     // Room for more rows could not be made: the grid keeps those written.
     if (failed)
         m_pExecution->Grids().SetFailed(true);
+    if (request.columnsSized)
+        return OnSetGridRedraw(CSetGridRedraw{true, request.grid});
     return 0;
 }
 

@@ -81,12 +81,16 @@ struct CCreateResultGrid {
 
 // Posted by the grid worker: give the grid of this store this many rows (the header row
 // included). growthFailed: making room for rows failed, the grid keeps those written and the
-// window turns the grid commands off; the worker reports the failure itself.
+// window turns the grid commands off; the worker reports the failure itself. columnsSized: a
+// grid whose rows all came before its columns were sized has them sized now; the window takes
+// this as the CSetGridRedraw that turns redraw on, so that a short result costs the window one
+// message instead of three.
 struct CSetGridRows {
     static constexpr MessageId kId = kSetGridRowsId;
     int rows = 0;
     std::shared_ptr<const CGridStore> grid;
     bool growthFailed = false;
+    bool columnsSized = false;
 };
 
 // Posted by the grid worker around the sizing of a grid's columns: redraw off, then on again

@@ -373,9 +373,13 @@ void CGridWorker::MoveToNextRow(ado::Recordset& recordset, int rowsWritten)
 void CGridWorker::FinishRows(int rowsWritten)
 {
     m_block.m_pCurrentGrid->m_bComplete = true;
-    SetGridRows(rowsWritten + 1);
-    if (rowsWritten > 0 && rowsWritten < kFirstRows)
-        SizeGridColumns();
+    if (rowsWritten > 0 && rowsWritten < kFirstRows) {
+        StoreColumnWidths();
+        if (!m_pState->Mailbox().Post(CSetGridRows{rowsWritten + 1, m_block.m_pCurrentGrid, false, true}))
+            throw CGridError(kErrorsOccurred);
+    } else {
+        SetGridRows(rowsWritten + 1);
+    }
     SetPriority(m_options.priority);
 }
 
@@ -385,6 +389,12 @@ void CGridWorker::SizeGridColumns()
         return;
     const std::shared_ptr<const CGridStore> grid = m_block.m_pCurrentGrid;
     m_pState->Mailbox().Post(CSetGridRedraw{false, grid});
+    StoreColumnWidths();
+    m_pState->Mailbox().Post(CSetGridRedraw{true, grid});
+}
+
+void CGridWorker::StoreColumnWidths()
+{
     std::vector<int> pixels(m_widths.size());
     int count = 43;
     for (size_t c = 0; c < m_widths.size(); ++c) {
@@ -393,7 +403,6 @@ void CGridWorker::SizeGridColumns()
         pixels[c] = WidthPixels(count);
     }
     m_block.m_pCurrentGrid->SetColumnWidths(std::move(pixels));
-    m_pState->Mailbox().Post(CSetGridRedraw{true, grid});
     m_block.m_bColumnsSized = true;
 }
 

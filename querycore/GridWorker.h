@@ -2,7 +2,8 @@
 // batch into results grids. For each result set with fields it makes the grid's store and
 // posts it to the window (CCreateResultGrid), writes the field names, appends the rows to the
 // store, making room for rows in steps (700 at a time below 10,000 rows, 10,000 above), sizes
-// the columns from the first 25 rows (a posted CSetGridRedraw around it), posts the grid's row
+// the columns from the first 25 rows (a posted CSetGridRedraw around it; a grid of fewer rows
+// has them sized with its row count, in one CSetGridRows), posts the grid's row
 // count when its rows are all written (CSetGridRows; the window learns the rows meanwhile from
 // the grid's own timer, at most every 100 ms), and adds
 // "(%d row(s) affected)" and "[%d row(s) returned (application specific)]" to the messages
@@ -117,6 +118,8 @@ private:
     // Marks the grid complete with its final row count and sizes the columns of a short one.
     void FinishRows(int rowsWritten);
     void SizeGridColumns();
+    // The column widths from the measured texts, into the grid's store.
+    void StoreColumnWidths();
     // Room for rows (header included) in the grid's store; on failure the grid keeps the rows
     // written and the failure text is thrown.
     void MakeRoom(int rows);
