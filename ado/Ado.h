@@ -11,6 +11,7 @@
 #include "platform/com/ComTypes.h"
 #include "platform/com/Variant.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ typedef std::shared_ptr<Errors> ErrorsPtr;
 typedef std::shared_ptr<Error> ErrorPtr;
 typedef std::shared_ptr<Properties> PropertiesPtr;
 typedef std::shared_ptr<Property> PropertyPtr;
+
+// Takes the rows of a schema rowset one at a time as they are read (Connection::ReadSchema).
+// The recordset is the same one for every row of a read, positioned on the row handed over and
+// holding no other; it is valid only during the call.
+using SchemaRowHandler = std::function<void(const RecordsetPtr& row)>;
 
 // The version of the object model whose behaviour the layer follows.
 inline constexpr const char* kVersion = "2.8";
@@ -168,6 +174,11 @@ public:
     // Throws the "not supported" error for rowsets the database cannot supply.
     virtual RecordsetPtr OpenSchema(SchemaEnum schema,
                                     const std::vector<_variant_t>& restrictions = {}) = 0;
+    // The same rowset handed to onRow row by row as it is read, none of it kept: for a reader
+    // of a whole catalog that keeps only a few of each row's fields. Throws as OpenSchema does;
+    // what onRow throws ends the read and passes through.
+    virtual void ReadSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                            const SchemaRowHandler& onRow) = 0;
 
     virtual ErrorsPtr GetErrors() const = 0;
     virtual PropertiesPtr GetProperties() const = 0;

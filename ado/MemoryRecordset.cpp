@@ -265,6 +265,20 @@ void MemoryRecordset::TakeRow(std::span<_variant_t> values)
     ++m_state->rowCount;
 }
 
+void MemoryRecordset::ReplaceRow(std::span<_variant_t> values)
+{
+    if (m_state->rowCount != 1) {
+        m_state->blocks.clear();
+        m_state->rowCount = 0;
+        TakeRow(values);
+    } else {
+        if (values.size() != m_state->columns.size())
+            detail::ThrowAdo(adErrInvalidArgument, detail::kBadArgumentsText, nullptr, kRecordsetSource);
+        std::move(values.begin(), values.end(), m_state->blocks.front().begin());
+    }
+    m_state->position = 0;
+}
+
 long MemoryRecordset::ColumnIndex(std::string_view name) const
 {
     m_state->RequireOpen();

@@ -42,6 +42,9 @@ public:
     void AddRow(std::initializer_list<_variant_t> values);
     // The same, moving the values out of values: catalog readers add many rows.
     void TakeRow(std::span<_variant_t> values);
+    // Makes values (moved out) the one row the recordset holds, positioned on it: for a reader
+    // handed rows one at a time, which keeps none of them.
+    void ReplaceRow(std::span<_variant_t> values);
     long GetRecordCount() const;
 
     void Open(const _variant_t& source, const ConnectionPtr& activeConnection,

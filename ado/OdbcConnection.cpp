@@ -553,6 +553,20 @@ RecordsetPtr OdbcConnection::Execute(const std::string& commandText, _variant_t*
 
 RecordsetPtr OdbcConnection::OpenSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions)
 {
+    return ReadSchemaRowset(schema, restrictions, nullptr);
+}
+
+void OdbcConnection::ReadSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                                const SchemaRowHandler& onRow)
+{
+    if (!onRow)
+        ThrowAdo(adErrInvalidArgument, kBadArgumentsText);
+    ReadSchemaRowset(schema, restrictions, &onRow);
+}
+
+RecordsetPtr OdbcConnection::ReadSchemaRowset(SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                                              const SchemaRowHandler* onRow)
+{
     RequireOpen();
     auto self = std::static_pointer_cast<OdbcConnection>(shared_from_this());
     // A search through the schema opens several rowsets per table: the driver is asked once.
@@ -562,10 +576,10 @@ RecordsetPtr OdbcConnection::OpenSchema(SchemaEnum schema, const std::vector<_va
     // work; a savepoint keeps such a failure to itself.
     bool guard = m_inTransaction && m_traits.family == DriverFamily::PostgreSQL;
     if (!guard)
-        return OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions);
+        return OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions, onRow);
     RunOnOwnStatement("SAVEPOINT torvane_schema_rowset");
     try {
-        RecordsetPtr rs = OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions);
+        RecordsetPtr rs = OpenSchemaRowset(self, m_hdbc, m_traits, *m_facts, *m_errors, schema, restrictions, onRow);
         RunOnOwnStatement("RELEASE SAVEPOINT torvane_schema_rowset");
         return rs;
     } catch (...) {

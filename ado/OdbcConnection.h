@@ -59,6 +59,8 @@ public:
 
     RecordsetPtr Execute(const std::string& commandText, _variant_t* recordsAffected, long options) override;
     RecordsetPtr OpenSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
+    void ReadSchema(SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                    const SchemaRowHandler& onRow) override;
 
     ErrorsPtr GetErrors() const override { return m_errors; }
     PropertiesPtr GetProperties() const override;
@@ -132,6 +134,9 @@ private:
     std::vector<std::shared_ptr<Execution>> LiveExecutions();
     [[noreturn]] void ThrowFromHandle(SQLSMALLINT type, SQLHANDLE handle);
     void RunOnOwnStatement(const std::string& sql);
+    // OpenSchema, with the rows handed to onRow as they are read when it is given.
+    RecordsetPtr ReadSchemaRowset(SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                                  const SchemaRowHandler* onRow);
     // Commits or rolls back (SQL_COMMIT, SQL_ROLLBACK) and returns to autocommit.
     void EndTransaction(SQLSMALLINT completion);
     void Disconnect();

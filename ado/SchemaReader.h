@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ std::set<std::string> ParseTypeList(const std::string& list);
 // functions take some arguments as patterns, and some drivers match loosely.
 class RowsetBuilder {
 public:
-    RowsetBuilder(const ConnectionPtr& connection, std::vector<MemoryColumn> columns, ErrorList& errors)
-        : m_recordset(MemoryRecordset::Create(std::move(columns), connection)), m_errors(errors)
+    // With onRow, each row that matches goes to it at once instead of being kept (see
+    // Connection::ReadSchema).
+    RowsetBuilder(const ConnectionPtr& connection, std::vector<MemoryColumn> columns, ErrorList& errors,
+                  const SchemaRowHandler* onRow = nullptr)
+        : m_recordset(MemoryRecordset::Create(std::move(columns), connection)), m_errors(errors), m_onRow(onRow)
     {
     }
 
@@ -63,7 +67,7 @@ public:
         for (const auto& f : m_filters)
             if (!Matches(f, row[f.column]))
                 return;
-        m_recordset->AddRow(std::move(row));
+        Keep(row);
     }
     // The same without a vector per row, for the catalog readers that build rows in place; the
     // values are moved into the rowset.
@@ -73,7 +77,7 @@ public:
         for (const auto& f : m_filters)
             if (!Matches(f, row[f.column]))
                 return;
-        m_recordset->TakeRow(row);
+        Keep(row);
     }
 
     RecordsetPtr Done() { return m_recordset; }
@@ -85,6 +89,16 @@ private:
         Match match;
         std::set<std::string> types;
     };
+
+    void Keep(std::span<_variant_t> row)
+    {
+        if (!m_onRow) {
+            m_recordset->TakeRow(row);
+            return;
+        }
+        m_recordset->ReplaceRow(row);
+        (*m_onRow)(m_recordset);
+    }
 
     static bool Matches(const Filter& f, const _variant_t& v)
     {
@@ -101,6 +115,7 @@ private:
 
     std::shared_ptr<MemoryRecordset> m_recordset;
     ErrorList& m_errors;
+    const SchemaRowHandler* m_onRow;
     std::vector<Filter> m_filters;
 };
 
@@ -111,10 +126,12 @@ struct TableId {
 // One OpenSchema call: the driver's facts, the restrictions, and a reader per rowset.
 class SchemaReader {
 public:
+    // With onRow the rowsets' rows go to it as they are read (see RowsetBuilder).
     SchemaReader(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits, const DriverFacts& facts,
-                 ErrorList& errors, const std::vector<_variant_t>& restrictions)
+                 ErrorList& errors, const std::vector<_variant_t>& restrictions,
+                 const SchemaRowHandler* onRow = nullptr)
         : m_connection(connection), m_hdbc(hdbc), m_traits(traits), m_errors(errors), m_restrictions(restrictions),
-          m_facts(facts)
+          m_facts(facts), m_onRow(onRow)
     {
     }
 
@@ -162,7 +179,7 @@ private:
     }
     RowsetBuilder Builder(std::vector<MemoryColumn> columns)
     {
-        return RowsetBuilder(m_connection, std::move(columns), m_errors);
+        return RowsetBuilder(m_connection, std::move(columns), m_errors, m_onRow);
     }
     bool IsSQLite() const { return strcasecmp(m_facts.dbmsName.c_str(), "SQLite") == 0; }
     bool IsPostgreSQL() const { return strcasecmp(m_facts.dbmsName.c_str(), "PostgreSQL") == 0; }
@@ -192,6 +209,7 @@ private:
     ErrorList& m_errors;
     const std::vector<_variant_t>& m_restrictions;
     const DriverFacts& m_facts;
+    const SchemaRowHandler* m_onRow;
 };
 
 } // namespace ado::detail::schema

@@ -6,9 +6,9 @@ namespace ado::detail {
 
 RecordsetPtr OpenSchemaRowset(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits,
                               const DriverFacts& facts, ErrorList& errors, SchemaEnum schema,
-                              const std::vector<_variant_t>& restrictions)
+                              const std::vector<_variant_t>& restrictions, const SchemaRowHandler* onRow)
 {
-    schema::SchemaReader reader(connection, hdbc, traits, facts, errors, restrictions);
+    schema::SchemaReader reader(connection, hdbc, traits, facts, errors, restrictions, onRow);
     switch (schema) {
     case adSchemaCatalogs: return reader.Catalogs();
     case adSchemaTables: return reader.Tables();

@@ -13,9 +13,10 @@ namespace ado::detail {
 
 // Restrictions are positional; VT_EMPTY means "no restriction". Throws _com_error (and fills
 // errors) on failure, with adErrFeatureNotAvailable for a rowset the database cannot supply.
-// facts are the connection's, read once (ReadDriverFacts).
+// facts are the connection's, read once (ReadDriverFacts). With onRow the rows go to it as they
+// are read (see Connection::ReadSchema) and the recordset returned holds the last one at most.
 RecordsetPtr OpenSchemaRowset(const ConnectionPtr& connection, SQLHDBC hdbc, const DriverTraits& traits,
                               const DriverFacts& facts, ErrorList& errors, SchemaEnum schema,
-                              const std::vector<_variant_t>& restrictions);
+                              const std::vector<_variant_t>& restrictions, const SchemaRowHandler* onRow = nullptr);
 
 } // namespace ado::detail

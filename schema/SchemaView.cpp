@@ -159,10 +159,14 @@ ado::RecordsetPtr CSchemaView::OpenSchema(ado::SchemaEnum schema, const std::vec
 CatalogReader CSchemaView::GetCatalogReader()
 {
     return [connection = m_pFrame->Connection().m_pConnection, lease = m_pFrame->GetRunState().LeaseForCatalogRead()](
-               ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
+               ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+               const ado::SchemaRowHandler& onRow) -> ado::RecordsetPtr {
         if (!connection)
             throw _com_error(E_POINTER);
-        return connection->OpenSchema(schema, restrictions);
+        if (!onRow)
+            return connection->OpenSchema(schema, restrictions);
+        connection->ReadSchema(schema, restrictions, onRow);
+        return nullptr;
     };
 }
 

@@ -91,7 +91,7 @@ ado::RecordsetPtr CCatalogReadThread::OpenSchema(const CatalogReader& reader, ad
     const bool ended = Run(
         [result, reader, schema, restrictions] {
             try {
-                result->rowset = reader(schema, restrictions);
+                result->rowset = reader(schema, restrictions, {});
             } catch (...) {
                 result->failure = std::current_exception();
             }

@@ -164,12 +164,10 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
         auto& columns = read->columns;
         auto& keys = read->keys;
         try {
-            CSchemaRow row(reader(ado::adSchemaColumns, {catalog, schema, _variant_t()}));
-            if (row.IsEmpty())
-                return;
-            // The rows of one table follow each other: its list is looked up once.
+            // The rows of one table follow each other: its list is looked up once. Each row is
+            // taken as it is read, so that only what the tree shows of it is kept.
             std::vector<CSchemaColumnData>* table = nullptr;
-            for (; !row.AtEnd(); row.MoveNext()) {
+            CSchemaRow::ForEachRow(reader, ado::adSchemaColumns, {catalog, schema, _variant_t()}, [&](CSchemaRow& row) {
                 bool catalogChanged = false, schemaChanged = false, nameChanged = false;
                 const wxString& catalogText = row.RepeatedText("TABLE_CATALOG", catalogChanged);
                 const wxString& schemaText = row.RepeatedText("TABLE_SCHEMA", schemaChanged);
@@ -179,11 +177,11 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
                     table = wanted.count(key) ? &columns[key] : nullptr;
                 }
                 if (!table)
-                    continue;
+                    return;
                 CSchemaColumnData& column = table->emplace_back();
                 row.ReadText("COLUMN_NAME", column.m_strName);
                 ReadColumnDetails(row, column, false, false);
-            }
+            });
         } catch (...) {
             // Each object reads its own columns then, and reports its own failure.
             columns.clear();
@@ -193,19 +191,19 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
             return;
         try {
             std::map<wxString, CTableKeys> keysRead;
-            CSchemaRow primary(reader(ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()}));
-            if (!primary.IsEmpty()) {
-                for (; !primary.AtEnd(); primary.MoveNext())
-                    keysRead[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"), primary.Text("TABLE_NAME"))]
-                        .primaryKey.insert(primary.Text("COLUMN_NAME"));
-            }
-            CSchemaRow foreign(
-                reader(ado::adSchemaForeignKeys, {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()}));
-            if (!foreign.IsEmpty()) {
-                for (; !foreign.AtEnd(); foreign.MoveNext())
-                    keysRead[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"), foreign.Text("FK_TABLE_NAME"))]
-                        .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
-            }
+            CSchemaRow::ForEachRow(reader, ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()},
+                                   [&](CSchemaRow& primary) {
+                                       keysRead[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"),
+                                                            primary.Text("TABLE_NAME"))]
+                                           .primaryKey.insert(primary.Text("COLUMN_NAME"));
+                                   });
+            CSchemaRow::ForEachRow(reader, ado::adSchemaForeignKeys,
+                                   {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()},
+                                   [&](CSchemaRow& foreign) {
+                                       keysRead[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"),
+                                                            foreign.Text("FK_TABLE_NAME"))]
+                                           .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+                                   });
             keys = std::move(keysRead);
         } catch (...) {
             // Each table reads its own keys then; a provider without them gives none either way.

@@ -12,8 +12,11 @@
 #include <functional>
 #include <vector>
 
-// OpenSchema on one connection, callable from any one thread at a time.
-using CatalogReader = std::function<ado::RecordsetPtr(ado::SchemaEnum, const std::vector<_variant_t>&)>;
+// OpenSchema on one connection, callable from any one thread at a time. Given a row handler, the
+// reader may hand it the rows as they are read (ado::Connection::ReadSchema) and return no rowset;
+// CSchemaRow::ForEachRow reads either way.
+using CatalogReader =
+    std::function<ado::RecordsetPtr(ado::SchemaEnum, const std::vector<_variant_t>&, const ado::SchemaRowHandler&)>;
 
 class ISchemaHost {
 public:

@@ -105,7 +105,7 @@ bool CSchemaTreeModel::PrefetchObjects(TreeItem folder)
     rows->folderKind = folderKind;
     const bool go = ReadOffThread([rows, reader = m_host.GetCatalogReader(), restrictions, procedures] {
         try {
-            CSchemaRow row(reader(procedures ? ado::adSchemaProcedures : ado::adSchemaTables, restrictions));
+            CSchemaRow row(reader(procedures ? ado::adSchemaProcedures : ado::adSchemaTables, restrictions, {}));
             if (procedures)
                 ReadProcedureRows(row, *rows);
             else

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,24 @@ void AssignDecimal(Integer value, wxString& out)
 _variant_t RestrictionText(const wxString& text)
 {
     return text.empty() ? _variant_t() : _variant_t(text.utf8_string());
+}
+
+void CSchemaRow::ForEachRow(const CatalogReader& reader, ado::SchemaEnum schema,
+                            const std::vector<_variant_t>& restrictions, const std::function<void(CSchemaRow&)>& onRow)
+{
+    std::optional<CSchemaRow> handed;
+    ado::RecordsetPtr rowset = reader(schema, restrictions, [&](const ado::RecordsetPtr& row) {
+        if (!handed)
+            handed.emplace(row);
+        onRow(*handed);
+    });
+    if (!rowset)
+        return;
+    CSchemaRow row(std::move(rowset));
+    if (row.IsEmpty())
+        return;
+    for (; !row.AtEnd(); row.MoveNext())
+        onRow(row);
 }
 
 size_t CSchemaRow::RowCountHint() const

@@ -5,12 +5,15 @@
 // pass through as _com_error, among them a column the rowset lacks.
 #pragma once
 
+#include "SchemaHost.h"
+
 #include "ado/Ado.h"
 #include "ado/MemoryRecordset.h"
 
 #include <wx/string.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,13 @@ public:
         : m_recordset(std::move(recordset)), m_pMemory(dynamic_cast<ado::MemoryRecordset*>(m_recordset.get()))
     {
     }
+
+    // Reads a rowset through reader and calls onRow with each of its rows in turn: as they are
+    // read, nothing kept, where the reader hands them over so, else from the rowset it returns.
+    // The row is the same object throughout, so texts repeated from row to row convert once.
+    // Failures of the read and of onRow pass through.
+    static void ForEachRow(const CatalogReader& reader, ado::SchemaEnum schema,
+                           const std::vector<_variant_t>& restrictions, const std::function<void(CSchemaRow&)>& onRow);
 
     const ado::RecordsetPtr& Recordset() const { return m_recordset; }
     bool IsEmpty() const { return m_recordset->IsBOF(); }

@@ -545,6 +545,45 @@ TEST_P(SchemaRowsetsTest, KeysOfEveryTableReadAsEachTablesKeys)
     }
 }
 
+// A rowset handed over row by row as it is read gives the rows OpenSchema keeps, in the same
+// order; a failure of the taker ends the read and leaves the connection free for the next one.
+TEST_P(SchemaRowsetsTest, RowsHandedOverAsTheyAreReadMatchTheRowset)
+{
+    struct Case {
+        SchemaEnum schema;
+        std::vector<_variant_t> restrictions;
+    };
+    for (const Case& c : {Case{adSchemaColumns, {}}, Case{adSchemaColumns, {None, None, S("orders")}},
+                          Case{adSchemaTables, {None, None, None, S("TABLE")}}, Case{adSchemaPrimaryKeys, {}},
+                          Case{adSchemaForeignKeys, {}}}) {
+        std::vector<Row> handed;
+        RecordsetPtr first;
+        m_cn->ReadSchema(c.schema, c.restrictions, [&](const RecordsetPtr& row) {
+            if (!first)
+                first = row;
+            EXPECT_EQ(row, first) << "every row comes in the same recordset";
+            std::vector<Row> one = ReadAll(row);
+            ASSERT_EQ(one.size(), 1u) << "the recordset holds the row handed over alone";
+            handed.push_back(std::move(one.front()));
+        });
+        const std::vector<Row> kept = Rows(c.schema, c.restrictions);
+        EXPECT_FALSE(kept.empty()) << c.schema;
+        EXPECT_EQ(handed, kept) << c.schema;
+    }
+
+    int taken = 0;
+    EXPECT_THROW(m_cn->ReadSchema(adSchemaColumns, {}, [&](const RecordsetPtr&) {
+        if (++taken == 2)
+            throw std::runtime_error("enough");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(Values(Rows(adSchemaColumns, {None, None, S("AXB")}), "COLUMN_NAME"),
+              (std::vector<std::string>{"y", "z"}));
+    EXPECT_EQ(Failure([&] { m_cn->ReadSchema(adSchemaColumns, {}, nullptr); }),
+              MakeControlHResult(adErrInvalidArgument));
+}
+
 TEST_P(SchemaRowsetsTest, IndexesFlagKeysUniquenessAndOrder)
 {
     auto indexes = Rows(adSchemaIndexes, {None, None, None, None, S("customers")});

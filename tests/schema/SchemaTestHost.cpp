@@ -40,8 +40,13 @@ ado::RecordsetPtr CTestSchemaHost::OpenSchema(ado::SchemaEnum schema, const std:
 
 CatalogReader CTestSchemaHost::GetCatalogReader()
 {
-    return [this](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) {
-        return OpenSchema(schema, restrictions);
+    return [this](ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions,
+                  const ado::SchemaRowHandler& onRow) -> ado::RecordsetPtr {
+        if (!onRow || m_openSchema || !m_connection.m_pConnection)
+            return OpenSchema(schema, restrictions);
+        m_calls.push_back({schema, restrictions});
+        m_connection.m_pConnection->ReadSchema(schema, restrictions, onRow);
+        return nullptr;
     };
 }
 

@@ -26,7 +26,8 @@ public:
 
     CConnectionInfo& Connection() override { return m_connection; }
     ado::RecordsetPtr OpenSchema(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions) override;
-    // OpenSchema itself: the model's worker calls it while the test's thread waits for it.
+    // OpenSchema itself (rows handed over as they are read where the reader is asked so and no
+    // scripted answer stands): the model's worker calls it while the test's thread waits for it.
     CatalogReader GetCatalogReader() override;
     void CancelCatalogReads() override
     {
