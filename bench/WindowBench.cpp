@@ -94,6 +94,10 @@ void StartApplication(int& argc, char** argv)
     if (!wxEntryStart(argc, argv))
         throw std::runtime_error("no display");
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The program's windows always work inside its event loop; a catalog read that waits while
+    // no loop is active takes it as the program ending and stops.
+    static wxGUIEventLoop mainLoop;
+    wxEventLoopBase::SetActive(&mainLoop);
     CSettingsStore::Get().WriteProfileInt("Configure", "Startup", 2);
     startup::Services services = startup::Services::Default();
     services.gridAvailable = [] { return true; };
