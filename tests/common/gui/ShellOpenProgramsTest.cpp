@@ -5,8 +5,8 @@
 #include "common/ShellOpen.h"
 #include "tests/support/TestTiming.h"
 
-#include <wx/app.h>
-#include <wx/utils.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,16 +31,22 @@ void WaitForTheChildToEnd()
     waitid(P_ALL, 0, &info, WEXITED | WNOWAIT);
 }
 
-// The outcome of one opening, once the event loop has brought it.
+// The outcome of one opening, once the event loop has brought it; none when it did not come
+// about in time.
 std::optional<wxString> OpenAndWait(const wxString& program)
 {
     std::optional<wxString> outcome;
-    OpenWithPrograms("file:///nowhere", {{program, true}}, [&outcome](const wxString& error) { outcome = error; });
-    const auto deadline = std::chrono::steady_clock::now() + torvane::test::Scaled(30s);
-    while (!outcome && std::chrono::steady_clock::now() < deadline) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxMilliSleep(1);
+    wxGUIEventLoop loop;
+    OpenWithPrograms("file:///nowhere", {{program, true}}, [&outcome, &loop](const wxString& error) {
+        outcome = error;
+        if (loop.IsRunning())
+            loop.Exit();
+    });
+    if (!outcome) {
+        wxTimer deadline;
+        deadline.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        deadline.StartOnce(static_cast<int>(torvane::test::Scaled(30s).count()));
+        loop.Run();
     }
     return outcome;
 }
