@@ -182,7 +182,7 @@ long OdbcRecordset::OpenCommand(std::shared_ptr<OdbcConnection> connection, std:
     if (async) {
         m_state = adStateOpen | adStateExecuting;
         auto self = std::static_pointer_cast<OdbcRecordset>(shared_from_this());
-        m_async = std::thread([self, execution, connection] {
+        m_async = CPooledThread([self, execution, connection] {
             long recordsAffected = -1;
             std::optional<ErrorRecord> error;
             try {

@@ -1,14 +1,14 @@
 // The Recordset of the layer and its Fields: a forward-only, read-only view of the results of
-// one command, read in blocks; opened synchronously or on a thread of its own.
+// one command, read in blocks; opened synchronously or on a (kept) thread of its own.
 #pragma once
 
 #include "Execution.h"
 #include "OdbcConnection.h"
+#include "platform/PooledThread.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace ado::detail {
 
@@ -70,7 +70,7 @@ private:
     long m_cacheSize = 1;
     long m_maxRecords = 0;
     FieldsPtr m_fields;
-    std::thread m_async;
+    CPooledThread m_async;
 };
 
 } // namespace ado::detail

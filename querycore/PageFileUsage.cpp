@@ -1,9 +1,14 @@
 #include "PageFileUsage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <chrono>
+#include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -53,12 +58,32 @@ int PageFileUsagePercentFromMemInfo(std::string_view memInfo)
 
 int GetPageFileUsagePercent()
 {
-    std::ifstream in("/proc/meminfo");
-    if (!in)
+    // A script of many short batches asks before each one, and the kernel's table takes longer
+    // to make than such a batch runs: within this span the figure counts as unchanged.
+    constexpr std::chrono::milliseconds kFresh{50};
+    static std::mutex mutex;
+    static std::chrono::steady_clock::time_point readAt;
+    static int percent = -1;
+    std::lock_guard lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (percent >= 0 && now - readAt < kFresh)
+        return percent;
+    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return -1;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return -1;
-    return PageFileUsagePercentFromMemInfo(text.str());
+    std::array<char, 8192> buffer;
+    size_t length = 0;
+    ssize_t got;
+    while (length < buffer.size() && (got = read(fd, buffer.data() + length, buffer.size() - length)) != 0) {
+        if (got < 0 && errno != EINTR) {
+            close(fd);
+            return -1;
+        }
+        if (got > 0)
+            length += static_cast<size_t>(got);
+    }
+    close(fd);
+    percent = PageFileUsagePercentFromMemInfo(std::string_view(buffer.data(), length));
+    readAt = now;
+    return percent;
 }

@@ -1,6 +1,7 @@
 #include "WorkerThread.h"
 
 #include "common/UnexpectedError.h"
+#include "platform/PooledThread.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -9,10 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 struct CWorkerThread::Control {
-    std::thread thread;
+    CPooledThread thread;
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -45,7 +45,7 @@ std::unique_ptr<CWorkerThread> CWorkerThread::Begin(std::function<void()> body, 
     auto control = std::make_shared<Control>();
     control->priority = priority;
     worker->m_control = control;
-    control->thread = std::thread([control, body = std::move(body)] {
+    control->thread = CPooledThread([control, body = std::move(body)]() mutable {
         {
             std::lock_guard<std::mutex> lock(control->mutex);
             control->tid = static_cast<pid_t>(syscall(SYS_gettid));
@@ -58,6 +58,8 @@ std::unique_ptr<CWorkerThread> CWorkerThread::Begin(std::function<void()> body, 
             // Bodies report their own failures; one that escapes is a fault, seen in the log.
             LogUnexpectedError("worker thread", std::current_exception());
         }
+        // What the body holds goes before anyone waiting is told that it ended.
+        body = nullptr;
         std::lock_guard<std::mutex> lock(control->mutex);
         control->done = true;
         control->ended.notify_all();
