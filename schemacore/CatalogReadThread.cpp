@@ -1,4 +1,5 @@
 #include "CatalogReadThread.h"
+#include "platform/PooledThread.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -6,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 CCatalogReadStopped::CCatalogReadStopped() : std::runtime_error(kCatalogReadStoppedText) {}
 
@@ -25,9 +25,9 @@ bool CCatalogReadThread::Run(std::function<void()> work, const Wait& wait, const
 {
     auto end = std::make_shared<CReadEnd>();
     auto job = std::make_shared<std::function<void()>>(std::move(work));
-    std::thread worker;
+    CPooledThread worker;
     try {
-        worker = std::thread([end, job] {
+        worker = CPooledThread([end, job] {
             // The work keeps its failures with what it read.
             try {
                 (*job)();
