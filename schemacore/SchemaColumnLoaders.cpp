@@ -167,14 +167,21 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
             // The rows of one table follow each other: its list is looked up once. Each row is
             // taken as it is read, so that only what the tree shows of it is kept.
             std::vector<CSchemaColumnData>* table = nullptr;
+            // Tables of a schema mostly have alike numbers of columns: each list starts with
+            // room for as many as the last one had.
+            size_t lastCount = 0;
             CSchemaRow::ForEachRow(reader, ado::adSchemaColumns, {catalog, schema, _variant_t()}, [&](CSchemaRow& row) {
                 bool catalogChanged = false, schemaChanged = false, nameChanged = false;
                 const wxString& catalogText = row.RepeatedText("TABLE_CATALOG", catalogChanged);
                 const wxString& schemaText = row.RepeatedText("TABLE_SCHEMA", schemaChanged);
                 const wxString& name = row.RepeatedText("TABLE_NAME", nameChanged);
                 if (catalogChanged || schemaChanged || nameChanged) {
+                    if (table)
+                        lastCount = table->size();
                     const wxString key = PrefetchKey(catalogText, schemaText, name);
                     table = wanted.count(key) ? &columns[key] : nullptr;
+                    if (table)
+                        table->reserve(lastCount);
                 }
                 if (!table)
                     return;
