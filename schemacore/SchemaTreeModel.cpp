@@ -71,6 +71,7 @@ void CSchemaTreeModel::ForgetReadAhead()
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
     m_prefetchedObjects.reset();
+    m_spentColumns.clear();
 }
 
 void CSchemaTreeModel::ClearCaches()

@@ -49,7 +49,8 @@ bool CSchemaTreeSearch::LoadChild(TreeItem parent, TreeItem child, bool readAhea
         m_bStop = true;
         return false;
     }
-    if (!m_model.ExpandNode(kind, child, true)) {
+    // The read ahead may have loaded the child already.
+    if (!m_tree.IsLoaded(child) && !m_model.ExpandNode(kind, child, true)) {
         m_bFailed = !m_bStop;
         m_bStop = true;
         return false;
