@@ -137,6 +137,7 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
     m_spentColumns.clear();
+    m_spentReadAhead.clear();
     // The objects that will be opened, and whether they all lie in one catalog and schema.
     std::set<wxString> wanted;
     std::map<wxString, TreeItem> items;

@@ -273,8 +273,15 @@ private:
     };
     std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
     // The lists of columns read ahead that went to the tree, emptied: their memory is the
-    // reading worker's, given back once the work that read them ends (ForgetReadAhead).
+    // reading worker's, given back only once that worker has ended (see ForgetReadAhead).
     std::vector<std::vector<CSchemaColumnData>> m_spentColumns;
+    // What ForgetReadAhead set aside, freed at the next read ahead or with the caches.
+    struct CReadAheadMemory {
+        std::map<wxString, std::vector<CSchemaColumnData>> columns;
+        std::optional<std::map<wxString, CTableKeys>> keys;
+        std::vector<std::vector<CSchemaColumnData>> lists;
+    };
+    std::vector<CReadAheadMemory> m_spentReadAhead;
     // A folder's objects read ahead by Expand All, and what ended the read early.
     struct CFolderRows {
         int folderKind = 0;
