@@ -294,6 +294,8 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     };
     if (!ReadOffThread(std::move(work), fillWhileWaiting))
         return false;
+    // The worker has ended: the lists it filled go back now.
+    m_spentColumns.clear();
     take();
     while (CTableColumns* table = nextTable())
         m_prefetchedColumns[table->first] = std::move(table->second);
@@ -310,8 +312,9 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
         }
         const std::vector<_variant_t> restrictions = TableRestrictions(*table);
         // Keys only mark the columns: a provider that cannot give them still lists the columns.
-        // Those read ahead are used where they are: they may have come from a worker that is
-        // still reading (see PrefetchColumns), whose memory is not freed here.
+        // Those read ahead are used where they are, and the list of columns is set aside while
+        // a read goes on: they may have come from the worker still reading (see
+        // PrefetchColumns), whose memory is not freed here then.
         std::set<wxString> ownPrimaryKey, ownForeignKeys;
         const std::set<wxString>* primaryKey = &ownPrimaryKey;
         const std::set<wxString>* foreignKeys = &ownForeignKeys;
@@ -340,7 +343,8 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
                 CSchemaColumnData& stored = m_columns.emplace_back(std::move(column));
                 m_tree.AppendItem(node, stored.m_strName, stored.m_nKind, false, &stored);
             }
-            m_spentColumns.push_back(std::move(columns));
+            if (m_nReading > 0)
+                m_spentColumns.push_back(std::move(columns));
             m_prefetchedColumns.erase(prefetched);
             return true;
         }

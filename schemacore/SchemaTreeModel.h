@@ -272,8 +272,9 @@ private:
         std::set<wxString> primaryKey, foreignKeys;
     };
     std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
-    // The lists of columns read ahead that went to the tree, emptied: their memory is the
-    // reading worker's, given back only once that worker has ended (see ForgetReadAhead).
+    // The lists of columns read ahead that went to the tree while the read went on, emptied:
+    // their memory is the reading worker's, given back once that worker has ended (or, when
+    // it was let go, set aside by ForgetReadAhead).
     std::vector<std::vector<CSchemaColumnData>> m_spentColumns;
     // What ForgetReadAhead set aside, freed at the next read ahead or with the caches.
     struct CReadAheadMemory {
