@@ -61,6 +61,11 @@ std::multimap<SQLHDBC, CatalogStatement*> g_live;
 
 constexpr const char* kCancelledText = "Operation has been cancelled by the user.";
 
+bool IsUnread(uint32_t unread, SQLUSMALLINT column)
+{
+    return column <= 32 && (unread >> (column - 1) & 1u) != 0;
+}
+
 } // namespace
 
 std::tuple<SQLCHAR*, SQLSMALLINT> CatalogArg::Narrow()
@@ -162,21 +167,28 @@ void CatalogStatement::ForgetResult()
     if (m_nBound > 0) {
         SQLFreeStmt(m_hstmt, SQL_UNBIND);
         m_nBound = 0;
+        m_unbound = 0;
     }
 }
 
-void CatalogStatement::BindColumns(SQLUSMALLINT count)
+void CatalogStatement::BindColumns(SQLUSMALLINT count, uint32_t unread)
 {
     const SQLSMALLINT cType = m_traits.utf8Text ? SQL_C_CHAR : SQL_C_WCHAR;
     m_buffers.resize(static_cast<size_t>(count) * kBoundWidth);
     m_indicators.resize(count);
+    m_unbound = unread;
     for (SQLUSMALLINT c = 1; c <= count; ++c) {
+        if (IsUnread(unread, c)) {
+            m_nBound = c;
+            continue;
+        }
         SQLRETURN rc = SQLBindCol(m_hstmt, c, cType, m_buffers.data() + static_cast<size_t>(c - 1) * kBoundWidth,
                                   kBoundWidth, &m_indicators[c - 1]);
         if (!SQL_SUCCEEDED(rc)) {
             // Columns that cannot be bound are read with SQLGetData, as they were before.
             SQLFreeStmt(m_hstmt, SQL_UNBIND);
             m_nBound = 0;
+            m_unbound = 0;
             return;
         }
         m_nBound = c;
@@ -226,7 +238,7 @@ bool CatalogStatement::ReadText(SQLUSMALLINT column, std::optional<std::string>&
     return true;
 }
 
-std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT count)
+std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT count, uint32_t unread)
 {
     bool firstRow = false;
     if (m_nResultColumns < 0) {
@@ -238,7 +250,9 @@ std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT 
     m_row.resize(count);
     for (SQLUSMALLINT c = 1; c <= count; ++c) {
         std::optional<std::string>& value = m_row[c - 1];
-        if (c <= m_nBound)
+        if (IsUnread(unread, c))
+            value.reset();
+        else if (c <= m_nBound && !IsUnread(m_unbound, c))
             ReadBound(c, value);
         else if (c > m_nResultColumns || !ReadText(c, value))
             value.reset();
@@ -246,7 +260,7 @@ std::vector<std::optional<std::string>>& CatalogStatement::ReadRow(SQLUSMALLINT 
     // The first row was fetched before its columns were known, so it is read with SQLGetData;
     // the rows after it arrive bound.
     if (firstRow && m_traits.getDataBound)
-        BindColumns(std::min<SQLUSMALLINT>(count, static_cast<SQLUSMALLINT>(m_nResultColumns)));
+        BindColumns(std::min<SQLUSMALLINT>(count, static_cast<SQLUSMALLINT>(m_nResultColumns)), unread);
     return m_row;
 }
 

@@ -79,7 +79,9 @@ public:
     // Where the driver allows SQLGetData on bound columns, the first ReadRow of a result binds
     // the columns, so that later rows arrive with their fetch and only values longer than a
     // bound buffer cost SQLGetData calls (a call per cell is most of a catalog's reading time).
-    std::vector<std::optional<std::string>>& ReadRow(SQLUSMALLINT count);
+    // Columns whose bit (1 << (column - 1)) is set in unread are neither bound nor read: they
+    // stay NULL, and the driver spends nothing on them.
+    std::vector<std::optional<std::string>>& ReadRow(SQLUSMALLINT count, uint32_t unread = 0);
 
     // Binds text parameters (in order) and runs the query.
     void ExecuteQuery(const std::string& sql, const std::vector<std::string>& parameters);
@@ -88,8 +90,8 @@ private:
     void ThrowIfCancelled();
     // Reads the column into out, reusing its room; false for NULL (out is then unspecified).
     bool ReadText(SQLUSMALLINT column, std::optional<std::string>& out);
-    // Binds the first count columns of the result to m_buffers.
-    void BindColumns(SQLUSMALLINT count);
+    // Binds the first count columns of the result to m_buffers, but those in unread.
+    void BindColumns(SQLUSMALLINT count, uint32_t unread);
     // Reads a bound column of the fetched row; a value its buffer cut short is read whole.
     void ReadBound(SQLUSMALLINT column, std::optional<std::string>& out);
     // A new result is coming: drops the bindings and the column count of the last one.
@@ -115,8 +117,10 @@ private:
     std::atomic<bool> m_cancelled{false};
     // The columns of the current result, asked once per result (-1: not yet).
     SQLSMALLINT m_nResultColumns = -1;
-    // Columns 1..m_nBound are bound, each to kBoundWidth bytes of m_buffers and its indicator.
+    // Columns 1..m_nBound are bound, each to kBoundWidth bytes of m_buffers and its indicator,
+    // but those in m_unbound.
     SQLUSMALLINT m_nBound = 0;
+    uint32_t m_unbound = 0;
     std::vector<char> m_buffers;
     std::vector<SQLLEN> m_indicators;
     std::vector<std::optional<std::string>> m_row;

@@ -69,8 +69,11 @@ RecordsetPtr SchemaReader::Columns()
     CatalogArg catalog(CatalogText(0)), schema(Pattern(SchemaText(1))), table(Pattern(Text(2))),
         column(Pattern(Text(3)));
     st.Check(st.Call(SQLColumns, SQLColumnsW, catalog, schema, table, column));
+    // The driver's type name, buffer length, radix and verbose type and subcode (columns 6, 8,
+    // 10, 14 and 15) have no place in the rowset: a catalog's columns are read without them.
+    constexpr uint32_t kUnread = 1u << 5 | 1u << 7 | 1u << 9 | 1u << 13 | 1u << 14;
     while (st.Fetch()) {
-        Row& r = st.ReadRow(17);
+        Row& r = st.ReadRow(17, kUnread);
         OptInt sqlType = ToInt(r[4]);
         TypeDetails d = Describe(sqlType, ToInt(r[6]), ToInt(r[8]), ToInt(r[15]));
         std::optional<bool> nullable = Nullable(ToInt(r[10]));

@@ -4,7 +4,8 @@
 // the same tables (SQLTables, then SQLColumns once for the whole schema; the keys with one query
 // each of the server's catalog on PostgreSQL, and SQLPrimaryKeys and SQLForeignKeys per table
 // on SQLite, whose driver answers them only for a named table; every row fetched into bound
-// columns through plain ODBC) on the same database, in the same run, on SQLite and PostgreSQL.
+// columns through plain ODBC) on the same database, in the same run, each the best of two, on
+// SQLite and PostgreSQL.
 // Prints per database:
 //   - search time / bulk ODBC time (goal <= 1.5)
 //   - the longest the window's events waited during the search (goal <= 100 ms), and how long
@@ -130,7 +131,8 @@ double BulkCatalogCalls(PlainOdbc& odbc, bool postgres, size_t& tables)
 struct Timing {
     size_t tables = 0;
     double plain = 1e9;
-    double search = 0;
+    double search = 1e9;
+    Clock::duration searchTook = Clock::duration::max();
     double stopWaitMs = 0;   // the longest wait of an event during the search
     double stopUnwindMs = 0; // from Stop handled to the search's end
 };
@@ -177,20 +179,24 @@ void MeasureDriver(const std::string& driver, const std::string& connect, Timing
     if (!view)
         throw std::runtime_error("no schema pane");
 
-    // Plain calls before and after the search, the better of the two, so that the search does
-    // not lose by a cold cache alone.
+    // Plain calls and searches in turn, the best of each, so that neither side wins by a cold
+    // cache or by a moment when the rest of the machine was busy.
     t.plain = BulkCatalogCalls(odbc, postgres, t.tables);
-    const SearchRun full = RunSearch(*view, [] {});
-    t.search = Seconds(full.end - full.start);
-    t.stopWaitMs = full.longestWaitMs;
-    const TreeItem caret = view->Tree().GetCaret();
-    if (!caret || view->Tree().GetText(caret) != kNeedle)
-        throw std::runtime_error(fmt::format("{}: the search did not find {}", driver, kNeedle));
-    size_t again = 0;
-    t.plain = std::min(t.plain, BulkCatalogCalls(odbc, postgres, again));
+    for (int round = 0; round < 2; ++round) {
+        const SearchRun full = RunSearch(*view, [] {});
+        const Clock::duration took = full.end - full.start;
+        t.search = std::min(t.search, Seconds(took));
+        t.searchTook = std::min(t.searchTook, took);
+        t.stopWaitMs = std::max(t.stopWaitMs, full.longestWaitMs);
+        const TreeItem caret = view->Tree().GetCaret();
+        if (!caret || view->Tree().GetText(caret) != kNeedle)
+            throw std::runtime_error(fmt::format("{}: the search did not find {}", driver, kNeedle));
+        size_t again = 0;
+        t.plain = std::min(t.plain, BulkCatalogCalls(odbc, postgres, again));
+    }
 
     // Stop pressed a third into a search, handled when the search next lets events through.
-    const auto pressAfter = (full.end - full.start) / 3;
+    const auto pressAfter = t.searchTook / 3;
     std::optional<Clock::time_point> stopped;
     const Clock::time_point begin = Clock::now();
     const SearchRun halted = RunSearch(*view, [&] {

@@ -58,7 +58,11 @@ bool CCatalogReadThread::Run(std::function<void()> work, const Wait& wait, const
     while (!end->ended.wait_for(lock, nextWait(), [&] { return end->done; })) {
         if (!wait)
             continue;
-        if (!go && std::chrono::steady_clock::now() - stoppedAt >= kStopGrace) {
+        if (!go) {
+            // The grace is short: it passes without events, so that the stop is not delayed by
+            // their handling.
+            if (std::chrono::steady_clock::now() - stoppedAt < kStopGrace)
+                continue;
             // The read does not answer its cancel: it ends alone, on what it owns.
             lock.unlock();
             worker.detach();

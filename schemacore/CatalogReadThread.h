@@ -25,8 +25,8 @@ inline constexpr const char* kCatalogReadStoppedText = "Operation has been cance
 class CCatalogReadThread {
 public:
     // Called about every kWaitInterval while the worker reads: lets the window's events through
-    // and returns false once the read is to be let go. After that it is called on, to keep the
-    // window painting, until the read ends or kStopGrace has passed.
+    // and returns false once the read is to be let go. It is not called during the grace that
+    // follows.
     using Wait = std::function<bool()>;
     static constexpr std::chrono::milliseconds kWaitInterval{15};
     // How long a stopped read is given to end after its cancel, before it is let go: short, so

@@ -5,6 +5,11 @@
 #include "common/IdentifierText.h"
 #include "common/ValueText.h"
 
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 const long kDbTimeStamp = 135; // adDBTimeStamp
@@ -131,15 +136,20 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
 {
     m_prefetchedColumns.clear();
     m_prefetchedKeys.reset();
+    m_spentColumns.clear();
+    m_spentReadAhead.clear();
     // The objects that will be opened, and whether they all lie in one catalog and schema.
     std::set<wxString> wanted;
+    std::map<wxString, TreeItem> items;
     const CSchemaNodeData* first = nullptr;
     bool onePlace = true;
     for (TreeItem child = m_tree.GetFirstChild(folder); child; child = m_tree.GetNextSibling(child)) {
         const auto* table = dynamic_cast<const CSchemaNodeData*>(m_tree.GetData(child));
         if (!table || m_tree.IsLoaded(child))
             continue;
-        wanted.insert(PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName));
+        wxString key = PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName);
+        items.emplace(key, child);
+        wanted.insert(std::move(key));
         if (!first)
             first = table;
         else if (table->m_strCatalog != first->m_strCatalog || table->m_strSchema != first->m_strSchema)
@@ -153,67 +163,142 @@ bool CSchemaTreeModel::PrefetchColumns(TreeItem folder)
     // The Tables folder holds only tables, and the key rowsets without a table name cover every
     // table: a table missing from them has no keys.
     const bool withKeys = m_tree.GetKind(folder) == kindTablesFolder;
-    // What the worker reads, its own: a read the user stops goes on alone.
+    // What the worker reads, its own: a read the user stops goes on alone. The keys come first,
+    // so that each table whose columns are read whole goes to the tree, with its key marks,
+    // while the later tables are still being read.
+    using CTableColumns = std::pair<wxString, std::vector<CSchemaColumnData>>;
     struct CRead {
-        std::map<wxString, std::vector<CSchemaColumnData>> columns;
+        std::mutex mutex;
+        bool keysDone = false;
         std::optional<std::map<wxString, CTableKeys>> keys;
+        // Tables read whole, in the rowset's order, not taken yet.
+        std::deque<CTableColumns> ready;
     };
     auto read = std::make_shared<CRead>();
-    const bool go = ReadOffThread([read, reader = m_host.GetCatalogReader(), wanted = std::move(wanted), catalog,
-                                   schema, withKeys] {
-        auto& columns = read->columns;
-        auto& keys = read->keys;
+    auto work = [read, reader = m_host.GetCatalogReader(), wanted = std::move(wanted), catalog, schema, withKeys] {
+        std::optional<std::map<wxString, CTableKeys>> keys;
+        if (withKeys) {
+            try {
+                std::map<wxString, CTableKeys> keysRead;
+                CSchemaRow::ForEachRow(reader, ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()},
+                                       [&](CSchemaRow& primary) {
+                                           keysRead[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"),
+                                                                primary.Text("TABLE_NAME"))]
+                                               .primaryKey.insert(primary.Text("COLUMN_NAME"));
+                                       });
+                CSchemaRow::ForEachRow(reader, ado::adSchemaForeignKeys,
+                                       {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()},
+                                       [&](CSchemaRow& foreign) {
+                                           keysRead[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"),
+                                                                foreign.Text("FK_TABLE_NAME"))]
+                                               .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
+                                       });
+                keys = std::move(keysRead);
+            } catch (...) {
+                // Each table reads its own keys then; a provider without them gives none either way.
+                keys.reset();
+            }
+        }
+        {
+            std::lock_guard lock(read->mutex);
+            read->keys = std::move(keys);
+            read->keysDone = true;
+        }
         try {
-            // The rows of one table follow each other: its list is looked up once. Each row is
-            // taken as it is read, so that only what the tree shows of it is kept.
-            std::vector<CSchemaColumnData>* table = nullptr;
+            // The columns rowset is ordered by table: the rows of one table follow each other,
+            // and a table is whole when the next one begins. Each row is taken as it is read,
+            // so that only what the tree shows of it is kept.
+            CTableColumns table;
+            bool keep = false;
+            // Tables of a schema mostly have alike numbers of columns: each list starts with
+            // room for as many as the last one had.
+            size_t lastCount = 0;
+            const auto handOver = [&] {
+                if (!keep)
+                    return;
+                lastCount = table.second.size();
+                std::lock_guard lock(read->mutex);
+                read->ready.push_back(std::move(table));
+            };
             CSchemaRow::ForEachRow(reader, ado::adSchemaColumns, {catalog, schema, _variant_t()}, [&](CSchemaRow& row) {
                 bool catalogChanged = false, schemaChanged = false, nameChanged = false;
                 const wxString& catalogText = row.RepeatedText("TABLE_CATALOG", catalogChanged);
                 const wxString& schemaText = row.RepeatedText("TABLE_SCHEMA", schemaChanged);
                 const wxString& name = row.RepeatedText("TABLE_NAME", nameChanged);
                 if (catalogChanged || schemaChanged || nameChanged) {
-                    const wxString key = PrefetchKey(catalogText, schemaText, name);
-                    table = wanted.count(key) ? &columns[key] : nullptr;
+                    handOver();
+                    table.first = PrefetchKey(catalogText, schemaText, name);
+                    table.second.clear();
+                    keep = wanted.count(table.first) > 0;
+                    if (keep)
+                        table.second.reserve(lastCount);
                 }
-                if (!table)
+                if (!keep)
                     return;
-                CSchemaColumnData& column = table->emplace_back();
+                CSchemaColumnData& column = table.second.emplace_back();
                 row.ReadText("COLUMN_NAME", column.m_strName);
                 ReadColumnDetails(row, column, false, false);
             });
+            handOver();
         } catch (...) {
-            // Each object reads its own columns then, and reports its own failure.
-            columns.clear();
-            return;
+            // The tables read whole before the failure stand; the others read their own
+            // columns, and report their own failure.
         }
-        if (!withKeys || columns.empty())
-            return;
-        try {
-            std::map<wxString, CTableKeys> keysRead;
-            CSchemaRow::ForEachRow(reader, ado::adSchemaPrimaryKeys, {catalog, schema, _variant_t()},
-                                   [&](CSchemaRow& primary) {
-                                       keysRead[PrefetchKey(wxString(), primary.RepeatedText("TABLE_SCHEMA"),
-                                                            primary.Text("TABLE_NAME"))]
-                                           .primaryKey.insert(primary.Text("COLUMN_NAME"));
-                                   });
-            CSchemaRow::ForEachRow(reader, ado::adSchemaForeignKeys,
-                                   {_variant_t(), _variant_t(), _variant_t(), catalog, schema, _variant_t()},
-                                   [&](CSchemaRow& foreign) {
-                                       keysRead[PrefetchKey(wxString(), foreign.RepeatedText("FK_TABLE_SCHEMA"),
-                                                            foreign.Text("FK_TABLE_NAME"))]
-                                           .foreignKeys.insert(foreign.Text("FK_COLUMN_NAME"));
-                                   });
-            keys = std::move(keysRead);
-        } catch (...) {
-            // Each table reads its own keys then; a provider without them gives none either way.
-            keys.reset();
+    };
+
+    // Takes what the worker has read so far: the keys before any table. Nothing the worker
+    // allocated is freed here while it reads: its memory is given back to it, and a free waits
+    // while the worker frees (the driver's result, at the end, takes a while).
+    bool keysTaken = false;
+    std::deque<std::deque<CTableColumns>> taken;
+    size_t batch = 0, next = 0;
+    const auto take = [&] {
+        std::lock_guard lock(read->mutex);
+        if (!keysTaken && read->keysDone) {
+            m_prefetchedKeys = std::move(read->keys);
+            keysTaken = true;
         }
-    });
-    if (!go)
+        if (!read->ready.empty())
+            taken.emplace_back().swap(read->ready);
+    };
+    // The next table taken and not yet handled, or none.
+    const auto nextTable = [&]() -> CTableColumns* {
+        while (batch < taken.size()) {
+            if (next < taken[batch].size())
+                return &taken[batch][next++];
+            ++batch;
+            next = 0;
+        }
+        return nullptr;
+    };
+    // While the worker reads, the tables read whole go to the tree a few at a time between the
+    // waits, so that little is left to fill once the read ends. Only with their keys in hand:
+    // a table without them would read its own from the connection the worker holds.
+    const unsigned went = m_nItemsWent;
+    const auto fillWhileWaiting = [&] {
+        take();
+        if (!withKeys || !m_prefetchedKeys || m_nItemsWent != went)
+            return;
+        const auto until = std::chrono::steady_clock::now() + kFillStretch;
+        CTreeUpdateLock lock(m_tree);
+        while (m_nItemsWent == went && std::chrono::steady_clock::now() < until) {
+            CTableColumns* table = nextTable();
+            if (!table)
+                break;
+            const auto item = items.find(table->first);
+            if (item != items.end() && !m_tree.IsLoaded(item->second)) {
+                m_prefetchedColumns[table->first] = std::move(table->second);
+                ExpandNode(m_tree.GetKind(item->second), item->second, true);
+            }
+        }
+    };
+    if (!ReadOffThread(std::move(work), fillWhileWaiting))
         return false;
-    m_prefetchedColumns = std::move(read->columns);
-    m_prefetchedKeys = std::move(read->keys);
+    // The worker has ended: the lists it filled go back now.
+    m_spentColumns.clear();
+    take();
+    while (CTableColumns* table = nextTable())
+        m_prefetchedColumns[table->first] = std::move(table->second);
     return true;
 }
 
@@ -227,33 +312,40 @@ bool CSchemaTreeModel::LoadColumns(TreeItem node)
         }
         const std::vector<_variant_t> restrictions = TableRestrictions(*table);
         // Keys only mark the columns: a provider that cannot give them still lists the columns.
-        std::set<wxString> primaryKey, foreignKeys;
+        // Those read ahead are used where they are, and the list of columns is set aside while
+        // a read goes on: they may have come from the worker still reading (see
+        // PrefetchColumns), whose memory is not freed here then.
+        std::set<wxString> ownPrimaryKey, ownForeignKeys;
+        const std::set<wxString>* primaryKey = &ownPrimaryKey;
+        const std::set<wxString>* foreignKeys = &ownForeignKeys;
         const auto prefetched =
             m_prefetchedColumns.find(PrefetchKey(table->m_strCatalog, table->m_strSchema, table->m_strName));
         if (prefetched != m_prefetchedColumns.end() && m_prefetchedKeys) {
             if (auto keys = m_prefetchedKeys->find(PrefetchKey(wxString(), table->m_strSchema, table->m_strName));
                 keys != m_prefetchedKeys->end()) {
-                primaryKey = std::move(keys->second.primaryKey);
-                foreignKeys = std::move(keys->second.foreignKeys);
+                primaryKey = &keys->second.primaryKey;
+                foreignKeys = &keys->second.foreignKeys;
             }
         } else {
-            GetPrimaryKeyColumns(restrictions, primaryKey);
-            GetForeignKeyColumns(*table, foreignKeys);
+            GetPrimaryKeyColumns(restrictions, ownPrimaryKey);
+            GetForeignKeyColumns(*table, ownForeignKeys);
         }
         const auto kindOf = [&](const wxString& name) {
-            return primaryKey.count(name) ? kindPrimaryKeyColumn
-                   : foreignKeys.count(name) ? kindForeignKeyColumn
-                                              : kindColumn;
+            return primaryKey->count(name) ? kindPrimaryKeyColumn
+                   : foreignKeys->count(name) ? kindForeignKeyColumn
+                                               : kindColumn;
         };
         // Read ahead with the other objects of its folder.
         if (prefetched != m_prefetchedColumns.end()) {
-            std::vector<CSchemaColumnData> columns = std::move(prefetched->second);
-            m_prefetchedColumns.erase(prefetched);
+            std::vector<CSchemaColumnData>& columns = prefetched->second;
             for (CSchemaColumnData& column : columns) {
                 column.m_nKind = kindOf(column.m_strName);
                 CSchemaColumnData& stored = m_columns.emplace_back(std::move(column));
                 m_tree.AppendItem(node, stored.m_strName, stored.m_nKind, false, &stored);
             }
+            if (m_nReading > 0)
+                m_spentColumns.push_back(std::move(columns));
+            m_prefetchedColumns.erase(prefetched);
             return true;
         }
         CSchemaRow row(OpenRowset(ado::adSchemaColumns, restrictions));

@@ -3,6 +3,19 @@
 #include <wx/wxcrt.h>
 
 #include <algorithm>
+#include <utility>
+
+void CSchemaColumnData::Swap(CSchemaColumnData& other) noexcept
+{
+    m_strName.swap(other.m_strName);
+    m_strDataType.swap(other.m_strDataType);
+    m_strLength.swap(other.m_strLength);
+    m_strPrecision.swap(other.m_strPrecision);
+    m_strScale.swap(other.m_strScale);
+    m_strDescription.swap(other.m_strDescription);
+    m_strNullable.swap(other.m_strNullable);
+    std::swap(m_nKind, other.m_nKind);
+}
 
 bool IsFolderKind(int kind)
 {

@@ -63,6 +63,19 @@ public:
 // carries the direction suffix or " (Result Column)"; the node itself shows the plain name.
 class CSchemaColumnData : public CSchemaItemData {
 public:
+    CSchemaColumnData() = default;
+    CSchemaColumnData(const CSchemaColumnData&) = default;
+    CSchemaColumnData& operator=(const CSchemaColumnData&) = default;
+    // wxString has no move of its own: a move swaps the texts, so that the lists of a catalog's
+    // many thousand columns grow and are handed over without copying every text.
+    CSchemaColumnData(CSchemaColumnData&& other) noexcept { Swap(other); }
+    CSchemaColumnData& operator=(CSchemaColumnData&& other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+    void Swap(CSchemaColumnData& other) noexcept;
+
     wxString m_strName;
     wxString m_strDataType;
     wxString m_strLength;

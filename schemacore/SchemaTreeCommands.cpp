@@ -251,13 +251,19 @@ bool CSchemaTreeModel::PumpIfDue()
     return go && !m_bItemDeletedWhileExpanding && !m_host.IsExecuting();
 }
 
-bool CSchemaTreeModel::ReadOffThread(std::function<void()> read)
+bool CSchemaTreeModel::ReadOffThread(std::function<void()> read, const std::function<void()>& whileWaiting)
 {
     // The pane paints what was loaded so far while the worker reads.
     m_tree.EndUpdate();
     ++m_nReading;
-    const bool ended = CCatalogReadThread::Run(std::move(read), m_fnBeginWait ? m_fnBeginWait() : CCatalogReadThread::Wait(),
-                                               [this] { m_host.CancelCatalogReads(); });
+    CCatalogReadThread::Wait wait = m_fnBeginWait ? m_fnBeginWait() : CCatalogReadThread::Wait();
+    if (wait && whileWaiting) {
+        wait = [hostWait = std::move(wait), &whileWaiting] {
+            whileWaiting();
+            return hostWait();
+        };
+    }
+    const bool ended = CCatalogReadThread::Run(std::move(read), wait, [this] { m_host.CancelCatalogReads(); });
     --m_nReading;
     m_tree.BeginUpdate();
     if (!ended && !m_bItemDeletedWhileExpanding)

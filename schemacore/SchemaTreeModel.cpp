@@ -68,14 +68,22 @@ const std::deque<CSchemaNodeData>& CSchemaTreeModel::GetObjectList(int childKind
 
 void CSchemaTreeModel::ForgetReadAhead()
 {
-    m_prefetchedColumns.clear();
-    m_prefetchedKeys.reset();
+    // What was read goes out of use at once; its memory goes back with the next read ahead or
+    // with the caches. It is the memory of the worker that read it, which may still be giving
+    // back its own (after a stop), and a free here would wait for that.
+    if (!m_prefetchedColumns.empty() || m_prefetchedKeys || !m_spentColumns.empty()) {
+        CReadAheadMemory& spent = m_spentReadAhead.emplace_back();
+        spent.columns.swap(m_prefetchedColumns);
+        spent.keys.swap(m_prefetchedKeys);
+        spent.lists.swap(m_spentColumns);
+    }
     m_prefetchedObjects.reset();
 }
 
 void CSchemaTreeModel::ClearCaches()
 {
     ForgetReadAhead();
+    m_spentReadAhead.clear();
     m_savedOrders.clear();
     m_objects.clear();
     m_columns.clear();

@@ -173,15 +173,19 @@ public:
     std::function<bool()> m_fnPump;
     static constexpr std::chrono::milliseconds kPumpInterval{40};
     static constexpr std::chrono::milliseconds kEventWaitBudget{70};
+    // The longest the tree is filled between two waits of a read, so that the events still go
+    // through about as often as the read waits.
+    static constexpr std::chrono::milliseconds kFillStretch{8};
     // Makes the wait of one catalog read of Expand All's worker (see CCatalogReadThread::Wait):
     // it lets through only what cannot use the connection, since the worker has it, and gives
     // the user a way to stop the read. Without it the window thread simply waits.
     std::function<CCatalogReadThread::Wait()> m_fnBeginWait;
 
     // Reads the columns of the folder's unloaded objects with one columns rowset, kept by table
-    // for LoadColumns, and for the Tables folder their keys with one rowset of each kind;
-    // nothing is kept of a read that fails (each object reads its own then). Expand All and the
-    // search use it. False when the work is to stop (the user stopped the read, a close, a
+    // for LoadColumns, and for the Tables folder, first, their keys with one rowset of each kind;
+    // with the keys read, each table whose columns are read whole is loaded (not opened) while
+    // the read goes on. What a read that fails did not read whole is not kept (each object reads
+    // its own then). Expand All and the search use it. False when the work is to stop (the user stopped the read, a close, a
     // query started).
     bool PrefetchColumns(TreeItem folder);
     // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
@@ -218,7 +222,9 @@ private:
     // Runs read on a worker thread while the window thread waits (see m_fnBeginWait); read owns
     // all it uses (a stopped read goes on alone). False when Expand All is to stop, the user
     // stopped the read (he is told) among them: what was read is then to be dropped.
-    bool ReadOffThread(std::function<void()> read);
+    // whileWaiting, when given, is called on this thread between the waits, before the events
+    // go through.
+    bool ReadOffThread(std::function<void()> read, const std::function<void()>& whileWaiting = {});
     // The host's OpenSchema for a loader; throws CItemsWent when items went while it waited.
     ado::RecordsetPtr OpenRowset(ado::SchemaEnum schema, const std::vector<_variant_t>& restrictions);
     // A load ends quietly: the items it worked on may be gone.
@@ -266,6 +272,17 @@ private:
         std::set<wxString> primaryKey, foreignKeys;
     };
     std::optional<std::map<wxString, CTableKeys>> m_prefetchedKeys;
+    // The lists of columns read ahead that went to the tree while the read went on, emptied:
+    // their memory is the reading worker's, given back once that worker has ended (or, when
+    // it was let go, set aside by ForgetReadAhead).
+    std::vector<std::vector<CSchemaColumnData>> m_spentColumns;
+    // What ForgetReadAhead set aside, freed at the next read ahead or with the caches.
+    struct CReadAheadMemory {
+        std::map<wxString, std::vector<CSchemaColumnData>> columns;
+        std::optional<std::map<wxString, CTableKeys>> keys;
+        std::vector<std::vector<CSchemaColumnData>> lists;
+    };
+    std::vector<CReadAheadMemory> m_spentReadAhead;
     // A folder's objects read ahead by Expand All, and what ended the read early.
     struct CFolderRows {
         int folderKind = 0;

@@ -36,11 +36,21 @@ bool CSchemaTreeSearch::LoadChild(TreeItem parent, TreeItem child, bool readAhea
     // expansion loads them.
     const int parentKind = m_tree.GetKind(parent), kind = m_tree.GetKind(child);
     const bool readColumns = readAhead && ChildKindOfFolder(parentKind) != 0 && parentKind != kindProceduresFolder;
+    if (readColumns) {
+        // The read of a whole folder starts with work on this thread and lets events through
+        // only once it is under way: those waiting go first.
+        m_lastPump = m_fnNow();
+        if (m_fnPump)
+            m_fnPump();
+        if (m_bStop)
+            return false;
+    }
     if (readColumns ? !m_model.PrefetchColumns(parent) : !m_model.PrefetchObjects(child)) {
         m_bStop = true;
         return false;
     }
-    if (!m_model.ExpandNode(kind, child, true)) {
+    // The read ahead may have loaded the child already.
+    if (!m_tree.IsLoaded(child) && !m_model.ExpandNode(kind, child, true)) {
         m_bFailed = !m_bStop;
         m_bStop = true;
         return false;

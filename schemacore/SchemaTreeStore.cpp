@@ -193,7 +193,7 @@ void CSchemaTreeStore::Renumber(Node* parent, size_t from)
         parent->children[i]->index = i;
 }
 
-TreeItem CSchemaTreeStore::Insert(TreeItem parent, size_t index, wxString text, int kind, bool button,
+TreeItem CSchemaTreeStore::Insert(TreeItem parent, size_t index, wxString& text, int kind, bool button,
                                   CSchemaItemData* data)
 {
     if (!parent && m_pRoot)
@@ -222,14 +222,19 @@ TreeItem CSchemaTreeStore::Insert(TreeItem parent, size_t index, wxString text, 
 TreeItem CSchemaTreeStore::AppendItem(TreeItem parent, std::optional<wxString> text, int kind, bool button,
                                       CSchemaItemData* data)
 {
-    return Insert(parent, parent ? N(parent)->children.size() : 0, text ? std::move(*text) : wxString("<No Data>"),
-                  kind, button, data);
+    // wxString has no move: the text is swapped along, not copied.
+    wxString owned;
+    if (text)
+        owned.swap(*text);
+    else
+        owned = "<No Data>";
+    return Insert(parent, parent ? N(parent)->children.size() : 0, owned, kind, button, data);
 }
 
 TreeItem CSchemaTreeStore::InsertItemAfter(TreeItem parent, TreeItem after, wxString text, int kind, bool button,
                                            CSchemaItemData* data)
 {
-    return Insert(parent, after ? N(after)->index + 1 : 0, std::move(text), kind, button, data);
+    return Insert(parent, after ? N(after)->index + 1 : 0, text, kind, button, data);
 }
 
 void CSchemaTreeStore::Remove(Node* node)

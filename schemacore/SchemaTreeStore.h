@@ -127,7 +127,8 @@ private:
     static Node* N(TreeItem item) { return static_cast<Node*>(item.id); }
     static TreeItem T(Node* node) { return TreeItem{node}; }
     Node* NewNode();
-    TreeItem Insert(TreeItem parent, size_t index, wxString text, int kind, bool button, CSchemaItemData* data);
+    // The text is taken over (swapped out of text).
+    TreeItem Insert(TreeItem parent, size_t index, wxString& text, int kind, bool button, CSchemaItemData* data);
     // Reports and unlinks the branch; its nodes go back to the pool.
     void Remove(Node* node);
     void Renumber(Node* parent, size_t from);

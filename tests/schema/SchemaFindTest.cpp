@@ -7,11 +7,16 @@
 #include "common/SettingsTable.h"
 #include "schemacore/SchemaCommandIds.h"
 #include "schemacore/SchemaContextMenu.h"
+#include "schemacore/SchemaRow.h"
 #include "schemacore/SchemaTreeSearch.h"
 #include "tests/common/WxStringPrinter.h"
 #include "tests/support/TestDatabases.h"
+#include "tests/support/TestTiming.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace torvane::test;
 using namespace std::chrono_literals;
@@ -321,6 +326,81 @@ TEST_P(SchemaFindTest, ManyTablesAreReadAtOnceAndLoadWhatOpeningEachShows)
     OpenOneByOne(m_f.m_tree, m_f.m_tree.GetRoot());
     EXPECT_EQ(Outline(m_f.m_tree), tree);
     EXPECT_TRUE(m_f.m_host.m_messages.empty());
+}
+
+TEST_P(SchemaFindTest, TablesReadWholeLoadWhileTheLaterOnesAreStillReadAsOpeningEachLoadsThem)
+{
+    const int tables = CSchemaTreeSearch::kLoadsBeforeReadAhead + 6;
+    for (int i = 1; i <= tables; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        Exec("CREATE TABLE t" + n + " (k1 INTEGER, k2 INTEGER, customer_id INTEGER REFERENCES customers(customer_id), v" +
+             n + " VARCHAR(10), PRIMARY KEY (k1" + (i % 2 ? ", k2" : "") + "))");
+    }
+    const wxString lastTable = "t" + std::to_string(tables);
+    std::vector<std::string> outlines[2];
+    for (int byHand = 0; byHand < 2; ++byHand) {
+        SCOPED_TRACE(byHand ? "opened by hand" : "searched");
+        CModelFixture f;
+        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
+        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
+        f.m_host.Open(ConnectionString());
+        f.Build().ResetTree();
+        if (byHand) {
+            OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
+        } else {
+            // The read of the folder holds at the last table's second column until the tables
+            // read before it are loaded, which only the waits of the search's thread can do.
+            std::mutex mutex;
+            std::condition_variable loaded;
+            bool earlierLoaded = false;
+            int lastTableRows = 0;
+            f.m_host.m_onRowRead = [&](ado::SchemaEnum schema, const ado::RecordsetPtr& row) {
+                if (schema != ado::adSchemaColumns || CSchemaRow(row).Text("TABLE_NAME") != lastTable ||
+                    ++lastTableRows != 2)
+                    return;
+                std::unique_lock lock(mutex);
+                loaded.wait_for(lock, Scaled(10s), [&] { return earlierLoaded; });
+            };
+            const auto loadedTables = [&f] {
+                int count = 0;
+                for (TreeItem folder = f.m_tree.GetFirstChild(f.m_tree.GetRoot()); folder;
+                     folder = f.m_tree.GetNextSibling(folder)) {
+                    if (f.m_tree.GetText(folder) != "Tables")
+                        continue;
+                    for (TreeItem table = f.m_tree.GetFirstChild(folder); table; table = f.m_tree.GetNextSibling(table))
+                        count += f.m_tree.GetText(table).StartsWith("t") && f.m_tree.IsLoaded(table);
+                }
+                return count;
+            };
+            f.m_model->m_fnBeginWait = [&] {
+                return CCatalogReadThread::Wait([&] {
+                    if (loadedTables() >= tables - 1) {
+                        std::lock_guard lock(mutex);
+                        earlierLoaded = true;
+                        loaded.notify_all();
+                    }
+                    return true;
+                });
+            };
+            CSchemaTreeSearch search(*f.m_model, CSchemaFindOptions{"no such name", false, false});
+            EXPECT_FALSE(search.Run());
+            EXPECT_FALSE(search.IsStopped());
+            EXPECT_FALSE(search.HasFailed());
+            EXPECT_TRUE(earlierLoaded);
+            f.m_host.m_onRowRead = nullptr;
+            // Everything is loaded: opening it all reads nothing more.
+            const size_t reads = f.m_host.m_calls.size();
+            OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
+            EXPECT_EQ(f.m_host.m_calls.size(), reads);
+        }
+        outlines[byHand] = Outline(f.m_tree);
+        EXPECT_TRUE(f.m_host.m_messages.empty());
+    }
+    // The same texts, icons and order, key columns marked as opening each table marks them.
+    EXPECT_EQ(outlines[0], outlines[1]);
+    const std::vector<std::string>& tree = outlines[0];
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), "      16 k2"), (tables + 1) / 2);
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), "      17 customer_id"), tables);
 }
 
 TORVANE_INSTANTIATE_FOR_DRIVERS(SchemaFindTest);

@@ -45,7 +45,14 @@ CatalogReader CTestSchemaHost::GetCatalogReader()
         if (!onRow || m_openSchema || !m_connection.m_pConnection)
             return OpenSchema(schema, restrictions);
         m_calls.push_back({schema, restrictions});
-        m_connection.m_pConnection->ReadSchema(schema, restrictions, onRow);
+        if (!m_onRowRead) {
+            m_connection.m_pConnection->ReadSchema(schema, restrictions, onRow);
+            return nullptr;
+        }
+        m_connection.m_pConnection->ReadSchema(schema, restrictions, [&](const ado::RecordsetPtr& row) {
+            m_onRowRead(schema, row);
+            onRow(row);
+        });
         return nullptr;
     };
 }

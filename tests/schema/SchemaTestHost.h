@@ -58,6 +58,8 @@ public:
     // Answers OpenSchema instead of the connection when set.
     std::function<ado::RecordsetPtr(ado::SchemaEnum, const std::vector<_variant_t>&)> m_openSchema;
     std::vector<Call> m_calls;
+    // Sees each row the catalog reader hands over, on the reading thread, before the model does.
+    std::function<void(ado::SchemaEnum, const ado::RecordsetPtr&)> m_onRowRead;
     wxString m_strErrorsText;
     wxString m_strQuotePrefix = "\"";
     wxString m_strQuoteSuffix = "\"";
