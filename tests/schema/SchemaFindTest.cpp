@@ -136,6 +136,15 @@ protected:
         m_search->SelectHit(hit);
         return hit ? PathOf(hit) : std::string();
     }
+    // A tree of its own on the database, with only the user's own objects: the server's own
+    // functions would only make the tree longer.
+    void OpenOwnObjects(CModelFixture& f) const
+    {
+        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
+        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
+        f.m_host.Open(ConnectionString());
+        f.Build().ResetTree();
+    }
     size_t ColumnReads() const
     {
         return std::count_if(m_f.m_host.m_calls.begin(), m_f.m_host.m_calls.end(),
@@ -282,11 +291,7 @@ TEST_P(SchemaFindTest, ManyTablesAreReadAtOnceAndLoadWhatOpeningEachShows)
     for (int byHand = 0; byHand < 2; ++byHand) {
         SCOPED_TRACE(byHand ? "opened by hand" : "searched");
         CModelFixture f;
-        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
-        // The server's own functions would only make the tree longer.
-        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
-        f.m_host.Open(ConnectionString());
-        f.Build().ResetTree();
+        OpenOwnObjects(f);
         if (!byHand) {
             CSchemaTreeSearch search(*f.m_model, CSchemaFindOptions{"no such name", false, false});
             EXPECT_FALSE(search.Run());
@@ -341,10 +346,7 @@ TEST_P(SchemaFindTest, TablesReadWholeLoadWhileTheLaterOnesAreStillReadAsOpening
     for (int byHand = 0; byHand < 2; ++byHand) {
         SCOPED_TRACE(byHand ? "opened by hand" : "searched");
         CModelFixture f;
-        settings::WriteInt(settings::ShowAllRoot, 0, *f.m_store);
-        settings::WriteInt(settings::ShowAllProcs, 0, *f.m_store);
-        f.m_host.Open(ConnectionString());
-        f.Build().ResetTree();
+        OpenOwnObjects(f);
         if (byHand) {
             OpenOneByOne(f.m_tree, f.m_tree.GetRoot());
         } else {
