@@ -185,8 +185,8 @@ public:
     // for LoadColumns, and for the Tables folder, first, their keys with one rowset of each kind;
     // with the keys read, each table whose columns are read whole is loaded (not opened) while
     // the read goes on. What a read that fails did not read whole is not kept (each object reads
-    // its own then). Expand All and the search use it. False when the work is to stop (the user stopped the read, a close, a
-    // query started).
+    // its own then). Expand All and the search use it. False when the work is to stop (the user
+    // stopped the read, a close, a query started).
     bool PrefetchColumns(TreeItem folder);
     // Reads the objects of an unloaded folder for LoadTables or LoadProcedures, off the window
     // thread, so that only filling the tree is left to it. False when the work is to stop.

@@ -136,6 +136,17 @@ protected:
         m_search->SelectHit(hit);
         return hit ? PathOf(hit) : std::string();
     }
+    // Tables t01, t02, ... with a column v01, v02, ..., keys of two columns (odd ones) and of one
+    // (even ones), and a foreign key to customers.
+    void CreateKeyedTables(int tables)
+    {
+        for (int i = 1; i <= tables; ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            Exec("CREATE TABLE t" + n +
+                 " (k1 INTEGER, k2 INTEGER, customer_id INTEGER REFERENCES customers(customer_id), v" + n +
+                 " VARCHAR(10), PRIMARY KEY (k1" + (i % 2 ? ", k2" : "") + "))");
+        }
+    }
     // A tree of its own on the database, with only the user's own objects: the server's own
     // functions would only make the tree longer.
     void OpenOwnObjects(CModelFixture& f) const
@@ -270,11 +281,7 @@ TEST_P(SchemaFindTest, ManyTablesAreReadAtOnceAndLoadWhatOpeningEachShows)
     // More tables than the search loads one by one, with keys of one and of two columns and
     // foreign keys; on the server also a table of the same name in a second schema.
     const int tables = CSchemaTreeSearch::kLoadsBeforeReadAhead + 4;
-    for (int i = 1; i <= tables; ++i) {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        Exec("CREATE TABLE t" + n + " (k1 INTEGER, k2 INTEGER, customer_id INTEGER REFERENCES customers(customer_id), v" +
-             n + " VARCHAR(10), PRIMARY KEY (k1" + (i % 2 ? ", k2" : "") + "))");
-    }
+    CreateKeyedTables(tables);
     if (IsPostgres()) {
         Exec("CREATE SCHEMA other");
         Exec("CREATE TABLE other.t05 (line INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES public.customers(customer_id))");
@@ -336,11 +343,7 @@ TEST_P(SchemaFindTest, ManyTablesAreReadAtOnceAndLoadWhatOpeningEachShows)
 TEST_P(SchemaFindTest, TablesReadWholeLoadWhileTheLaterOnesAreStillReadAsOpeningEachLoadsThem)
 {
     const int tables = CSchemaTreeSearch::kLoadsBeforeReadAhead + 6;
-    for (int i = 1; i <= tables; ++i) {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        Exec("CREATE TABLE t" + n + " (k1 INTEGER, k2 INTEGER, customer_id INTEGER REFERENCES customers(customer_id), v" +
-             n + " VARCHAR(10), PRIMARY KEY (k1" + (i % 2 ? ", k2" : "") + "))");
-    }
+    CreateKeyedTables(tables);
     const wxString lastTable = "t" + std::to_string(tables);
     std::vector<std::string> outlines[2];
     for (int byHand = 0; byHand < 2; ++byHand) {
